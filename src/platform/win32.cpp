@@ -1,0 +1,154 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/fault.h"
+#include "platform/platform.h"
+
+namespace qent::platform {
+
+unsigned AnsiCodePage() { return GetACP(); }
+
+int MultiByteToWide(unsigned codePage, const char* text, int length, char16_t* out, int outCapacity) {
+    return MultiByteToWideChar(codePage, 0, text, length, reinterpret_cast<wchar_t*>(out), outCapacity);
+}
+
+std::string WideToAnsi(const char16_t* text) {
+    if (text == nullptr) return std::string();
+    const auto* wide = reinterpret_cast<const wchar_t*>(text);
+    const int needed = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (needed <= 1) return std::string();
+    std::string narrow(static_cast<size_t>(needed), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow.data(), needed, nullptr, nullptr);
+    narrow.resize(static_cast<size_t>(needed) - 1);
+    return narrow;
+}
+
+namespace {
+
+bool ReadFromHandle(HANDLE file, std::string& content) {
+    content.clear();
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file, &size)) return false;
+    if (size.QuadPart > 0x7FFFFFFF) return false;
+    content.resize(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (done < content.size()) {
+        DWORD got = 0;
+        if (!ReadFile(file, content.data() + done, static_cast<DWORD>(content.size() - done), &got, nullptr)) return false;
+        if (got == 0) break;
+        done += got;
+    }
+    content.resize(done);
+    return true;
+}
+
+bool WriteToHandle(HANDLE file, std::string_view data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        DWORD wrote = 0;
+        if (!WriteFile(file, data.data() + done, static_cast<DWORD>(data.size() - done), &wrote, nullptr) || wrote == 0)
+            return false;
+        done += wrote;
+    }
+    return true;
+}
+
+bool SeekTo(HANDLE file, uint64_t offset) {
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) != 0;
+}
+
+HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+bool MakeFolders(const std::string& path) {
+    for (size_t at = path.find_first_of("\\/", 3); at != std::string::npos; at = path.find_first_of("\\/", at + 1)) {
+        const std::string folder = path.substr(0, at);
+        if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string content;
+    const bool read = ReadFromHandle(file, content);
+    CloseHandle(file);
+    if (!read) return std::nullopt;
+    return content;
+}
+
+bool CopyFileReplacing(const std::string& from, const std::string& to) {
+    return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
+}
+
+bool AppendToFile(const std::string& path, std::string_view data) {
+    MakeFolders(path);
+    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD wrote = 0;
+    const bool ok = WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &wrote, nullptr) && wrote == data.size();
+    CloseHandle(file);
+    return ok;
+}
+
+std::optional<HeldFile> HeldFile::Open(const std::string& path) {
+    // Share mode 0: every other open of the file fails until this handle is closed.
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    return HeldFile(reinterpret_cast<intptr_t>(file));
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+}
+
+HeldFile::~HeldFile() {
+    if (AsHandle(handle_) != INVALID_HANDLE_VALUE) CloseHandle(AsHandle(handle_));
+}
+
+bool HeldFile::ReadAll(std::string& content) {
+    if (detail::HeldFileOperationMustFail()) return false;
+    return SeekTo(AsHandle(handle_), 0) && ReadFromHandle(AsHandle(handle_), content);
+}
+
+bool HeldFile::Reserve(uint64_t size) {
+    if (detail::HeldFileOperationMustFail()) return false;
+    LARGE_INTEGER current;
+    if (!GetFileSizeEx(AsHandle(handle_), &current)) return false;
+    if (static_cast<uint64_t>(current.QuadPart) >= size) return true;
+    // Asking for the allocation first makes a full disk fail here, before any byte is changed.
+    FILE_ALLOCATION_INFO allocation;
+    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFileInformationByHandle(AsHandle(handle_), FileAllocationInfo, &allocation, sizeof allocation)) return false;
+    return SeekTo(AsHandle(handle_), size) && SetEndOfFile(AsHandle(handle_));
+}
+
+bool HeldFile::WriteAt(uint64_t offset, std::string_view data) {
+    if (detail::HeldFileOperationMustFail()) return false;
+    return SeekTo(AsHandle(handle_), offset) && WriteToHandle(AsHandle(handle_), data);
+}
+
+bool HeldFile::Resize(uint64_t size) {
+    if (detail::HeldFileOperationMustFail()) return false;
+    return SeekTo(AsHandle(handle_), size) && SetEndOfFile(AsHandle(handle_));
+}
+
+bool HeldFile::Flush() {
+    if (detail::HeldFileOperationMustFail()) return false;
+    return FlushFileBuffers(AsHandle(handle_)) != 0;
+}
+
+uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                          uint32_t size, const std::string& path) {
+    return GetPrivateProfileStringA(section, key, defaultValue, buffer, size, path.c_str());
+}
+
+}  // namespace qent::platform
