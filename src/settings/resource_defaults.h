@@ -1,0 +1,34 @@
+// The six settings that every selected resource's settings file must hold, and the rewrite of that
+// file between its "RESOURCE" header and "END_RESOURCE" footer.
+#ifndef QENT_SETTINGS_RESOURCE_DEFAULTS_H
+#define QENT_SETTINGS_RESOURCE_DEFAULTS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qent {
+
+// One forced setting. `seen` is 1 once a line of the file being read named the key.
+struct ResourceDefaultRow {
+    const char* key;
+    const char* value;
+    int32_t seen;
+};
+
+constexpr size_t kResourceDefaultRows = 6;
+
+// The forced settings in the order in which missing ones are added. Keys and values never change;
+// the seen flags are module-wide and reset by every ForceResourceDefaults, so calls must not overlap.
+extern ResourceDefaultRow ResourceDefaultTable[kResourceDefaultRows];
+
+// The settings file text that `oldText` becomes: the header, every old line that does not contain
+// "RESOURCE" (a line naming a key turned into that key's "\t<key>: <value>" line), the settings no
+// line named, and the footer, each line ended by CR LF. Keys are found character-wise in `codePage`.
+// `changed` tells whether a setting line was replaced or added.
+std::string ForceResourceDefaults(std::string_view oldText, unsigned codePage, bool& changed);
+
+}  // namespace qent
+
+#endif
