@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "QentHandleResource.h"
+#include "platform/platform.h"
+#include "scratch.h"
+#include "settings/resource_defaults.h"
+
+namespace qent {
+namespace {
+
+using test::Exists;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::WriteBytes;
+
+const std::string kBool8 = "\tBOOL8_OPTION: YES";
+const std::string kIndex = "\tINDEX_CHECK: NO";
+const std::string kBoot = "\tBOOT_PROJECT: NO";
+const std::string kProcess = "\tPROCESS_DATA: MARKED";
+const std::string kCsv = "\tCSV: MARKED";
+const std::string kReserve = "\tUSE_RESERVE: MARKED_POUS";
+
+// Each line followed by `end`.
+std::string Lines(std::initializer_list<std::string> lines, const std::string& end = "\r\n") {
+    std::string text;
+    for (const std::string& line : lines) text += line + end;
+    return text;
+}
+
+// A file as it is written: header, `body`, footer, CR LF after each.
+std::string Written(std::initializer_list<std::string> body) {
+    std::string text = "RESOURCE\r\n";
+    for (const std::string& line : body) text += line + "\r\n";
+    return text + "END_RESOURCE\r\n";
+}
+
+const std::string kDefaultsOnly = Written({kBool8, kIndex, kBoot, kProcess, kCsv, kReserve});
+
+struct Forced {
+    std::string text;
+    bool changed;
+};
+
+Forced Force(const std::string& oldText, unsigned codePage = 1252) {
+    Forced result{std::string(), false};
+    result.text = ForceResourceDefaults(oldText, codePage, result.changed);
+    return result;
+}
+
+// ---- The rewritten text ----------------------------------------------------------------------
+
+struct ForceCase {
+    const char* what;
+    std::string oldText;
+    std::string newText;
+    bool changed;
+};
+
+class ForceResourceDefaultsCases : public ::testing::TestWithParam<ForceCase> {};
+
+TEST_P(ForceResourceDefaultsCases, GivesTheFileAsWritten) {
+    const ForceCase& c = GetParam();
+    const Forced forced = Force(c.oldText);
+    EXPECT_EQ(forced.text, c.newText) << c.what;
+    EXPECT_EQ(forced.changed, c.changed) << c.what;
+}
+
+const std::string kNul(1, '\0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ForceResourceDefaultsCases,
+    ::testing::Values(
+        ForceCase{"empty file", "", kDefaultsOnly, true},
+        ForceCase{"header and footer only", "RESOURCE\r\nEND_RESOURCE\r\n", kDefaultsOnly, true},
+        ForceCase{"the six settings exactly", kDefaultsOnly, kDefaultsOnly, false},
+        ForceCase{"bare line feeds",
+                  Lines({"RESOURCE", kBool8, kIndex, kBoot, kProcess, kCsv, kReserve, "END_RESOURCE"}, "\n"),
+                  kDefaultsOnly, false},
+        ForceCase{"no line end after the footer", kDefaultsOnly.substr(0, kDefaultsOnly.size() - 2), kDefaultsOnly,
+                  false},
+        ForceCase{"mixed line ends",
+                  "RESOURCE\n" + kBool8 + "\r\n" + kIndex + "\n" + kBoot + "\r\n" + kProcess + "\n" + kCsv + "\n" +
+                      kReserve + "\r\nEND_RESOURCE",
+                  kDefaultsOnly, false},
+        ForceCase{"a line with two keys counts for the first row it differs from",
+                  Written({kBool8, kIndex, kBoot, "\tPROCESS_DATA: CSV", kReserve}),
+                  Written({kBool8, kIndex, kBoot, kProcess, kReserve, kCsv}), true},
+        ForceCase{"a key inside another setting's name or value takes the whole line",
+                  Written({kBool8, kIndex, "\tMY_BOOT_PROJECT_NAME: Plant", kProcess, "\tEXPORT: CSV files", kReserve}),
+                  Written({kBool8, kIndex, kBoot, kProcess, kCsv, kReserve}), true},
+        ForceCase{"no leading tab, a trailing blank",
+                  Written({"BOOL8_OPTION: YES", kIndex + " ", kBoot, kProcess, kCsv, kReserve}), kDefaultsOnly, true},
+        ForceCase{"keys are case-sensitive", Written({"\tbool8_option: YES", kIndex, kBoot, kProcess, kCsv, kReserve}),
+                  Written({"\tbool8_option: YES", kIndex, kBoot, kProcess, kCsv, kReserve, kBool8}), true},
+        ForceCase{"two lines of one key both become its setting",
+                  Written({"\tCSV: NONE", kBool8, kIndex, kBoot, kProcess, kCsv, kReserve}),
+                  Written({kCsv, kBool8, kIndex, kBoot, kProcess, kCsv, kReserve}), true},
+        ForceCase{"two equal lines of one key stay as they are",
+                  Written({kCsv, kBool8, kIndex, kBoot, kProcess, kCsv, kReserve}),
+                  Written({kCsv, kBool8, kIndex, kBoot, kProcess, kCsv, kReserve}), false},
+        ForceCase{"lines containing RESOURCE are dropped without a change",
+                  Lines({"RESOURCE ResA (TypeA)", kBool8, "\tRESOURCE_NAME: ResA", kIndex, kBoot, kProcess, kCsv,
+                         kReserve, "END_RESOURCE ResA"}),
+                  kDefaultsOnly, false},
+        ForceCase{"lines outside the old header and footer stay in their order before the added settings",
+                  Lines({"first", "RESOURCE", kBool8, kIndex, kBoot, kProcess, kReserve, "END_RESOURCE", "last"}),
+                  Written({"first", kBool8, kIndex, kBoot, kProcess, kReserve, "last", kCsv}), true},
+        ForceCase{"empty lines are lines",
+                  Lines({"", "RESOURCE", "", kBool8, kIndex, kBoot, kProcess, kCsv, kReserve, "", "END_RESOURCE", ""}),
+                  Written({"", "", kBool8, kIndex, kBoot, kProcess, kCsv, kReserve, "", ""}), false},
+        ForceCase{"a bare CR stays inside its line",
+                  Written({"\tNOTE: one\rtwo", "\tNOTE: three\r", kBool8, kIndex, kBoot, kProcess, kCsv, kReserve}),
+                  Written({"\tNOTE: one\rtwo", "\tNOTE: three\r", kBool8, kIndex, kBoot, kProcess, kCsv, kReserve}),
+                  false},
+        ForceCase{"a file with CR line ends only is one line, and it contains RESOURCE",
+                  "RESOURCE\r" + kBool8 + "\r\tMINE: 1\rEND_RESOURCE\r", kDefaultsOnly, true},
+        ForceCase{
+            "NUL bytes are kept, and a key after one is found",
+            Written({"\tNOTE: a" + kNul + "b" + kNul, kBool8, kIndex, kBoot, kProcess, "x" + kNul + "CSV", kReserve}),
+            Written({"\tNOTE: a" + kNul + "b" + kNul, kBool8, kIndex, kBoot, kProcess, kCsv, kReserve}), true}),
+    [](const ::testing::TestParamInfo<ForceCase>& param) { return "Case" + std::to_string(param.index); });
+
+TEST(ForceResourceDefaults, EveryCallStartsWithNoSettingSeen) {
+    EXPECT_FALSE(Force(kDefaultsOnly).changed);
+    const Forced afterFullFile = Force("");
+    EXPECT_EQ(afterFullFile.text, kDefaultsOnly);
+    EXPECT_TRUE(afterFullFile.changed);
+}
+
+TEST(ForceResourceDefaults, KeepsALineOf100000BytesWhole) {
+    const std::string note = "\tNOTE: " + std::string(100000, 'x');
+    const std::string file = Written({note, kBool8, kIndex, kBoot, kProcess, kCsv, kReserve});
+    const Forced kept = Force(file);
+    EXPECT_EQ(kept.text, file);
+    EXPECT_FALSE(kept.changed);
+
+    // A key at the very end of the long line still takes it.
+    const Forced replaced = Force(Written({std::string(100000, 'y') + "USE_RESERVE"}));
+    EXPECT_EQ(replaced.text, Written({kReserve, kBool8, kIndex, kBoot, kProcess, kCsv}));
+    EXPECT_TRUE(replaced.changed);
+}
+
+TEST(ForceResourceDefaults, WritesAFileOf70000LinesWhole) {
+    std::string oldText = "RESOURCE\n";
+    std::string expected = "RESOURCE\r\n";
+    for (int i = 0; i < 70000; ++i) {
+        const std::string line = "\tITEM_" + std::to_string(i) + ": " + std::to_string(i * 7);
+        oldText += line + (i % 3 == 0 ? "\n" : "\r\n");
+        expected += line + "\r\n";
+    }
+    oldText += "END_RESOURCE\n";
+    expected += Lines({kBool8, kIndex, kBoot, kProcess, kCsv, kReserve}) + "END_RESOURCE\r\n";
+    const Forced forced = Force(oldText);
+    EXPECT_EQ(forced.text.size(), expected.size());
+    EXPECT_TRUE(forced.text == expected);  // not printed: several megabytes
+    EXPECT_TRUE(forced.changed);
+}
+
+// 0x83 is a Shift-JIS lead byte: 0x83 0x43 and 0x83 0x52 are each one character, whose second
+// bytes are the 'C' of "CSV" and the 'R' of "RESOURCE".
+struct CodePageCase {
+    const char* what;
+    unsigned codePage;
+    std::string line;
+    std::string newText;
+};
+
+TEST(ForceResourceDefaultsCp932, NeverMatchesFromTheSecondByteOfADoubleByteCharacter) {
+    const std::string others[] = {kBool8, kIndex, kBoot, kProcess, kReserve};
+    auto withOthers = [&](const std::string& line, std::initializer_list<std::string> added) {
+        std::string text = "RESOURCE\r\n";
+        for (const std::string& other : others) text += other + "\r\n";
+        text += line.empty() ? "" : line + "\r\n";
+        for (const std::string& extra : added) text += extra + "\r\n";
+        return text + "END_RESOURCE\r\n";
+    };
+    const CodePageCase cases[] = {
+        {"trail byte starts CSV", 932,
+         "\tNOTE: \x83"
+         "CSV",
+         withOthers("\tNOTE: \x83"
+                    "CSV",
+                    {kCsv})},
+        {"the same bytes in 1252", 1252,
+         "\tNOTE: \x83"
+         "CSV",
+         withOthers(kCsv, {})},
+        {"CSV after a whole character", 932,
+         "\tNOTE: \x83\x43"
+         "CSV",
+         withOthers(kCsv, {})},
+        {"trail byte starts RESOURCE", 932,
+         "\x83"
+         "RESOURCE",
+         withOthers("\x83"
+                    "RESOURCE",
+                    {kCsv})},
+        {"RESOURCE in 1252", 1252,
+         "\x83"
+         "RESOURCE",
+         withOthers("", {kCsv})},
+    };
+    for (const CodePageCase& c : cases) {
+        bool changed = false;
+        const std::string oldText = withOthers(c.line, {});
+        EXPECT_EQ(ForceResourceDefaults(oldText, c.codePage, changed), c.newText) << c.what;
+        EXPECT_TRUE(changed) << c.what;
+    }
+}
+
+// ---- The export on real files ----------------------------------------------------------------
+
+class SetResourceDefault : public ::testing::Test {
+protected:
+    std::string SettingsFile(const std::string& name) const { return dir_.File(name + ".SET"); }
+    int32_t Run(const std::string& name) const { return QentSetResourceDefault(dir_.Path().c_str(), name.c_str()); }
+
+    ScratchDir dir_;
+};
+
+std::string Fixture(const std::string& name) {
+    return ReadBytes(std::string(QENT_FIXTURES) + "/settings/" + name);
+}
+
+TEST_F(SetResourceDefault, ChangesAFileOnceAndThenRewritesTheSameBytes) {
+    const std::string expected = Fixture("typical.expected.SET");
+    ASSERT_NE(expected, "<missing>");
+    WriteBytes(SettingsFile("ResA"), Fixture("typical.SET"));
+    EXPECT_EQ(Run("ResA"), 1);
+    EXPECT_EQ(ReadBytes(SettingsFile("ResA")), expected);
+    EXPECT_EQ(Run("ResA"), 0);
+    EXPECT_EQ(ReadBytes(SettingsFile("ResA")), expected);
+}
+
+TEST_F(SetResourceDefault, GivesLineEndsToAnUnchangedFile) {
+    const std::string bareLineFeeds =
+        Lines({"RESOURCE", kBool8, kIndex, "\tNOTE: a\rb", kBoot, kProcess, kCsv, kReserve, "END_RESOURCE"}, "\n");
+    WriteBytes(SettingsFile("ResA"), bareLineFeeds);
+    EXPECT_EQ(Run("ResA"), 0);
+    EXPECT_EQ(ReadBytes(SettingsFile("ResA")),
+              Written({kBool8, kIndex, "\tNOTE: a\rb", kBoot, kProcess, kCsv, kReserve}));
+}
+
+TEST_F(SetResourceDefault, KeepsTheOrderOfLargeFilesWithEveryKindOfLineEnd) {
+    const std::string longLine = "\tNOTE: " + std::string(300000, 'n') + "\r" + std::string(1000, 'm');
+    std::string oldText = "before\rthe header\nRESOURCE\r\n";
+    std::string expected = "RESOURCE\r\nbefore\rthe header\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        std::string line = "\tITEM_" + std::to_string(i) + ": " + (i % 5 == 0 ? std::string("a\rb") : "v");
+        if (i == 9000) line = longLine;
+        if (i == 12345) line = "\tUSE_RESERVE: ALL";
+        oldText += line + (i % 2 == 0 ? "\r\n" : "\n");
+        expected += (i == 12345 ? kReserve : line) + "\r\n";
+    }
+    oldText += "END_RESOURCE\r\n\tAFTER: 1";
+    expected += "\tAFTER: 1\r\n" + Lines({kBool8, kIndex, kBoot, kProcess, kCsv}) + "END_RESOURCE\r\n";
+    WriteBytes(SettingsFile("Big"), oldText);
+    EXPECT_EQ(Run("Big"), 1);
+    EXPECT_TRUE(ReadBytes(SettingsFile("Big")) == expected);  // not printed: megabytes
+    EXPECT_EQ(Run("Big"), 0);
+    EXPECT_TRUE(ReadBytes(SettingsFile("Big")) == expected);
+}
+
+TEST_F(SetResourceDefault, RefusesNullArgumentsAndTouchesNoFile) {
+    WriteBytes(SettingsFile("ResA"), "RESOURCE\r\n");
+    // What a formatted null pointer would name.
+    WriteBytes(SettingsFile("(null)"), "RESOURCE\r\n");
+    EXPECT_EQ(QentSetResourceDefault(nullptr, "ResA"), -1);
+    EXPECT_EQ(QentSetResourceDefault(dir_.Path().c_str(), nullptr), -1);
+    EXPECT_EQ(QentSetResourceDefault(nullptr, nullptr), -1);
+    EXPECT_EQ(ReadBytes(SettingsFile("ResA")), "RESOURCE\r\n");
+    EXPECT_EQ(ReadBytes(SettingsFile("(null)")), "RESOURCE\r\n");
+}
+
+TEST_F(SetResourceDefault, NeverCreatesAMissingFile) {
+    EXPECT_EQ(Run("Missing"), -1);
+    EXPECT_FALSE(Exists(SettingsFile("Missing")));
+}
+
+TEST_F(SetResourceDefault, FailsOnADirectoryInPlaceOfTheFile) {
+    test::MakeFolder(SettingsFile("ResA"));
+    EXPECT_EQ(Run("ResA"), -1);
+    EXPECT_TRUE(Exists(SettingsFile("ResA")));
+}
+
+TEST_F(SetResourceDefault, FailsOnAReadOnlyFileAndLeavesIt) {
+    WriteBytes(SettingsFile("ResA"), "RESOURCE\n");
+    test::MakeReadOnly(SettingsFile("ResA"));
+    if (platform::HeldFile::Open(SettingsFile("ResA")))
+        GTEST_SKIP() << "this user may write to read-only files (root ignores the permission bits)";
+    EXPECT_EQ(Run("ResA"), -1);
+    EXPECT_EQ(ReadBytes(SettingsFile("ResA")), "RESOURCE\n");
+}
+
+TEST_F(SetResourceDefault, FailsWhileAnotherOpenHoldsTheFileAndWorksAfterwards) {
+    WriteBytes(SettingsFile("ResA"), "RESOURCE\n");
+    {
+        std::optional<platform::HeldFile> other = platform::HeldFile::Open(SettingsFile("ResA"));
+        ASSERT_TRUE(other.has_value());
+        EXPECT_EQ(Run("ResA"), -1);
+    }
+    EXPECT_EQ(ReadBytes(SettingsFile("ResA")), "RESOURCE\n");
+    EXPECT_EQ(Run("ResA"), 1);
+    EXPECT_EQ(ReadBytes(SettingsFile("ResA")), kDefaultsOnly);
+}
+
+TEST_F(SetResourceDefault, TakesEmptyTextsAsTheyAre) {
+    // An empty name is the file ".SET" in the directory.
+    WriteBytes(dir_.File(".SET"), "");
+    EXPECT_EQ(Run(""), 1);
+    EXPECT_EQ(ReadBytes(dir_.File(".SET")), kDefaultsOnly);
+
+    // Both empty: "\.SET", at the root of the current drive; it is not there to be created.
+    if (Exists("\\.SET")) GTEST_SKIP() << "this machine has a \\.SET at its root, which the test leaves alone";
+    EXPECT_EQ(QentSetResourceDefault("", ""), -1);
+    EXPECT_FALSE(Exists("\\.SET"));
+}
+
+TEST_F(SetResourceDefault, SkipsSecondBytesOfAnsiCharactersCp932) {
+    if (platform::AnsiCodePage() != 932) GTEST_SKIP() << "needs 932 as the ANSI code page";
+    WriteBytes(SettingsFile("ResA"), Written({kBool8, kIndex, kBoot, kProcess,
+                                              "\tNOTE: \x83"
+                                              "CSV",
+                                              kReserve}));
+    EXPECT_EQ(Run("ResA"), 1);
+    EXPECT_EQ(ReadBytes(SettingsFile("ResA")), Written({kBool8, kIndex, kBoot, kProcess,
+                                                        "\tNOTE: \x83"
+                                                        "CSV",
+                                                        kReserve, kCsv}));
+}
+
+// ---- A rewrite that cannot complete ----------------------------------------------------------
+
+struct FaultsOff {
+    ~FaultsOff() { platform::FailHeldFileOperationAfter(-1); }
+};
+
+// Fails each HeldFile operation of the call in turn, until a call gets through.
+void ExpectEveryFailureKeepsTheOldBytes(const std::string& dir, const std::string& oldBytes,
+                                        const std::string& newBytes) {
+    const std::string path = test::Join(dir, "ResA.SET");
+    FaultsOff faultsOff;
+    int failedRuns = 0;
+    bool succeeded = false;
+    for (int operations = 0; operations < 50 && !succeeded; ++operations) {
+        WriteBytes(path, oldBytes);
+        platform::FailHeldFileOperationAfter(operations);
+        const int32_t result = QentSetResourceDefault(dir.c_str(), "ResA");
+        platform::FailHeldFileOperationAfter(-1);
+        if (result == -1) {
+            ++failedRuns;
+            EXPECT_TRUE(ReadBytes(path) == oldBytes) << "failure after " << operations << " operations";
+        } else {
+            succeeded = true;
+            EXPECT_EQ(result, 1);
+            EXPECT_TRUE(ReadBytes(path) == newBytes);
+        }
+    }
+    EXPECT_TRUE(succeeded);
+    // Reading, reserving, writing, cutting to size and flushing each failed once.
+    EXPECT_GE(failedRuns, 5);
+}
+
+TEST_F(SetResourceDefault, KeepsTheOldBytesOfAGrowingFileWhenAnyStepFails) {
+    const std::string oldBytes = "RESOURCE\n\tBOOL8_OPTION: NO\n\tMINE: 1\nEND_RESOURCE";
+    const std::string newBytes = Written({kBool8, "\tMINE: 1", kIndex, kBoot, kProcess, kCsv, kReserve});
+    ASSERT_GT(newBytes.size(), oldBytes.size());
+    ExpectEveryFailureKeepsTheOldBytes(dir_.Path(), oldBytes, newBytes);
+}
+
+TEST_F(SetResourceDefault, KeepsTheOldBytesOfAShrinkingFileWhenAnyStepFails) {
+    const std::string oldBytes =
+        Lines({"RESOURCE " + std::string(4000, 'r'), "\tBOOT_PROJECT: " + std::string(9000, 'y'), kBool8, kIndex,
+               kProcess, kCsv, kReserve, "END_RESOURCE"});
+    const std::string newBytes = Written({kBoot, kBool8, kIndex, kProcess, kCsv, kReserve});
+    ASSERT_LT(newBytes.size(), oldBytes.size());
+    ExpectEveryFailureKeepsTheOldBytes(dir_.Path(), oldBytes, newBytes);
+}
+
+TEST_F(SetResourceDefault, KeepsAnEmptyFileEmptyWhenAnyStepFails) {
+    ExpectEveryFailureKeepsTheOldBytes(dir_.Path(), "", kDefaultsOnly);
+}
+
+}  // namespace
+}  // namespace qent
