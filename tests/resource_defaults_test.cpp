@@ -163,6 +163,11 @@ TEST(ForceResourceDefaults, WritesAFileOf70000LinesWhole) {
 
 // 0x83 is a Shift-JIS lead byte: 0x83 0x43 and 0x83 0x52 are each one character, whose second
 // bytes are the 'C' of "CSV" and the 'R' of "RESOURCE".
+const std::string kLead = "\x83";
+const std::string kCsvAfterLead = "\tNOTE: " + kLead + "CSV";
+const std::string kCsvAfterCharacter = "\tNOTE: " + kLead + "\x43" + "CSV";
+const std::string kResourceAfterLead = kLead + "RESOURCE";
+
 struct CodePageCase {
     const char* what;
     unsigned codePage;
@@ -180,30 +185,11 @@ TEST(ForceResourceDefaultsCp932, NeverMatchesFromTheSecondByteOfADoubleByteChara
         return text + "END_RESOURCE\r\n";
     };
     const CodePageCase cases[] = {
-        {"trail byte starts CSV", 932,
-         "\tNOTE: \x83"
-         "CSV",
-         withOthers("\tNOTE: \x83"
-                    "CSV",
-                    {kCsv})},
-        {"the same bytes in 1252", 1252,
-         "\tNOTE: \x83"
-         "CSV",
-         withOthers(kCsv, {})},
-        {"CSV after a whole character", 932,
-         "\tNOTE: \x83\x43"
-         "CSV",
-         withOthers(kCsv, {})},
-        {"trail byte starts RESOURCE", 932,
-         "\x83"
-         "RESOURCE",
-         withOthers("\x83"
-                    "RESOURCE",
-                    {kCsv})},
-        {"RESOURCE in 1252", 1252,
-         "\x83"
-         "RESOURCE",
-         withOthers("", {kCsv})},
+        {"trail byte starts CSV", 932, kCsvAfterLead, withOthers(kCsvAfterLead, {kCsv})},
+        {"the same bytes in 1252", 1252, kCsvAfterLead, withOthers(kCsv, {})},
+        {"CSV after a whole character", 932, kCsvAfterCharacter, withOthers(kCsv, {})},
+        {"trail byte starts RESOURCE", 932, kResourceAfterLead, withOthers(kResourceAfterLead, {kCsv})},
+        {"RESOURCE in 1252", 1252, kResourceAfterLead, withOthers("", {kCsv})},
     };
     for (const CodePageCase& c : cases) {
         bool changed = false;
@@ -323,15 +309,10 @@ TEST_F(SetResourceDefault, TakesEmptyTextsAsTheyAre) {
 
 TEST_F(SetResourceDefault, SkipsSecondBytesOfAnsiCharactersCp932) {
     if (platform::AnsiCodePage() != 932) GTEST_SKIP() << "needs 932 as the ANSI code page";
-    WriteBytes(SettingsFile("ResA"), Written({kBool8, kIndex, kBoot, kProcess,
-                                              "\tNOTE: \x83"
-                                              "CSV",
-                                              kReserve}));
+    WriteBytes(SettingsFile("ResA"), Written({kBool8, kIndex, kBoot, kProcess, kCsvAfterLead, kReserve}));
     EXPECT_EQ(Run("ResA"), 1);
-    EXPECT_EQ(ReadBytes(SettingsFile("ResA")), Written({kBool8, kIndex, kBoot, kProcess,
-                                                        "\tNOTE: \x83"
-                                                        "CSV",
-                                                        kReserve, kCsv}));
+    EXPECT_EQ(ReadBytes(SettingsFile("ResA")),
+              Written({kBool8, kIndex, kBoot, kProcess, kCsvAfterLead, kReserve, kCsv}));
 }
 
 // ---- A rewrite that cannot complete ----------------------------------------------------------
