@@ -21,9 +21,30 @@ public:
     void SetText(QentRegRoot root, const std::string& subKey, const std::string& name, const std::string& text);
     void SetNumber(QentRegRoot root, const std::string& subKey, const std::string& name, unsigned long number);
     void Remove(QentRegRoot root, const std::string& subKey, const std::string& name);
+#ifdef _WIN32
+    // A value of any registry type, its data as the bytes that are stored.
+    void SetTyped(QentRegRoot root, const std::string& subKey, const std::string& name, unsigned long type,
+                  const std::string& data);
+#endif
 
 private:
     std::string folder_;
+};
+
+// Sets (or, with a null value, removes) an environment variable for one test and restores the old
+// value afterwards. The libraries read the same environment: the C library's on Linux, the shared
+// C runtime's on Windows.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string name_;
+    std::string old_;
+    bool hadOld_;
 };
 
 // The keys of the product.

@@ -1,5 +1,9 @@
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 #include "store.h"
 
 namespace qent::test {
@@ -8,16 +12,22 @@ namespace {
 
 HKEY RootKey(QentRegRoot root) { return root == QentLocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
 
+// Both keys under both roots, so that a value a test put under the other root goes too.
 void Clean() {
-    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kGeneralKey);
-    RegDeleteTreeA(HKEY_CURRENT_USER, kTargetSelectKey);
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        RegDeleteTreeA(root, kGeneralKey);
+        RegDeleteTreeA(root, kTargetSelectKey);
+    }
 }
 
 void Set(QentRegRoot root, const std::string& subKey, const std::string& name, DWORD type, const void* data, DWORD size) {
     HKEY key;
-    if (RegCreateKeyExA(RootKey(root), subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(RootKey(root), subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        ADD_FAILURE() << "cannot create the registry key " << subKey;
         return;
-    RegSetValueExA(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
+    }
+    if (RegSetValueExA(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), size) != ERROR_SUCCESS)
+        ADD_FAILURE() << "cannot set the registry value " << subKey << "\\" << name;
     RegCloseKey(key);
 }
 
@@ -41,5 +51,21 @@ void ScratchStore::Remove(QentRegRoot root, const std::string& subKey, const std
     RegDeleteValueA(key, name.c_str());
     RegCloseKey(key);
 }
+
+void ScratchStore::SetTyped(QentRegRoot root, const std::string& subKey, const std::string& name, unsigned long type,
+                            const std::string& data) {
+    Set(root, subKey, name, type, data.data(), static_cast<DWORD>(data.size()));
+}
+
+// _putenv_s changes the environment of the C runtime that every module of the process shares; an
+// empty value removes the variable.
+ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    hadOld_ = old != nullptr;
+    old_ = old ? old : "";
+    _putenv_s(name, value ? value : "");
+}
+
+ScopedVariable::~ScopedVariable() { _putenv_s(name_.c_str(), hadOld_ ? old_.c_str() : ""); }
 
 }  // namespace qent::test
