@@ -4,6 +4,7 @@
 #define QENT_TEXT_H
 
 #include <array>
+#include <cstdarg>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -60,6 +61,13 @@ std::array<std::string_view, N> FirstFields(std::string_view line, std::string_v
 std::string Format(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// The same, for a routine that takes its own printf-style arguments.
+std::string FormatV(const char* format, va_list arguments)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 0)))
 #endif
     ;
 

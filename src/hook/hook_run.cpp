@@ -1,0 +1,153 @@
+#include "hook/hook_run.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "QentEngCommonLib.h"
+#include "QentHandleResource.h"
+#include "hook/message_channel.h"
+#include "hook/node_line.h"
+#include "hook/processor_types.h"
+#include "platform/platform.h"
+#include "settings/target_check.h"
+#include "tasks/task_interval.h"
+#include "text/text.h"
+
+namespace qent {
+
+namespace {
+
+constexpr int32_t kJapanese = 0x0411;
+constexpr char kGeneralKey[] = "SOFTWARE\\KARVELIN\\Quorvant\\General";
+constexpr char kFileOpenError[] = "FileOpenError (%s)";
+constexpr char kDefaultsForced[] = "%s Resource setting has been set to default %s %s";
+constexpr char kRule[] = "----------";
+// Code page 932 text, half-width katakana included.
+constexpr char kMissingTargetJapanese[] =
+    "\xC0\xB0\xB9\xDE\xAF\xC4\x82\xCC\x90\xDD\x92\xE8\x82\xAA\x8Ds\x82\xED\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9"
+    "\x82\xF1\x81"
+    "B\xC0\xB0\xB9\xDE\xAF\xC4\x90\xDD\x92\xE8\xC0\xDE\xB2\xB1\xDB\xB8\xDE\x82\xC5\xC0\xB0\xB9\xDE\xAF\xC4\x82\xCC"
+    "\x90\xDD\x92\xE8\x82\xF0\x8Ds\x82\xC1\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81"
+    "B(%s)";
+constexpr char kMissingTargetEnglish[] =
+    "There is no target setting. Set the target definition using Target Setting Dialog. (%s)";
+
+// What the run carries from line to line, and into the task pass.
+struct RunState {
+    int32_t languageId;
+    std::string project;
+    std::vector<std::string> processorTypes;
+    std::string configuration;
+    std::string resource;
+    unsigned codePage;  // for telling node names apart from paths
+
+    std::string ResourceDir() const { return project + "\\C\\" + configuration + "\\R\\" + resource; }
+    bool ResourceDirIsSafe() const {
+        return IsSafePathComponent(configuration, codePage) && IsSafePathComponent(resource, codePage);
+    }
+};
+
+void RunResourceActions(const RunState& state) {
+    const std::string resourceDir = state.ResourceDir();
+    if (!state.ResourceDirIsSafe()) {
+        ReportError(0, kFileOpenError, resourceDir.c_str());
+        return;
+    }
+    if (QentSetResourceDefault(resourceDir.c_str(), state.resource.c_str()) == 1)
+        ReportProgress(kDefaultsForced, kRule, state.resource.c_str(), kRule);
+    if (CheckTargetDefinition(resourceDir.c_str(), state.resource.c_str()) != 0)
+        ReportError(0, state.languageId == kJapanese ? kMissingTargetJapanese : kMissingTargetEnglish,
+                    state.resource.c_str());
+}
+
+void CopyRevisionFile(const RunState& state) {
+    CString installPath;
+    if (QentGetRegValue(QentLocalMachine, kGeneralKey, "InstallPath", installPath) != 0) return;
+    const std::string destination = state.ResourceDir() + "\\RevNo_QV.txt";
+    if (!state.ResourceDirIsSafe()) {
+        ReportError(0, kFileOpenError, destination.c_str());
+        return;
+    }
+    // A failed copy (no source, no resource directory) goes unreported.
+    platform::CopyFileReplacing(std::string(installPath.GetString()) + "Bvk\\RevNo.txt", destination);
+}
+
+void ResourcePass(std::string_view nodes, RunState& state) {
+    text::LineReader lines(nodes, text::kLineBufferBytes);
+    std::string_view line;
+    while (lines.Next(line)) {
+        const NodeLine node = ReadNodeLine(line);
+        if (node.kind == NodeKind::kConfiguration) {
+            state.configuration = node.name;
+        } else if (node.kind == NodeKind::kResource) {
+            state.resource = node.name;
+            // A type listed twice runs the actions twice.
+            for (const std::string& type : state.processorTypes)
+                if (type == node.resourceType) RunResourceActions(state);
+            CopyRevisionFile(state);
+        }
+    }
+}
+
+void TaskPass(std::string_view nodes, RunState& state) {
+    text::LineReader lines(nodes, text::kLineBufferBytes);
+    std::string_view line;
+    while (lines.Next(line)) {
+        const NodeLine node = ReadNodeLine(line);
+        if (node.kind == NodeKind::kConfiguration) {
+            state.configuration = node.name;
+        } else if (node.kind == NodeKind::kResource) {
+            state.resource = node.name;
+        } else if (node.kind == NodeKind::kTask) {
+            const std::string resourceDir = state.ResourceDir();
+            const std::string task(node.name);
+            if (!state.ResourceDirIsSafe() || !IsSafePathComponent(task, state.codePage)) {
+                ReportError(0, kFileOpenError, (resourceDir + "\\" + task + ".set").c_str());
+                continue;
+            }
+            CheckTaskInterval(state.languageId, resourceDir.c_str(), state.resource.c_str(), task.c_str(),
+                              std::string(node.taskType).c_str());
+        }
+    }
+}
+
+}  // namespace
+
+void RunHook(const QentWideChar* argumentString, int32_t languageId, ProgressCallback progress, ErrorCallback error) {
+    ProgressCallbackSlot = progress;
+    ErrorCallbackSlot = error;
+
+    const std::string arguments = platform::WideToAnsi(reinterpret_cast<const char16_t*>(argumentString));
+    const CString iniFile = QentGetParamFromBrenvikHookArg(arguments.c_str(), "INIFILE");
+    const CString nodesFile = QentGetParamFromBrenvikHookArg(arguments.c_str(), "NODES");
+    const CString project = QentGetParamFromBrenvikHookArg(arguments.c_str(), "PROJECT");
+
+    std::optional<std::vector<std::string>> processorTypes = ReadProcessorTypes(iniFile.GetString());
+    if (!processorTypes) {
+        ReportError(0, kFileOpenError, iniFile.GetString());
+        return;
+    }
+    const std::optional<std::string> nodes = platform::ReadWholeFile(nodesFile.GetString());
+    if (!nodes) {
+        ReportError(0, kFileOpenError, nodesFile.GetString());
+        return;
+    }
+
+    RunState state{languageId, project.GetString(), std::move(*processorTypes), {}, {}, platform::AnsiCodePage()};
+    ResourcePass(*nodes, state);
+    if (IsTaskScanCheckIgnored() != 0) return;
+    TaskPass(*nodes, state);
+}
+
+}  // namespace qent
+
+// Nothing may escape to the host: a run that runs out of memory just ends.
+extern "C" QENT_EXPORT void QENT_HOOK_CALL QentHandleResource(const QentWideChar* argumentString, int32_t languageId,
+                                                              ProgressCallback progress, ErrorCallback error) {
+    try {
+        qent::RunHook(argumentString, languageId, progress, error);
+    } catch (...) {
+    }
+}

@@ -1,0 +1,92 @@
+#include "tasks/task_interval.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "QentEngCommonLib.h"
+#include "hook/message_channel.h"
+#include "platform/platform.h"
+#include "text/text.h"
+
+namespace qent {
+
+namespace {
+
+constexpr int32_t kJapanese = 0x0411;
+constexpr std::string_view kFieldSeparators = " ,():=;\r\n";
+constexpr std::string_view kIntervalSeparators = "T#ms,\r\n";
+
+// Code page 932 text, half-width katakana included.
+constexpr char kIntervalMessageJapanese[] =
+    "\xCC\xDF\xDB\xBE\xAF\xBB\xC0\xB2\xCC\xDF '%s' \x82\xCC\xC0\xBD\xB8\x8E\xFC\x8A\xFA\x82\xCD\x81"
+    "A%dms\x92P\x88\xCA\x82\xC5\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
+    "B(%s %s)";
+constexpr char kIntervalMessageEnglish[] =
+    "The task interval of the processor type '%s', please specifies in %dms. (%s %s)";
+
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+int32_t TaskTimeUnit(std::string_view processorType) { return processorType == "QZR_B" ? 5 : 10; }
+
+std::optional<int32_t> IntervalNumber(std::string_view value) {
+    std::string_view piece;
+    if (!text::Tokenizer(value, kIntervalSeparators).Next(piece)) return std::nullopt;
+    size_t at = 0;
+    while (at < piece.size() && IsCSpace(piece[at])) ++at;
+    bool negative = false;
+    if (at < piece.size() && (piece[at] == '+' || piece[at] == '-')) negative = piece[at++] == '-';
+    // Accumulated towards the sign's side, so that INT32_MIN itself needs no special case.
+    int64_t number = 0;
+    for (; at < piece.size() && piece[at] >= '0' && piece[at] <= '9'; ++at) {
+        const int digit = piece[at] - '0';
+        number = negative ? number * 10 - digit : number * 10 + digit;
+        if (number > INT32_MAX) return INT32_MAX;
+        if (number < INT32_MIN) return INT32_MIN;
+    }
+    return static_cast<int32_t>(number);
+}
+
+TaskFinding CheckTaskText(std::string_view text, std::string_view processorType) {
+    const int32_t unit = TaskTimeUnit(processorType);
+    text::LineReader lines(text, text::kLineBufferBytes);
+    std::string_view line;
+    while (lines.Next(line)) {
+        const auto [key, value] = text::FirstFields<2>(line, kFieldSeparators);
+        if (key == "TYPE" && value != "CYCLIC") return TaskFinding{};
+        if (key != "INTERVAL") continue;
+        const std::optional<int32_t> interval = IntervalNumber(value);
+        if (interval && *interval % unit != 0) return TaskFinding{true, unit, *interval};
+    }
+    return TaskFinding{};
+}
+
+int32_t CheckTaskInterval(int32_t languageId, const char* resourceDir, const char* resourceName, const char* taskName,
+                          const char* processorType) {
+    if (resourceDir == nullptr || resourceName == nullptr || taskName == nullptr) return -1;
+    const std::string path = std::string(resourceDir) + "\\" + taskName + ".set";
+    const std::optional<std::string> content = platform::ReadWholeFile(path);
+    if (!content) {
+        ReportError(0, "FileOpenError (%s)", path.c_str());
+        return -1;
+    }
+    const char* const type = processorType != nullptr ? processorType : "";
+    const TaskFinding finding = CheckTaskText(*content, type);
+    if (finding.messageDue)
+        ReportError(0, languageId == kJapanese ? kIntervalMessageJapanese : kIntervalMessageEnglish, type, finding.unit,
+                    resourceName, taskName);
+    return 0;
+}
+
+int32_t IsTaskScanCheckIgnored() {
+    CString value;
+    return QentGetRegValue(QentLocalMachine, "SOFTWARE\\KARVELIN\\Quorvant\\General", "IgnoreCheckTaskScan", value) !=
+                   -1
+               ? 1
+               : 0;
+}
+
+}  // namespace qent
