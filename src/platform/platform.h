@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qent::platform {
 
@@ -78,6 +79,65 @@ void FailHeldFileOperationAfter(int operations);
 // number of characters written, without the final terminator.
 uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
                           uint32_t size, const std::string& path);
+
+// ---- Processes -------------------------------------------------------------------------------
+// Implemented by process_win32.cpp / process_posix.cpp; command_line.cpp holds the rules of a
+// Windows command line, which both builds follow.
+
+// Windows' MAX_PATH: the buffer that receives the current directory holds this many characters.
+constexpr size_t kMaxPathChars = 260;
+
+// The calling process's current directory as GetCurrentDirectoryA leaves it in a zero-filled
+// buffer of kMaxPathChars characters: empty when it does not fit or cannot be read.
+std::string CurrentDirectory();
+
+// The full path of the program that the process runs.
+std::string HostProgramPath();
+
+// The full path of the program `name` (a file name with its extension), searched in the order of
+// a program started by a bare name but never in the current directory: on Windows the host
+// program's folder, the system folders, the Windows folder and the absolute folders of PATH; on
+// Linux the absolute folders of PATH. Nothing when it is not found; `error` then holds the
+// platform's error code.
+std::optional<std::string> FindProgram(const std::string& name, uint32_t& error);
+
+// `argument` as one argument of a command line that the C runtime and CommandLineToArgvW both
+// read back unchanged: between double quotes, each run of backslashes that precedes a `"` or the
+// closing quote doubled, each `"` escaped. Text of any other shape passes byte for byte. Bytes are
+// taken character-wise in `codePage`, so the second byte of a double-byte character is never a
+// backslash or a quote.
+std::string QuoteArgument(std::string_view argument, unsigned codePage);
+
+// The arguments of `commandLine` as the C runtime splits it: at runs of blanks and tabs outside
+// quotes; 2n backslashes before `"` give n and a delimiting quote, 2n+1 give n and a literal `"`;
+// other backslashes are literal; the first argument, the program, knows quotes but no escapes.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine, unsigned codePage);
+
+// A program started by this one. Its handles are closed when the object goes; that does not end
+// the program.
+class ChildProcess {
+public:
+    // Starts the program at `programPath` with `commandLine` (whose first word names the program)
+    // in `workingDirectory`, with the caller's environment, no inherited handles and its window
+    // hidden. Nothing when the start fails; `error` then holds the platform's error code.
+    static std::optional<ChildProcess> Start(const std::string& programPath, const std::string& commandLine,
+                                             const std::string& workingDirectory, uint32_t& error);
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&&) = delete;
+    ChildProcess(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    // Waits with no time limit; true when the program has ended.
+    bool Wait();
+    // The exit code of the ended program; nothing when it cannot be read.
+    std::optional<uint32_t> ExitCode();
+
+private:
+    ChildProcess(intptr_t process, intptr_t thread) : process_(process), thread_(thread) {}
+    intptr_t process_;
+    intptr_t thread_;
+    int waitStatus_ = -1;  // where the wait itself hands over how the program ended (Linux)
+};
 
 }  // namespace qent::platform
 

@@ -1,0 +1,177 @@
+// Processes on Linux: a command line is split by the Windows rules, its arguments are handed over
+// in UTF-8, and the program is found on PATH.
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix_codepage.h"
+
+extern char** environ;
+
+namespace qent::platform {
+
+namespace {
+
+constexpr intptr_t kNoProcess = -1;
+
+std::u16string Utf8ToWide(const std::string& text) {
+    std::u16string wide;
+    for (size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        uint32_t code = length == 1 ? byte : length == 2 ? (byte & 0x1F) : length == 3 ? (byte & 0x0F) : (byte & 0x07);
+        bool valid = length != 0 && at + length <= text.size();
+        for (size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[at + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            wide += u'\uFFFD';
+            ++at;
+            continue;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            wide += static_cast<char16_t>(0xD800 + (code >> 10));
+            wide += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            wide += static_cast<char16_t>(code);
+        }
+        at += length;
+    }
+    return wide;
+}
+
+// An ANSI text as a Linux program expects its arguments: UTF-8. Only the characters change;
+// backslashes stay, since an argument need not be a path.
+std::string AnsiToUtf8(const std::string& text) {
+    const int units = MultiByteToWide(kAnsiCodePage, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::u16string wide(static_cast<size_t>(units), u'\0');
+    if (units > 0) MultiByteToWide(kAnsiCodePage, text.data(), static_cast<int>(text.size()), wide.data(), units);
+    std::string utf8;
+    for (size_t at = 0; at < wide.size(); ++at) {
+        uint32_t code = wide[at];
+        if (code >= 0xD800 && code <= 0xDBFF && at + 1 < wide.size() && wide[at + 1] >= 0xDC00 && wide[at + 1] <= 0xDFFF)
+            code = 0x10000 + ((code - 0xD800) << 10) + (wide[++at] - 0xDC00);
+        else if (code >= 0xD800 && code <= 0xDFFF)
+            code = 0xFFFD;
+        if (code < 0x80) {
+            utf8 += static_cast<char>(code);
+        } else if (code < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (code >> 6));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | (code >> 12));
+            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (code >> 18));
+            utf8 += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string CurrentDirectory() {
+    char buffer[PATH_MAX] = {};
+    if (::getcwd(buffer, sizeof buffer) == nullptr) return std::string();
+    const std::u16string wide = Utf8ToWide(buffer);
+    std::string ansi = WideToAnsi(wide.c_str());
+    // As Windows' buffer of MAX_PATH characters, which a longer directory leaves empty.
+    if (ansi.size() + 1 > kMaxPathChars) return std::string();
+    return ansi;
+}
+
+std::string HostProgramPath() {
+    char buffer[PATH_MAX] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
+}
+
+std::optional<std::string> FindProgram(const std::string& name, uint32_t& error) {
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "";
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        // An empty or relative entry would name the current directory or a folder below it.
+        if (!folder.empty() && folder[0] == '/') {
+            const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + name;
+            if (IsExecutableFile(candidate)) return candidate;
+        }
+        start = end + 1;
+    }
+    error = ENOENT;
+    return std::nullopt;
+}
+
+std::optional<ChildProcess> ChildProcess::Start(const std::string& programPath, const std::string& commandLine,
+                                                const std::string& workingDirectory, uint32_t& error) {
+    std::vector<std::string> arguments = SplitCommandLine(commandLine, AnsiCodePage());
+    for (std::string& argument : arguments) argument = AnsiToUtf8(argument);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string folder = NativePath(workingDirectory);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    // The counterpart of starting a Windows program without inherited handles.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    pid_t pid = 0;
+    const int result = posix_spawn(&pid, programPath.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0) {
+        error = static_cast<uint32_t>(result);
+        return std::nullopt;
+    }
+    return ChildProcess(pid, kNoProcess);
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : process_(other.process_), thread_(other.thread_), waitStatus_(other.waitStatus_) {
+    other.process_ = kNoProcess;
+}
+
+// A Linux process has no handle to close; one that has ended is reaped by the wait.
+ChildProcess::~ChildProcess() = default;
+
+bool ChildProcess::Wait() {
+    if (process_ == kNoProcess) return false;
+    for (;;) {
+        const pid_t ended = ::waitpid(static_cast<pid_t>(process_), &waitStatus_, 0);
+        if (ended == static_cast<pid_t>(process_)) break;
+        if (ended < 0 && errno == EINTR) continue;
+        return false;
+    }
+    process_ = kNoProcess;
+    return true;
+}
+
+// Only a program that exited has a code: one ended by a signal has none.
+std::optional<uint32_t> ChildProcess::ExitCode() {
+    if (process_ != kNoProcess || waitStatus_ == -1 || !WIFEXITED(waitStatus_)) return std::nullopt;
+    return static_cast<uint32_t>(WEXITSTATUS(waitStatus_));
+}
+
+}  // namespace qent::platform
