@@ -28,8 +28,7 @@ enum QentRegRoot : int32_t {
 QENT_ENGLIB_API CString QentGetParamFromBrenvikHookArg(const char* hookArgument, const char* key);
 
 // 0 and the value's text in `value`, or -1 when the value cannot be read (`value` is then untouched).
-QENT_ENGLIB_API int32_t QentGetRegValue(QentRegRoot root, const char* subKey, const char* valueName,
-                                        CString& value);
+QENT_ENGLIB_API int32_t QentGetRegValue(QentRegRoot root, const char* subKey, const char* valueName, CString& value);
 
 // 1 and the target text in `target` when the settings file defines an I/O target, 0 when it does
 // not, -1 when it cannot be read.

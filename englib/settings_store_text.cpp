@@ -6,7 +6,9 @@ namespace qent::englib {
 
 namespace {
 
-char FoldAscii(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
+char FoldAscii(char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+}
 
 // A trail byte of a double-byte character may look like an ASCII letter; folding it would make
 // two different characters equal.

@@ -10,7 +10,9 @@ namespace qent::englib {
 
 namespace {
 
-std::string StoredText(const std::string& data) { return data.substr(0, data.find('\0')); }
+std::string StoredText(const std::string& data) {
+    return data.substr(0, data.find('\0'));
+}
 
 }  // namespace
 

@@ -29,8 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The host's own argument string.
         HookArgumentCase{kHostArgument, "INIFILE", "C:\\Proj\\Plant.ini"},
         HookArgumentCase{kHostArgument, "NODES", "C:\\Proj\\nodes.txt"},
-        HookArgumentCase{kHostArgument, "PROJECT", "C:\\Proj"},
-        HookArgumentCase{kHostArgument, "APPPATH", "C:\\Tool"},
+        HookArgumentCase{kHostArgument, "PROJECT", "C:\\Proj"}, HookArgumentCase{kHostArgument, "APPPATH", "C:\\Tool"},
         // Unquoted values run to the next blank; tabs and runs of blanks separate items.
         HookArgumentCase{"A=1 B=2", "B", "2"}, HookArgumentCase{"  A=1\t\t B=2  ", "A", "1"},
         HookArgumentCase{"A=1\tB=2", "B", "2"},
@@ -47,12 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
         HookArgumentCase{"A=b=c D=1", "A", "b=c"}, HookArgumentCase{"A=\"b=c d\"", "A", "b=c d"},
         HookArgumentCase{"A=x\"y B=z", "A", "x\"y"}, HookArgumentCase{"A=x\"y B=z", "B", "z"},
         // Odd endings.
-        HookArgumentCase{"A=\"x y", "A", "x y"}, HookArgumentCase{"B=1 A=\"", "A", ""},
-        HookArgumentCase{"A=", "A", ""}, HookArgumentCase{"A= B=1", "A", ""},
-        HookArgumentCase{"A= B=1", "B", "1"}, HookArgumentCase{"B=1 A", "A", ""},
+        HookArgumentCase{"A=\"x y", "A", "x y"}, HookArgumentCase{"B=1 A=\"", "A", ""}, HookArgumentCase{"A=", "A", ""},
+        HookArgumentCase{"A= B=1", "A", ""}, HookArgumentCase{"A= B=1", "B", "1"}, HookArgumentCase{"B=1 A", "A", ""},
         // Words without '=' are not items.
-        HookArgumentCase{"word A=1", "A", "1"}, HookArgumentCase{"A", "A", ""},
-        HookArgumentCase{"=1 A=2", "A", "2"},
+        HookArgumentCase{"word A=1", "A", "1"}, HookArgumentCase{"A", "A", ""}, HookArgumentCase{"=1 A=2", "A", "2"},
         // Nothing to find.
         HookArgumentCase{"", "A", ""}, HookArgumentCase{"   ", "A", ""}, HookArgumentCase{"A=1", "", ""},
         HookArgumentCase{"=1", "", ""}));

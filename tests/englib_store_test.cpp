@@ -68,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StoreTextCase{kGeneralKey, "Pair", "a=b"}, StoreTextCase{kGeneralKey, "Windows", "v"},
                     StoreTextCase{kGeneralKey, "Spaced", " v "}, StoreTextCase{kGeneralKey, "Empty", ""},
                     StoreTextCase{kGeneralKey, "Name ", "with a blank"},
-                    StoreTextCase{kGeneralKey, "Name", std::nullopt},
-                    StoreTextCase{kGeneralKey, "Twice", "first"},
+                    StoreTextCase{kGeneralKey, "Name", std::nullopt}, StoreTextCase{kGeneralKey, "Twice", "first"},
                     StoreTextCase{"SOFTWARE\\KARVELIN\\Quorvant\\General", "Last", "no line end"},
                     // A '[' line without ']' is a value line.
                     StoreTextCase{kGeneralKey, "[odd", "1"},
@@ -88,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StoreTextCase{kGeneralKey, "Missing", std::nullopt},
                     StoreTextCase{kGeneralKey, "no equals sign", std::nullopt}));
 
-TEST(StoreText, EmptyTextHoldsNothing) { EXPECT_EQ(FindStoreValue("", kGeneralKey, "InstallPath", 1252), std::nullopt); }
+TEST(StoreText, EmptyTextHoldsNothing) {
+    EXPECT_EQ(FindStoreValue("", kGeneralKey, "InstallPath", 1252), std::nullopt);
+}
 
 // The second byte of a Shift-JIS character may be an ASCII letter or ']': 0x83 0x41 and 0x83 0x61
 // are two different katakana, and 0x83 0x5D is one character, not 0x83 and a bracket.

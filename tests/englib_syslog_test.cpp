@@ -77,7 +77,8 @@ protected:
 TEST_F(SysLog, AppendsOneLinePerEntryInLocalTime) {
     const std::string before = LocalMinute();
     // As the online-mode query calls it: five values, whether the format takes them or not.
-    EXPECT_EQ(QentEnglogCommonlibSysLog(0, 9, 0, "ChkBvkOnline", 101, "Checking Brenvik online mode ...", 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(
+        QentEnglogCommonlibSysLog(0, 9, 0, "ChkBvkOnline", 101, "Checking Brenvik online mode ...", 0, 0, 0, 0, 0), 0);
     EXPECT_EQ(QentEnglogCommonlibSysLog(1, 9, 0x90002, "ChkBvkOnline", 121, "CreateProcess(%s) failed (code = 0x%x)",
                                         "QentBvkDdeC.exe \"OnlineSwitch Request\"", 0x2u, 0, 0, 0),
               0);
@@ -94,8 +95,8 @@ TEST_F(SysLog, AppendsOneLinePerEntryInLocalTime) {
     EXPECT_TRUE(std::regex_match(lines[1], second)) << lines[1];
     for (const std::string& line : lines) {
         const std::string minute = line.substr(0, 16);
-        EXPECT_TRUE(minute == before || minute == after) << line << " is not local time between " << before << " and "
-                                                         << after;
+        EXPECT_TRUE(minute == before || minute == after)
+            << line << " is not local time between " << before << " and " << after;
     }
 }
 

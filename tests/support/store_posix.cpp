@@ -51,12 +51,14 @@ ScratchStore::~ScratchStore() {
     }
 }
 
-void ScratchStore::SetText(QentRegRoot root, const std::string& subKey, const std::string& name, const std::string& text) {
+void ScratchStore::SetText(QentRegRoot root, const std::string& subKey, const std::string& name,
+                           const std::string& text) {
     stores[root][{subKey, name}] = text;
     Rewrite(folder_, root);
 }
 
-void ScratchStore::SetNumber(QentRegRoot root, const std::string& subKey, const std::string& name, unsigned long number) {
+void ScratchStore::SetNumber(QentRegRoot root, const std::string& subKey, const std::string& name,
+                             unsigned long number) {
     SetText(root, subKey, name, std::to_string(number));
 }
 

@@ -10,7 +10,9 @@ namespace qent::test {
 
 namespace {
 
-HKEY RootKey(QentRegRoot root) { return root == QentLocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
+HKEY RootKey(QentRegRoot root) {
+    return root == QentLocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
 
 // Both keys under both roots, so that a value a test put under the other root goes too.
 void Clean() {
@@ -20,9 +22,11 @@ void Clean() {
     }
 }
 
-void Set(QentRegRoot root, const std::string& subKey, const std::string& name, DWORD type, const void* data, DWORD size) {
+void Set(QentRegRoot root, const std::string& subKey, const std::string& name, DWORD type, const void* data,
+         DWORD size) {
     HKEY key;
-    if (RegCreateKeyExA(RootKey(root), subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExA(RootKey(root), subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
         ADD_FAILURE() << "cannot create the registry key " << subKey;
         return;
     }
@@ -33,14 +37,20 @@ void Set(QentRegRoot root, const std::string& subKey, const std::string& name, D
 
 }  // namespace
 
-ScratchStore::ScratchStore(const std::string& folder) : folder_(folder) { Clean(); }
-ScratchStore::~ScratchStore() { Clean(); }
+ScratchStore::ScratchStore(const std::string& folder) : folder_(folder) {
+    Clean();
+}
+ScratchStore::~ScratchStore() {
+    Clean();
+}
 
-void ScratchStore::SetText(QentRegRoot root, const std::string& subKey, const std::string& name, const std::string& text) {
+void ScratchStore::SetText(QentRegRoot root, const std::string& subKey, const std::string& name,
+                           const std::string& text) {
     Set(root, subKey, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
 }
 
-void ScratchStore::SetNumber(QentRegRoot root, const std::string& subKey, const std::string& name, unsigned long number) {
+void ScratchStore::SetNumber(QentRegRoot root, const std::string& subKey, const std::string& name,
+                             unsigned long number) {
     const DWORD value = number;
     Set(root, subKey, name, REG_DWORD, &value, sizeof value);
 }
@@ -66,6 +76,8 @@ ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name
     _putenv_s(name, value ? value : "");
 }
 
-ScopedVariable::~ScopedVariable() { _putenv_s(name_.c_str(), hadOld_ ? old_.c_str() : ""); }
+ScopedVariable::~ScopedVariable() {
+    _putenv_s(name_.c_str(), hadOld_ ? old_.c_str() : "");
+}
 
 }  // namespace qent::test
