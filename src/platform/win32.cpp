@@ -1,4 +1,7 @@
 #include <windows.h>
+// windows.h maps GetProfileString to the win.ini reader GetProfileStringA, which would rename the
+// seam's own function in this file only.
+#undef GetProfileString
 
 #include <string>
 
