@@ -1,0 +1,128 @@
+// Test side of the host: callbacks that record every message the library sends, as the host's
+// ProgressCallback and ErrorCallback receive them.
+#ifndef QENT_TESTS_HOOK_RECORDER_H
+#define QENT_TESTS_HOOK_RECORDER_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "QentHandleResource.h"
+
+namespace qent::test {
+
+struct HostMessage {
+    bool isError = false;
+    bool isNull = false;  // the message pointer was null
+    std::u16string wide;  // the message as UTF-16
+    // Error callback: the two "empty" texts, their pointers, the fourth argument and the code.
+    std::u16string empty1, empty2;
+    const QentWideChar* empty1Pointer = nullptr;
+    const QentWideChar* empty2Pointer = nullptr;
+    int32_t zero = -1;
+    int32_t code = -1;
+    // Progress callback: position, range and the status address.
+    int32_t position = -1;
+    int32_t range = -1;
+    int32_t* status = nullptr;
+
+    // "error: TEXT" or "progress: TEXT", the text in UTF-8, for readable comparisons.
+    std::string Line() const;
+};
+
+// The messages recorded since the last Clear, in the order they came.
+std::vector<HostMessage>& RecordedMessages();
+inline void ClearMessages() { RecordedMessages().clear(); }
+// RecordedMessages() as Line() texts.
+std::vector<std::string> RecordedLines();
+
+void QENT_CDECL RecordProgress(const QentWideChar* message, int32_t position, int32_t range, int32_t* status);
+void QENT_CDECL RecordError(const QentWideChar* message, const QentWideChar* empty1, const QentWideChar* empty2,
+                            int32_t zero, int32_t code);
+
+// ASCII text as the host's UTF-16, for building argument strings.
+std::basic_string<QentWideChar> Widen(const std::string& ascii);
+
+// ---- Definitions (header-only: every test file that records includes it) ----------------------
+
+inline std::u16string FromHost(const QentWideChar* text) {
+    std::u16string result;
+    if (text == nullptr) return result;
+    for (; *text != 0; ++text) result.push_back(static_cast<char16_t>(*text));
+    return result;
+}
+
+inline std::string ToUtf8(const std::u16string& wide) {
+    std::string out;
+    for (size_t at = 0; at < wide.size(); ++at) {
+        uint32_t c = wide[at];
+        if (c >= 0xD800 && c <= 0xDBFF && at + 1 < wide.size() && wide[at + 1] >= 0xDC00 && wide[at + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (wide[++at] - 0xDC00);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+inline std::string HostMessage::Line() const {
+    return std::string(isError ? "error: " : "progress: ") + (isNull ? "<null>" : ToUtf8(wide));
+}
+
+inline std::vector<HostMessage>& RecordedMessages() {
+    static std::vector<HostMessage> messages;
+    return messages;
+}
+
+inline std::vector<std::string> RecordedLines() {
+    std::vector<std::string> lines;
+    for (const HostMessage& message : RecordedMessages()) lines.push_back(message.Line());
+    return lines;
+}
+
+inline void QENT_CDECL RecordProgress(const QentWideChar* message, int32_t position, int32_t range, int32_t* status) {
+    HostMessage recorded;
+    recorded.isNull = message == nullptr;
+    recorded.wide = FromHost(message);
+    recorded.position = position;
+    recorded.range = range;
+    recorded.status = status;
+    RecordedMessages().push_back(recorded);
+}
+
+inline void QENT_CDECL RecordError(const QentWideChar* message, const QentWideChar* empty1,
+                                   const QentWideChar* empty2, int32_t zero, int32_t code) {
+    HostMessage recorded;
+    recorded.isError = true;
+    recorded.isNull = message == nullptr;
+    recorded.wide = FromHost(message);
+    recorded.empty1 = FromHost(empty1);
+    recorded.empty2 = FromHost(empty2);
+    recorded.empty1Pointer = empty1;
+    recorded.empty2Pointer = empty2;
+    recorded.zero = zero;
+    recorded.code = code;
+    RecordedMessages().push_back(recorded);
+}
+
+inline std::basic_string<QentWideChar> Widen(const std::string& ascii) {
+    std::basic_string<QentWideChar> wide;
+    for (const char c : ascii) wide.push_back(static_cast<QentWideChar>(static_cast<unsigned char>(c)));
+    return wide;
+}
+
+}  // namespace qent::test
+
+#endif
