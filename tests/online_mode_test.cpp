@@ -9,6 +9,7 @@
 
 #include "QentHandleResource.h"
 #include "exports/chk_bvk_online.h"
+#include "module/scoped_environment.h"
 #include "platform/platform.h"
 #include "scratch.h"
 
@@ -16,7 +17,10 @@ namespace qent {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kPathListSeparator;
 using test::ReadBytes;
+using test::ScopedCurrentDirectory;
+using test::ScopedEnvironmentVariable;
 using test::ScratchDir;
 
 // ---- The rule and the command line, as text --------------------------------------------------
@@ -83,50 +87,7 @@ TEST(CommandLineSplit, Cp932TrailBytesAreNeitherBackslashesNorQuotes) {
 
 // ---- Runs of the stand-in query program ------------------------------------------------------
 
-void SetVariable(const std::string& name, const std::optional<std::string>& value) {
-#ifdef _WIN32
-    _putenv((name + "=" + value.value_or("")).c_str());  // an empty value removes the variable
-#else
-    if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-    else
-        unsetenv(name.c_str());
-#endif
-}
-
-class ScopedVariable {
-public:
-    ScopedVariable(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
-        if (const char* old = std::getenv(name_.c_str())) old_ = old;
-        SetVariable(name_, value);
-    }
-    ~ScopedVariable() { SetVariable(name_, old_); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
-
-class ScopedCurrentDirectory {
-public:
-    explicit ScopedCurrentDirectory(const fs::path& folder) : old_(fs::current_path()) { fs::current_path(folder); }
-    ~ScopedCurrentDirectory() { fs::current_path(old_); }
-    ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
-    ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
-
-private:
-    fs::path old_;
-};
-
 fs::path TestProgramFolder() { return fs::path(platform::HostProgramPath()).parent_path(); }
-
-#ifdef _WIN32
-constexpr char kPathListSeparator = ';';
-#else
-constexpr char kPathListSeparator = ':';
-#endif
 
 struct LogEntry {
     std::string level, component, errorCode, source, line, message;
@@ -197,14 +158,14 @@ protected:
     const std::string log_ = scratch_.File("EngSystem.log");
     const std::string record_ = scratch_.File("arguments.txt");
     const std::string folderRecord_ = scratch_.File("folder.txt");
-    ScopedVariable logVariable_{"QENT_SYSLOG", log_};
-    ScopedVariable recordVariable_{"QENT_STANDIN_RECORD", record_};
-    ScopedVariable folderVariable_{"QENT_STANDIN_FOLDER", folderRecord_};
-    ScopedVariable exitCodeVariable_{"QENT_STANDIN_EXIT_CODE", "0"};
-    const std::string originalPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ScopedEnvironmentVariable logVariable_{"QENT_SYSLOG", log_};
+    ScopedEnvironmentVariable recordVariable_{"QENT_STANDIN_RECORD", record_};
+    ScopedEnvironmentVariable folderVariable_{"QENT_STANDIN_FOLDER", folderRecord_};
+    ScopedEnvironmentVariable exitCodeVariable_{"QENT_STANDIN_EXIT_CODE", "0"};
+    const std::string originalPath_ = test::VariableOr("PATH", "");
 #ifndef _WIN32
     // Linux looks for programs on PATH only; on Windows the stand-in is found in the host's folder.
-    ScopedVariable pathVariable_{"PATH", TestProgramFolder().string() + kPathListSeparator + originalPath_};
+    ScopedEnvironmentVariable pathVariable_{"PATH", TestProgramFolder().string() + kPathListSeparator + originalPath_};
 #endif
 };
 
@@ -224,7 +185,7 @@ TEST_F(OnlineModeQuery, TheAnswerComesFromTheExitCode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exitCode);
         ForgetLog();
-        ScopedVariable exitCode("QENT_STANDIN_EXIT_CODE", c.exitCode);
+        ScopedEnvironmentVariable exitCode("QENT_STANDIN_EXIT_CODE", c.exitCode);
         EXPECT_EQ(QentChkBvkOnlineMode("C:\\Proj"), c.result);
         std::vector<LogEntry> expected = {kChecking, Started(kPlainCommandLine)};
         if (c.result == 1) expected.push_back(kOnlineSaid);
@@ -306,9 +267,9 @@ TEST_F(OnlineModeQuery, AQueryProgramNotFoundIsNotStartedAndAPlantedOneNeverRuns
             fs::copy_file(file.path(), copyFolder / file.path().filename());
     fs::copy_file(TestProgramFolder() / kQueryProgram, plantedFolder / kQueryProgram);
 
-    ScopedVariable inCopy("QENT_TEST_IN_COPY", "1");
+    ScopedEnvironmentVariable inCopy("QENT_TEST_IN_COPY", "1");
     // Empty and relative entries would name the current directory: they must not count either.
-    ScopedVariable path("PATH", emptyFolder.string() + kPathListSeparator + kPathListSeparator + "." +
+    ScopedEnvironmentVariable path("PATH", emptyFolder.string() + kPathListSeparator + kPathListSeparator + "." +
                                     kPathListSeparator + originalPath_);
     ScopedCurrentDirectory inPlanted(plantedFolder);
     const std::string copy = (copyFolder / self.filename()).string();
