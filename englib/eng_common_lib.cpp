@@ -1,6 +1,4 @@
 #include <cstdarg>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -41,7 +39,7 @@ int32_t QentEnglogCommonlibSysLog(int32_t level, int32_t component, uint32_t err
                                   int32_t line, const char* format, ...) {
     const std::string path = qent::englib::SysLogPath();
     if (path.empty()) return -1;
-    char message[qent::text::kMessageBytes + 1] = "";
+    std::string message;
     if (format != nullptr) {
         va_list arguments;
         va_start(arguments, format);
@@ -49,10 +47,9 @@ int32_t QentEnglogCommonlibSysLog(int32_t level, int32_t component, uint32_t err
         // cannot be declared printf-checked; it is the caller's own text.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        const int length = std::vsnprintf(message, sizeof message, format, arguments);
+        message = qent::text::FormatV(format, arguments);
 #pragma GCC diagnostic pop
         va_end(arguments);
-        if (length < 0) message[0] = '\0';
     }
     const std::string entry = qent::englib::SysLogEntry(qent::englib::CurrentLocalTime(), level, component, errorCode,
                                                         source != nullptr ? source : "", line, message);
