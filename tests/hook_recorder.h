@@ -32,7 +32,9 @@ struct HostMessage {
 
 // The messages recorded since the last Clear, in the order they came.
 std::vector<HostMessage>& RecordedMessages();
-inline void ClearMessages() { RecordedMessages().clear(); }
+inline void ClearMessages() {
+    RecordedMessages().clear();
+}
 // RecordedMessages() as Line() texts.
 std::vector<std::string> RecordedLines();
 
@@ -102,8 +104,8 @@ inline void QENT_CDECL RecordProgress(const QentWideChar* message, int32_t posit
     RecordedMessages().push_back(recorded);
 }
 
-inline void QENT_CDECL RecordError(const QentWideChar* message, const QentWideChar* empty1,
-                                   const QentWideChar* empty2, int32_t zero, int32_t code) {
+inline void QENT_CDECL RecordError(const QentWideChar* message, const QentWideChar* empty1, const QentWideChar* empty2,
+                                   int32_t zero, int32_t code) {
     HostMessage recorded;
     recorded.isError = true;
     recorded.isNull = message == nullptr;

@@ -55,29 +55,27 @@ constexpr NodeKind kTask = NodeKind::kTask;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NodeLineCases,
-    ::testing::Values(
-        NodeCase{"CONFIGURATION,1,Conf1", kConfiguration, "Conf1", "", ""},
-        NodeCase{"RESOURCE,2,ResA,TypeA", kResource, "ResA", "TypeA", ""},
-        NodeCase{"TASK,3,TaskA1,x,TypeA", kTask, "TaskA1", "x", "TypeA"},
-        NodeCase{"TASK\t3\tTaskA1\tx\tQZR_B\textra,more", kTask, "TaskA1", "x", "QZR_B"},
-        // Empty fields collapse and shift the fields behind them forward.
-        NodeCase{"RESOURCE,,2,ResA,TypeA", kResource, "ResA", "TypeA", ""},
-        NodeCase{",,\tRESOURCE,\t,2,,ResA,,,TypeA,\r", kResource, "ResA", "TypeA", ""},
-        NodeCase{"RESOURCE,2,,TypeA", kResource, "TypeA", "", ""},
-        NodeCase{"RESOURCE,2", kResource, "", "", ""},
-        NodeCase{"TASK,3,TaskA1", kTask, "TaskA1", "", ""},
-        // A space is no separator.
-        NodeCase{"RESOURCE, 2, ResA, TypeA", kResource, " ResA", " TypeA", ""},
-        NodeCase{"CONFIGURATION,1,Conf 1 ", kConfiguration, "Conf 1 ", "", ""},
-        // Kinds match whole and case-sensitively.
-        NodeCase{"Resource,2,ResA,TypeA", kOther, "ResA", "TypeA", ""},
-        NodeCase{"RESOURCE ,2,ResA,TypeA", kOther, "ResA", "TypeA", ""},
-        NodeCase{"RESOURCES,2,ResA,TypeA", kOther, "ResA", "TypeA", ""},
-        NodeCase{" TASK,3,T,x,Q", kOther, "T", "x", "Q"},
-        NodeCase{"", kOther, "", "", ""}, NodeCase{",,\t,\r", kOther, "", "", ""},
-        // The line's text ends at a NUL, as a C string does.
-        NodeCase{std::string("RESOURCE,2,Res\0A,TypeA", 22), kResource, "Res", "", ""},
-        NodeCase{std::string("\0RESOURCE,2,ResA,TypeA", 22), kOther, "", "", ""}));
+    ::testing::Values(NodeCase{"CONFIGURATION,1,Conf1", kConfiguration, "Conf1", "", ""},
+                      NodeCase{"RESOURCE,2,ResA,TypeA", kResource, "ResA", "TypeA", ""},
+                      NodeCase{"TASK,3,TaskA1,x,TypeA", kTask, "TaskA1", "x", "TypeA"},
+                      NodeCase{"TASK\t3\tTaskA1\tx\tQZR_B\textra,more", kTask, "TaskA1", "x", "QZR_B"},
+                      // Empty fields collapse and shift the fields behind them forward.
+                      NodeCase{"RESOURCE,,2,ResA,TypeA", kResource, "ResA", "TypeA", ""},
+                      NodeCase{",,\tRESOURCE,\t,2,,ResA,,,TypeA,\r", kResource, "ResA", "TypeA", ""},
+                      NodeCase{"RESOURCE,2,,TypeA", kResource, "TypeA", "", ""},
+                      NodeCase{"RESOURCE,2", kResource, "", "", ""}, NodeCase{"TASK,3,TaskA1", kTask, "TaskA1", "", ""},
+                      // A space is no separator.
+                      NodeCase{"RESOURCE, 2, ResA, TypeA", kResource, " ResA", " TypeA", ""},
+                      NodeCase{"CONFIGURATION,1,Conf 1 ", kConfiguration, "Conf 1 ", "", ""},
+                      // Kinds match whole and case-sensitively.
+                      NodeCase{"Resource,2,ResA,TypeA", kOther, "ResA", "TypeA", ""},
+                      NodeCase{"RESOURCE ,2,ResA,TypeA", kOther, "ResA", "TypeA", ""},
+                      NodeCase{"RESOURCES,2,ResA,TypeA", kOther, "ResA", "TypeA", ""},
+                      NodeCase{" TASK,3,T,x,Q", kOther, "T", "x", "Q"}, NodeCase{"", kOther, "", "", ""},
+                      NodeCase{",,\t,\r", kOther, "", "", ""},
+                      // The line's text ends at a NUL, as a C string does.
+                      NodeCase{std::string("RESOURCE,2,Res\0A,TypeA", 22), kResource, "Res", "", ""},
+                      NodeCase{std::string("\0RESOURCE,2,ResA,TypeA", 22), kOther, "", "", ""}));
 
 // ---- Which names may become path components --------------------------------------------------
 
@@ -94,17 +92,18 @@ TEST_P(PathComponentCases, RefusesNamesThatLeaveTheFolder) {
         << GetParam().name << " in " << GetParam().codePage;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PathComponentCases,
-    ::testing::Values(NameCase{"", 1252, true}, NameCase{"ResA", 1252, true}, NameCase{"Res A ", 1252, true},
-                      NameCase{"...", 1252, true}, NameCase{".hidden", 1252, true}, NameCase{"a..b", 1252, true},
-                      NameCase{".", 1252, false}, NameCase{"..", 1252, false}, NameCase{"a\\b", 1252, false},
-                      NameCase{"\\", 1252, false}, NameCase{"a/b", 1252, false}, NameCase{"C:", 1252, false},
-                      NameCase{"x:y", 1252, false}, NameCase{"..\\..\\x", 1252, false},
-                      // 0x5C after a lead byte is the second byte of a character in code page 932.
-                      NameCase{"\x95\x5C", 932, true}, NameCase{"\x83\x5C\x83t\x83g", 932, true},
-                      NameCase{"\x95\x5C", 1252, false}, NameCase{"\x95\x5C\x5C", 932, false},
-                      NameCase{"a\x95", 932, true}, NameCase{"\xB1\x5C", 932, false}));
+INSTANTIATE_TEST_SUITE_P(Table, PathComponentCases,
+                         ::testing::Values(NameCase{"", 1252, true}, NameCase{"ResA", 1252, true},
+                                           NameCase{"Res A ", 1252, true}, NameCase{"...", 1252, true},
+                                           NameCase{".hidden", 1252, true}, NameCase{"a..b", 1252, true},
+                                           NameCase{".", 1252, false}, NameCase{"..", 1252, false},
+                                           NameCase{"a\\b", 1252, false}, NameCase{"\\", 1252, false},
+                                           NameCase{"a/b", 1252, false}, NameCase{"C:", 1252, false},
+                                           NameCase{"x:y", 1252, false}, NameCase{"..\\..\\x", 1252, false},
+                                           // 0x5C after a lead byte is the second byte of a character in code page 932.
+                                           NameCase{"\x95\x5C", 932, true}, NameCase{"\x83\x5C\x83t\x83g", 932, true},
+                                           NameCase{"\x95\x5C", 1252, false}, NameCase{"\x95\x5C\x5C", 932, false},
+                                           NameCase{"a\x95", 932, true}, NameCase{"\xB1\x5C", 932, false}));
 
 // ---- Runs of the hook over a scratch project -------------------------------------------------
 
@@ -119,7 +118,9 @@ std::string IntervalBroken(const std::string& type, int unit, const std::string&
     return "error: The task interval of the processor type '" + type + "', please specifies in " +
            std::to_string(unit) + "ms. (" + resource + " " + task + ")";
 }
-std::string FileOpenError(const std::string& path) { return "error: FileOpenError (" + path + ")"; }
+std::string FileOpenError(const std::string& path) {
+    return "error: FileOpenError (" + path + ")";
+}
 
 const std::string kSettingsBefore = "RESOURCE\r\n\tBOOL8_OPTION: NO\r\n\tCYCLE_TIME: 50\r\nEND_RESOURCE\r\n";
 const std::string kSettingsForced =
@@ -193,9 +194,9 @@ protected:
     }
     void Run(int32_t languageId = 0x0409, ProgressCallback progress = &test::RecordProgress,
              ErrorCallback error = &test::RecordError) {
-        RunWithArguments("APPPATH=\"C:\\Tool\" INIFILE=\"" + Ini() + "\" NODES=\"" + Nodes() + "\" PROJECT=\"" +
-                             project_ + "\"",
-                         languageId, progress, error);
+        RunWithArguments(
+            "APPPATH=\"C:\\Tool\" INIFILE=\"" + Ini() + "\" NODES=\"" + Nodes() + "\" PROJECT=\"" + project_ + "\"",
+            languageId, progress, error);
     }
 
     ScratchDir dir_;
@@ -319,8 +320,8 @@ TEST_F(HookRun, NullCallbacksDropTheirMessagesAndTheRunGoesOn) {
 
 struct IniCase {
     const char* what;
-    std::optional<std::string> ini;  // nothing: no INI file
-    bool runs;                       // the node list is walked
+    std::optional<std::string> ini;             // nothing: no INI file
+    bool runs;                                  // the node list is walked
     std::vector<std::string> forcedAndChecked;  // the resources that get the actions, in order
 };
 
@@ -357,13 +358,13 @@ TEST_P(HookIniCases, ListsTheValuesOfTheSection) {
 INSTANTIATE_TEST_SUITE_P(
     Table, HookIniCases,
     ::testing::Values(
-        IniCase{"no INI file", std::nullopt, false, {}},
-        IniCase{"no section", "[OTHER]\r\nType1=TypeA\r\n", false, {}},
+        IniCase{"no INI file", std::nullopt, false, {}}, IniCase{"no section", "[OTHER]\r\nType1=TypeA\r\n", false, {}},
         IniCase{"empty section", "[PROCTYPES]\r\n[OTHER]\r\nType1=TypeA\r\n", false, {}},
         IniCase{"only comments and lines without =", "[PROCTYPES]\r\n; Type1=TypeA\r\nTypeA\r\n", false, {}},
-        IniCase{"empty file", "", false, {}},
-        IniCase{"listed once", "[PROCTYPES]\r\nType1=TypeA\r\n", true, {"ResA"}},
-        IniCase{"listed twice: the actions run twice", "[PROCTYPES]\r\nType1=TypeA\r\nType2=TypeA\r\n", true,
+        IniCase{"empty file", "", false, {}}, IniCase{"listed once", "[PROCTYPES]\r\nType1=TypeA\r\n", true, {"ResA"}},
+        IniCase{"listed twice: the actions run twice",
+                "[PROCTYPES]\r\nType1=TypeA\r\nType2=TypeA\r\n",
+                true,
                 {"ResA", "ResA"}},
         IniCase{"two types, key order", "[PROCTYPES]\r\nZ=TypeB\r\nA=TypeA\r\n", true, {"ResA", "ResB"}},
         IniCase{"types compare case-sensitively", "[PROCTYPES]\r\nType1=typea\r\nType2=TYPEB\r\n", true, {}},
@@ -442,7 +443,8 @@ INSTANTIATE_TEST_SUITE_P(
         NodesCase{"empty fields collapse",
                   "CONFIGURATION,,1,,Conf1\nRESOURCE,,2,ResA,TypeA\n",
                   {Forced("ResA"), MissingTarget("ResA")}},
-        NodesCase{"inner spaces kept", "CONFIGURATION,1,Conf1\nRESOURCE,2,Res A,TypeA\n",
+        NodesCase{"inner spaces kept",
+                  "CONFIGURATION,1,Conf1\nRESOURCE,2,Res A,TypeA\n",
                   {Forced("Res A"), MissingTarget("Res A")}},
         NodesCase{"a space before the type matches no entry", "CONFIGURATION,1,Conf1\nRESOURCE,2,ResA, TypeA\n", {}},
         NodesCase{"no field 4: no actions", "CONFIGURATION,1,Conf1\nRESOURCE,2,,TypeA\n", {}},
@@ -462,8 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
         NodesCase{"a line is cut after 2047 characters",
                   "CONFIGURATION,1,Conf1\n" + std::string(2047, 'x') + "RESOURCE,2,ResA,TypeA\n",
                   {Forced("ResA"), MissingTarget("ResA")}},
-        NodesCase{"a NUL ends the line", "CONFIGURATION,1,Conf1\n" + std::string("RESOURCE,2,ResA\0,TypeA\n", 23),
-                  {}},
+        NodesCase{"a NUL ends the line", "CONFIGURATION,1,Conf1\n" + std::string("RESOURCE,2,ResA\0,TypeA\n", 23), {}},
         NodesCase{"binary garbage, then real lines",
                   Garbage() + "\nCONFIGURATION,1,Conf1\nRESOURCE,2,ResA,TypeA\nTASK,3,TaskA1,x,QZR_B\n",
                   {Forced("ResA"), MissingTarget("ResA")}}));
@@ -516,30 +517,62 @@ TEST_P(HookUnsafeNames, BuildNoPathAndReportIt) {
 INSTANTIATE_TEST_SUITE_P(
     Table, HookUnsafeNames,
     ::testing::Values(
-        UnsafeCase{"resource ..", "Conf1", "..", "TaskA1", "TypeA",
+        UnsafeCase{"resource ..",
+                   "Conf1",
+                   "..",
+                   "TaskA1",
+                   "TypeA",
                    {"error: FileOpenError ({D})", "error: FileOpenError ({D}\\RevNo_QV.txt)",
                     "error: FileOpenError ({D}\\TaskA1.set)"}},
-        UnsafeCase{"resource ., type not listed", "Conf1", ".", "TaskA1", "TypeZ",
+        UnsafeCase{"resource ., type not listed",
+                   "Conf1",
+                   ".",
+                   "TaskA1",
+                   "TypeZ",
                    {"error: FileOpenError ({D}\\RevNo_QV.txt)", "error: FileOpenError ({D}\\TaskA1.set)"}},
-        UnsafeCase{"configuration ..", "..", "ResA", "TaskA1", "TypeA",
+        UnsafeCase{"configuration ..",
+                   "..",
+                   "ResA",
+                   "TaskA1",
+                   "TypeA",
                    {"error: FileOpenError ({D})", "error: FileOpenError ({D}\\RevNo_QV.txt)",
                     "error: FileOpenError ({D}\\TaskA1.set)"}},
-        UnsafeCase{"resource with backslashes", "Conf1", "ResA\\..\\..", "TaskA1", "TypeA",
+        UnsafeCase{"resource with backslashes",
+                   "Conf1",
+                   "ResA\\..\\..",
+                   "TaskA1",
+                   "TypeA",
                    {"error: FileOpenError ({D})", "error: FileOpenError ({D}\\RevNo_QV.txt)",
                     "error: FileOpenError ({D}\\TaskA1.set)"}},
-        UnsafeCase{"resource with slashes", "Conf1", "ResA/../..", "TaskA1", "TypeZ",
+        UnsafeCase{"resource with slashes",
+                   "Conf1",
+                   "ResA/../..",
+                   "TaskA1",
+                   "TypeZ",
                    {"error: FileOpenError ({D}\\RevNo_QV.txt)", "error: FileOpenError ({D}\\TaskA1.set)"}},
-        UnsafeCase{"configuration with a colon", "C:", "ResA", "TaskA1", "TypeZ",
+        UnsafeCase{"configuration with a colon",
+                   "C:",
+                   "ResA",
+                   "TaskA1",
+                   "TypeZ",
                    {"error: FileOpenError ({D}\\RevNo_QV.txt)", "error: FileOpenError ({D}\\TaskA1.set)"}},
-        UnsafeCase{"task leading up", "Conf1", "ResA", "..\\Outside", "TypeZ",
+        UnsafeCase{"task leading up",
+                   "Conf1",
+                   "ResA",
+                   "..\\Outside",
+                   "TypeZ",
                    {"error: FileOpenError ({D}\\..\\Outside.set)"}},
-        UnsafeCase{"task leading up with slashes", "Conf1", "ResA", "../../Outside", "TypeZ",
+        UnsafeCase{"task leading up with slashes",
+                   "Conf1",
+                   "ResA",
+                   "../../Outside",
+                   "TypeZ",
                    {"error: FileOpenError ({D}\\../../Outside.set)"}},
-        UnsafeCase{"task on a drive", "Conf1", "ResA", "C:Outside", "TypeZ",
-                   {"error: FileOpenError ({D}\\C:Outside.set)"}},
+        UnsafeCase{
+            "task on a drive", "Conf1", "ResA", "C:Outside", "TypeZ", {"error: FileOpenError ({D}\\C:Outside.set)"}},
         UnsafeCase{"task ..", "Conf1", "ResA", "..", "TypeZ", {"error: FileOpenError ({D}\\...set)"}},
-        UnsafeCase{"an empty name stays allowed", "", "ResA", "TaskA1", "TypeZ",
-                   {"error: FileOpenError ({D}\\TaskA1.set)"}}));
+        UnsafeCase{
+            "an empty name stays allowed", "", "ResA", "TaskA1", "TypeZ", {"error: FileOpenError ({D}\\TaskA1.set)"}}));
 
 }  // namespace
 }  // namespace qent

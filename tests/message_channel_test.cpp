@@ -42,7 +42,8 @@ TEST_F(MessageChannel, ErrorCarriesTheMessageTwoEmptyTextsZeroAndTheCode) {
     }
     EXPECT_EQ(RecordedMessages()[0].code, 0);
     EXPECT_EQ(RecordedMessages()[1].code, 0x90002);
-    EXPECT_EQ(RecordedLines(), (std::vector<std::string>{"error: FileOpenError (C:\\Proj\\Plant.ini)", "error: Res 1 -15"}));
+    EXPECT_EQ(RecordedLines(),
+              (std::vector<std::string>{"error: FileOpenError (C:\\Proj\\Plant.ini)", "error: Res 1 -15"}));
 }
 
 TEST_F(MessageChannel, ProgressCarriesPositionZeroRangeHundredAndOneStatusAddress) {
@@ -55,9 +56,9 @@ TEST_F(MessageChannel, ProgressCarriesPositionZeroRangeHundredAndOneStatusAddres
         EXPECT_EQ(message.range, 100);
         EXPECT_EQ(message.status, &ProgressStatus);
     }
-    EXPECT_EQ(RecordedLines(), (std::vector<std::string>{
-                                   "progress: ---------- Resource setting has been set to default ResA ----------",
-                                   "progress: second"}));
+    EXPECT_EQ(RecordedLines(),
+              (std::vector<std::string>{"progress: ---------- Resource setting has been set to default ResA ----------",
+                                        "progress: second"}));
     EXPECT_EQ(ProgressStatus, 0);
     EXPECT_EQ(ProgressStep, 0);
 }

@@ -38,9 +38,9 @@ TEST_P(IntervalNumberCases, ReadsTheFirstPieceAsAtoiDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IntervalNumberCases,
-    ::testing::Values(NumberCase{"T#100ms", 100}, NumberCase{"100", 100}, NumberCase{"T#1s", 1},
-                      NumberCase{"T#1h", 1}, NumberCase{"T#100MS", 100}, NumberCase{"T#-15ms", -15},
-                      NumberCase{"T#+20ms", 20}, NumberCase{"T#0ms", 0}, NumberCase{"#T15", 15},
+    ::testing::Values(NumberCase{"T#100ms", 100}, NumberCase{"100", 100}, NumberCase{"T#1s", 1}, NumberCase{"T#1h", 1},
+                      NumberCase{"T#100MS", 100}, NumberCase{"T#-15ms", -15}, NumberCase{"T#+20ms", 20},
+                      NumberCase{"T#0ms", 0}, NumberCase{"#T15", 15},
                       NumberCase{"\t 25ms", 25},  // white space before the digits is skipped
                       NumberCase{"T#x5ms", 0},    // no digits read as 0
                       NumberCase{"T#--5", 0}, NumberCase{"T#ms", std::nullopt}, NumberCase{"T#", std::nullopt},
@@ -72,7 +72,9 @@ TEST_P(TaskRuleCases, FindsTheIntervalThatBreaksTheUnit) {
     }
 }
 
-std::string Cyclic(const std::string& intervalLines) { return "TYPE := CYCLIC;\r\n" + intervalLines; }
+std::string Cyclic(const std::string& intervalLines) {
+    return "TYPE := CYCLIC;\r\n" + intervalLines;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TaskRuleCases,
@@ -92,33 +94,36 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"qzr_b is not QZR_B", Cyclic("INTERVAL := T#15ms;\r\n"), "qzr_b", true, 10},
         RuleCase{"QZR_B with a blank is not QZR_B", Cyclic("INTERVAL := T#15ms;\r\n"), "QZR_B ", true, 10},
         RuleCase{"no value, then a bad one", Cyclic("INTERVAL\r\nINTERVAL := T#15ms;\r\n"), "TypeA", true, 10},
-        RuleCase{"T#ms passed over, then a bad one", Cyclic("INTERVAL := T#ms;\r\nINTERVAL T#25ms\r\n"), "TypeA",
-                 true, 10},
+        RuleCase{"T#ms passed over, then a bad one", Cyclic("INTERVAL := T#ms;\r\nINTERVAL T#25ms\r\n"), "TypeA", true,
+                 10},
         RuleCase{"two lines, the second breaks", Cyclic("INTERVAL := T#20ms;\r\nINTERVAL := T#25ms;\r\n"), "TypeA",
                  true, 10},
         RuleCase{"lower-case cyclic ends the check", "TYPE := cyclic;\r\nINTERVAL := T#15ms;\r\n", "TypeA", false, 0},
         RuleCase{"TYPE without value ends the check", "TYPE\r\nINTERVAL := T#15ms;\r\n", "TypeA", false, 0},
-        RuleCase{"an interval above a non-cyclic TYPE is tested", "INTERVAL := T#15ms;\r\nTYPE := EVENT;\r\n",
-                 "TypeA", true, 10},
+        RuleCase{"an interval above a non-cyclic TYPE is tested", "INTERVAL := T#15ms;\r\nTYPE := EVENT;\r\n", "TypeA",
+                 true, 10},
         RuleCase{"an interval without any TYPE is tested", "INTERVAL(T#15ms)\n", "TypeA", true, 10},
         RuleCase{"lower-case keys are ignored", "type := EVENT;\r\ninterval := T#15ms;\r\n", "TypeA", false, 0},
-        RuleCase{"a tab before the key is part of it", "\tTYPE := EVENT;\r\n\tINTERVAL := T#15ms;\r\n", "TypeA",
-                 false, 0},
+        RuleCase{"a tab before the key is part of it", "\tTYPE := EVENT;\r\n\tINTERVAL := T#15ms;\r\n", "TypeA", false,
+                 0},
         RuleCase{"separators around the key", ",;(INTERVAL)=:T#15ms", "TypeA", true, 10},
         RuleCase{"empty file", "", "TypeA", false, 0},
         RuleCase{"no TYPE or INTERVAL lines", "NAME := TaskA1;\r\nPRIORITY := 1;\r\n", "TypeA", false, 0},
-        RuleCase{"huge number saturates and breaks the unit", Cyclic("INTERVAL := T#99999999999ms;\r\n"), "QZR_B",
-                 true, 5},
+        RuleCase{"huge number saturates and breaks the unit", Cyclic("INTERVAL := T#99999999999ms;\r\n"), "QZR_B", true,
+                 5},
         RuleCase{"huge negative number breaks the unit", Cyclic("INTERVAL := T#-99999999999ms;\r\n"), "TypeA", true,
                  10},
-        RuleCase{"a NUL ends the line's text", Cyclic(std::string("INTERVAL := T#1\0" "0ms;\r\n", 22)), "TypeA", true,
-                 10},
+        RuleCase{"a NUL ends the line's text",
+                 Cyclic(std::string("INTERVAL := T#1\0"
+                                    "0ms;\r\n",
+                                    22)),
+                 "TypeA", true, 10},
         RuleCase{"a NUL ends the key", std::string("TYPE\0 := EVENT;\nINTERVAL := T#15ms\n", 35), "TypeA", false, 0},
         // 2047 characters fill the line buffer: the rest is a line of its own and its key counts.
         RuleCase{"a key after 2047 characters", Cyclic(std::string(2047, 'x') + "TYPE EVENT\nINTERVAL T#15ms\n"),
                  "TypeA", false, 0},
-        RuleCase{"a key after 2047 characters, interval", std::string(2047, 'x') + "INTERVAL T#15ms\n", "TypeA",
-                 true, 10}));
+        RuleCase{"a key after 2047 characters, interval", std::string(2047, 'x') + "INTERVAL T#15ms\n", "TypeA", true,
+                 10}));
 
 TEST(TaskRule, OneMessageAtMostAndTheRestIsNotRead) {
     const TaskFinding finding =
@@ -168,9 +173,10 @@ TEST_F(TaskIntervalFile, SendsTheEnglishMessageForEveryLanguageButJapanese) {
     for (const int32_t languageId : {0x0409, 0, 0x0410, 0x0412, 0x10411, -1}) {
         ClearMessages();
         EXPECT_EQ(Check(languageId), 0);
-        EXPECT_EQ(RecordedLines(), std::vector<std::string>{
-                                       "error: The task interval of the processor type 'TypeA', please specifies in "
-                                       "10ms. (ResA TaskA1)"})
+        EXPECT_EQ(
+            RecordedLines(),
+            std::vector<std::string>{"error: The task interval of the processor type 'TypeA', please specifies in "
+                                     "10ms. (ResA TaskA1)"})
             << languageId;
     }
     ClearMessages();

@@ -24,7 +24,9 @@ constexpr int32_t kProgressRange = 100;
 const QentWideChar kEmptyText[1] = {0};
 
 // The platform converts to UTF-16 code units; the host's type for them differs by compiler.
-const QentWideChar* AsHostText(const char16_t* text) { return reinterpret_cast<const QentWideChar*>(text); }
+const QentWideChar* AsHostText(const char16_t* text) {
+    return reinterpret_cast<const QentWideChar*>(text);
+}
 
 void DeliverError(int32_t code, const std::string& message) {
     const ErrorCallback callback = ErrorCallbackSlot;

@@ -12,9 +12,9 @@ enum class NodeKind { kOther, kConfiguration, kResource, kTask };
 // The fields of a node line; an absent field is empty. The texts point into the line.
 struct NodeLine {
     NodeKind kind = NodeKind::kOther;
-    std::string_view name;           // field 3: the configuration, resource or task name
-    std::string_view resourceType;   // field 4: the processor type of a resource
-    std::string_view taskType;       // field 5: the processor type of a task
+    std::string_view name;          // field 3: the configuration, resource or task name
+    std::string_view resourceType;  // field 4: the processor type of a resource
+    std::string_view taskType;      // field 5: the processor type of a task
 };
 
 // Cuts a line at tab, comma, CR and LF, with no empty fields, and matches the kind (field 1) whole

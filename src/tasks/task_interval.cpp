@@ -26,11 +26,15 @@ constexpr char kIntervalMessageJapanese[] =
 constexpr char kIntervalMessageEnglish[] =
     "The task interval of the processor type '%s', please specifies in %dms. (%s %s)";
 
-bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsCSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 }  // namespace
 
-int32_t TaskTimeUnit(std::string_view processorType) { return processorType == "QZR_B" ? 5 : 10; }
+int32_t TaskTimeUnit(std::string_view processorType) {
+    return processorType == "QZR_B" ? 5 : 10;
+}
 
 std::optional<int32_t> IntervalNumber(std::string_view value) {
     std::string_view piece;
