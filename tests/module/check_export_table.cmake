@@ -1,6 +1,6 @@
 # Reads the export table of the built library with the platform's own tool and fails unless it
 # holds exactly the four exports (on Windows: under their ordinals, with ordinal base 1 and the
-# module name). Run as: cmake -DLIBRARY=<file> (-DNM=<nm> | -DOBJDUMP=<objdump>) -P this file.
+# module name; the base being 1, an export's ordinal is its index in the table plus 1). Run as: cmake -DLIBRARY=<file> (-DNM=<nm> | -DOBJDUMP=<objdump>) -P this file.
 if(NM)
   execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
   if(failed)
@@ -30,14 +30,22 @@ else()
   if(NOT listing MATCHES "Ordinal Base[ \t]+1\n")
     message(FATAL_ERROR "ordinal base is not 1")
   endif()
-  # The name pointer table: "[   n] +base[ ordinal] name", one line per named export.
-  string(REGEX MATCHALL "\\[[ 0-9]+\\] \\+base\\[[ 0-9]+\\] [0-9a-fA-F]+ [^\n]+" rows "${listing}")
+  # The name table: "[ n] name" per named export, n being its ordinal less the base.
+  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(([ \t]+\\[[ 0-9]+\\] [^\n]+\n)*)" table "${listing}")
+  string(REGEX MATCHALL "\\[[ 0-9]+\\] [^\n]+" rows "${CMAKE_MATCH_1}")
   set(exports)
   foreach(row IN LISTS rows)
-    string(REGEX REPLACE "^.*\\+base\\[ *([0-9]+)\\] [0-9a-fA-F]+ (.+)$" "\\2 @\\1" entry "${row}")
-    list(APPEND exports "${entry}")
+    string(REGEX REPLACE "^\\[ *([0-9]+)\\] (.+)$" "\\1" index "${row}")
+    string(REGEX REPLACE "^\\[ *([0-9]+)\\] (.+)$" "\\2" name "${row}")
+    math(EXPR ordinal "${index} + 1")
+    list(APPEND exports "${name} @${ordinal}")
   endforeach()
-  list(SORT exports)
+  # A loader looks names up by binary search: the table must be sorted.
+  set(sorted ${exports})
+  list(SORT sorted)
+  if(NOT exports STREQUAL sorted)
+    message(FATAL_ERROR "the name table is out of order: ${exports}")
+  endif()
   set(expected "QentChkBvkOnlineMode @1" "QentGetProjectPath @2" "QentSetResourceDefault @4" "_QentHandleResource@16 @3")
   if(NOT exports STREQUAL expected)
     message(FATAL_ERROR "exported: ${exports}\nexpected: ${expected}")

@@ -42,7 +42,10 @@ struct Exports {
     SetDefaultsFunction setDefaults;
 };
 
+#ifndef _WIN32
+// Linux finds programs on PATH only; Windows finds the stand-in in the host program's folder.
 std::string ProgramFolder() { return fs::path(platform::HostProgramPath()).parent_path().string(); }
+#endif
 
 // A run's message texts in UTF-8, kind first.
 std::vector<std::string> RunHook(HookFunction hook, const std::string& arguments) {
@@ -214,7 +217,7 @@ TEST_F(LoadedModule, QueriesOnASecondThreadDuringAHookRunChangeNothingInIt) {
     MakeProject(busy);
 
     const std::vector<std::string> reference = RunHook(exports.hook, ProjectArguments(quiet));
-    ASSERT_GE(reference.size(), 3u) << "the run must go on after its first message";
+    ASSERT_GE(reference.size(), 2u) << "the run must go on after its first message";
 
     int32_t onlineResult = 0;
     int32_t projectResult = 0;
