@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -370,6 +371,37 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"types compare case-sensitively", "[PROCTYPES]\r\nType1=typea\r\nType2=TYPEB\r\n", true, {}},
         IniCase{"a key without value is an empty entry", "[PROCTYPES]\r\nType1=\r\n", true, {}},
         IniCase{"key names play no part", "[PROCTYPES]\r\nTypeA=TypeB\r\n", true, {"ResB"}}));
+
+TEST_F(HookRun, IniThatIsAFolderOrGarbageEndsTheRunWithOneMessage) {
+    WriteTypicalProject();
+    const std::string folder = File("Plant.dir");
+    MakeFolder(folder);
+    std::string garbage;
+    for (int i = 0; i < 5000; ++i) garbage.push_back(static_cast<char>((i * 7919) % 251));
+    const std::string garbageFile = File("garbage.ini");
+    WriteBytes(garbageFile, garbage);
+    for (const std::string& ini : {folder, garbageFile}) {
+        ClearMessages();
+        RunWithArguments("INIFILE=\"" + ini + "\" NODES=\"" + Nodes() + "\" PROJECT=\"" + project_ + "\"");
+        EXPECT_EQ(RecordedLines(), std::vector<std::string>{FileOpenError(ini)});
+    }
+    EXPECT_EQ(Settings("ResA"), kSettingsBefore);
+    EXPECT_FALSE(Exists(File("C\\Conf1\\R\\ResA\\RevNo_QV.txt")));
+}
+
+TEST_F(HookRun, KeyNamesBeyondTheirBufferAreNotListed) {
+    WriteTypicalProject();
+    // 600 names of 5 characters and a terminator: only the first 341 fit into 2048 bytes.
+    std::string ini = "[PROCTYPES]\r\n";
+    for (int key = 0; key < 600; ++key) {
+        char name[8];
+        std::snprintf(name, sizeof name, "K%04d", key);
+        ini += std::string(name) + (key == 0 || key == 599 ? "=TypeA\r\n" : "=TypeZ\r\n");
+    }
+    WriteBytes(Ini(), ini);
+    Run();
+    EXPECT_EQ(RecordedLines(), TypicalMessages()) << "TypeA under K0599 is never read";
+}
 
 // ---- Unreadable and unusual node lists -------------------------------------------------------
 
