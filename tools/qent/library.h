@@ -1,0 +1,40 @@
+// The library as qent reaches it: loaded at run time from qent's own folder (or a path given),
+// its four exports found as the host and the maker's tools find them. Also the few other things
+// qent needs from the operating system.
+#ifndef QENT_CLI_LIBRARY_H
+#define QENT_CLI_LIBRARY_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QentHandleResource.h"
+
+namespace qent::cli {
+
+using OnlineModeFunction = int32_t(QENT_CDECL*)(const char* argument);
+using ProjectPathFunction = int32_t(QENT_CDECL*)(const char* configuration, const char* path, CString& projectPath);
+using SetDefaultsFunction = int32_t(QENT_CDECL*)(const char* resourceDir, const char* resourceName);
+using HookFunction = void(QENT_HOOK_CALL*)(const QentWideChar* argumentString, int32_t languageId,
+                                           ProgressCallback progress, ErrorCallback error);
+
+struct HandleResourceExports {
+    OnlineModeFunction onlineMode;
+    ProjectPathFunction projectPath;
+    HookFunction hook;  // Windows: ordinal 3, `_QentHandleResource@16`, the stdcall convention
+    SetDefaultsFunction setDefaults;
+};
+
+// Loads the library at `path` (UTF-8; empty: the one beside this program) and finds its four
+// exports. Nothing when either fails; `error` then says why. The library stays loaded.
+std::optional<HandleResourceExports> LoadHandleResource(const std::string& path, std::string& error);
+
+// This program's arguments in UTF-8, whatever the code page of the system.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// Makes a console show the UTF-8 text that qent writes.
+void PrepareOutput();
+
+}  // namespace qent::cli
+
+#endif

@@ -1,0 +1,71 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include "library.h"
+#include "text_encoding.h"
+
+namespace qent::cli {
+
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+    const std::u16string wide = Utf8ToUtf16(utf8);
+    return std::wstring(wide.begin(), wide.end());
+}
+
+std::wstring ProgramFolder() {
+    wchar_t buffer[32768] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, buffer, 32768);
+    const std::wstring program(buffer, length);
+    return program.substr(0, program.find_last_of(L"\\/") + 1);
+}
+
+// Through void*: the exports' types differ from GetProcAddress's generic one.
+void* Find(HMODULE library, const char* name) { return reinterpret_cast<void*>(GetProcAddress(library, name)); }
+
+}  // namespace
+
+std::optional<HandleResourceExports> LoadHandleResource(const std::string& path, std::string& error) {
+    const std::wstring file = path.empty() ? ProgramFolder() + L"QentHandleResource.dll" : Wide(path);
+    // The engineering library beside it is found through the DLL's own folder.
+    HMODULE library = LoadLibraryExW(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (library == nullptr) {
+        error = "LoadLibrary failed with error " + std::to_string(GetLastError());
+        return std::nullopt;
+    }
+    HandleResourceExports exports{
+        reinterpret_cast<OnlineModeFunction>(Find(library, "QentChkBvkOnlineMode")),
+        reinterpret_cast<ProjectPathFunction>(Find(library, "QentGetProjectPath")),
+        reinterpret_cast<HookFunction>(Find(library, MAKEINTRESOURCEA(3))),
+        reinterpret_cast<SetDefaultsFunction>(Find(library, "QentSetResourceDefault")),
+    };
+    // The host takes the hook by ordinal; it must be the decorated name's function as well.
+    if (!exports.onlineMode || !exports.projectPath || !exports.hook || !exports.setDefaults ||
+        reinterpret_cast<void*>(exports.hook) != Find(library, "_QentHandleResource@16")) {
+        error = "the library lacks one of the four exports";
+        FreeLibrary(library);
+        return std::nullopt;
+    }
+    return exports;
+}
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    // The narrow argv is in the ANSI code page; the UTF-16 command line holds every character.
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+    std::vector<std::string> arguments;
+    for (int k = 0; k < count; ++k) {
+        const std::wstring argument(wide[k]);
+        arguments.push_back(Utf16ToUtf8(std::u16string(argument.begin(), argument.end())));
+    }
+    LocalFree(wide);
+    return arguments;
+}
+
+void PrepareOutput() {
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) SetConsoleOutputCP(CP_UTF8);
+}
+
+}  // namespace qent::cli
