@@ -11,9 +11,12 @@ set -euo pipefail
 
 ROOT=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 EXAMPLES=$ROOT/examples
-NATIVE_QENT=$ROOT/build/native/bin/qent
-WINDOWS_QENT=$ROOT/build/win32/bin/qent.exe
-WINE_RUN=$ROOT/build/win32/wine-run
+# QENT_DEMO_NATIVE_BUILD and QENT_DEMO_WIN32_BUILD may name other build folders.
+NATIVE_BUILD=${QENT_DEMO_NATIVE_BUILD:-$ROOT/build/native}
+WIN32_BUILD=${QENT_DEMO_WIN32_BUILD:-$ROOT/build/win32}
+NATIVE_QENT=$NATIVE_BUILD/bin/qent
+WINDOWS_QENT=$WIN32_BUILD/bin/qent.exe
+WINE_RUN=$WIN32_BUILD/wine-run
 GENERAL_KEY='SOFTWARE\KARVELIN\Quorvant\General'
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/qent-demo.XXXXXX")
