@@ -30,8 +30,8 @@ TEST(OnlineExitCodeRule, NeedsSixAndOneInTheLowSixteenBits) {
         uint32_t exitCode;
         bool online;
     } cases[] = {
-        {0x601, true},  {0x10601, true}, {0xFFFF0601, true}, {0x600, false}, {0x501, false}, {0x602, false},
-        {0x1, false},   {0x0, false},    {0x6601, false},    {0x0106, false}, {0x701, false}, {0xFFFFFFFF, false},
+        {0x601, true}, {0x10601, true}, {0xFFFF0601, true}, {0x600, false},  {0x501, false}, {0x602, false},
+        {0x1, false},  {0x0, false},    {0x6601, false},    {0x0106, false}, {0x701, false}, {0xFFFFFFFF, false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsOnlineExitCode(c.exitCode), c.online) << std::hex << c.exitCode;
 }
@@ -73,7 +73,8 @@ TEST(CommandLineSplit, FollowsTheRulesOfTheCRuntime) {
         {"p \"a\"\"b\"", {"p", "a\"b"}},
         {"p   ", {"p"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::SplitCommandLine(c.commandLine, 1252), c.arguments) << c.commandLine;
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::SplitCommandLine(c.commandLine, 1252), c.arguments) << c.commandLine;
 }
 
 // 0x95 0x5C is one character of code page 932 whose second byte has the value of a backslash.
@@ -82,12 +83,16 @@ TEST(CommandLineSplit, Cp932TrailBytesAreNeitherBackslashesNorQuotes) {
     EXPECT_EQ(platform::QuoteArgument("D:\\\x95\x5C", 1252), "\"D:\\\x95\\\\\"");
     EXPECT_EQ(platform::QuoteArgument("\x95\x5C\\", 932), "\"\x95\x5C\\\\\"");
     EXPECT_EQ(platform::SplitCommandLine("p \"\x95\x5C\" x", 932), (std::vector<std::string>{"p", "\x95\x5C", "x"}));
-    EXPECT_EQ(platform::SplitCommandLine("p \x95\x5C\"a b\"", 932), (std::vector<std::string>{"p", "\x95\x5C" "a b"}));
+    EXPECT_EQ(platform::SplitCommandLine("p \x95\x5C\"a b\"", 932), (std::vector<std::string>{"p",
+                                                                                              "\x95\x5C"
+                                                                                              "a b"}));
 }
 
 // ---- Runs of the stand-in query program ------------------------------------------------------
 
-fs::path TestProgramFolder() { return fs::path(platform::HostProgramPath()).parent_path(); }
+fs::path TestProgramFolder() {
+    return fs::path(platform::HostProgramPath()).parent_path();
+}
 
 struct LogEntry {
     std::string level, component, errorCode, source, line, message;
@@ -98,8 +103,8 @@ struct LogEntry {
 };
 
 void PrintTo(const LogEntry& entry, std::ostream* out) {
-    *out << entry.level << " " << entry.component << " " << entry.errorCode << " " << entry.source << " "
-         << entry.line << " [" << entry.message << "]";
+    *out << entry.level << " " << entry.component << " " << entry.errorCode << " " << entry.source << " " << entry.line
+         << " [" << entry.message << "]";
 }
 
 LogEntry Entry(const char* level, const char* errorCode, const char* line, const std::string& message) {
@@ -107,7 +112,8 @@ LogEntry Entry(const char* level, const char* errorCode, const char* line, const
 }
 
 const LogEntry kChecking = Entry("0", "0x0", "101", "Checking Brenvik online mode ...");
-const LogEntry kOnlineSaid = Entry("0", "0x0", "147", "Brenvik is now in online mode. So skip executing the specified command.");
+const LogEntry kOnlineSaid =
+    Entry("0", "0x0", "147", "Brenvik is now in online mode. So skip executing the specified command.");
 const char* const kPlainCommandLine = "QentBvkDdeC.exe -p \"C:\\Proj\" -c \"OnlineSwitch Request\"";
 
 LogEntry Started(const std::string& commandLine) {
@@ -141,7 +147,8 @@ protected:
                 fields.push_back(line.substr(start, tab - start));
             fields.push_back(line.substr(start));
             EXPECT_EQ(fields.size(), 7u) << line;
-            if (fields.size() == 7) entries.push_back({fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]});
+            if (fields.size() == 7)
+                entries.push_back({fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]});
         }
         return entries;
     }
@@ -248,9 +255,9 @@ TEST_F(OnlineModeQuery, AMissingArgumentStartsNothingAndLogsNothing) {
 TEST_F(OnlineModeQuery, EveryCallWritesItsOwnEntries) {
     EXPECT_EQ(QentChkBvkOnlineMode("C:\\Proj"), 2);
     EXPECT_EQ(QentChkBvkOnlineMode("C:\\Other"), 2);
-    EXPECT_EQ(LogEntries(), (std::vector<LogEntry>{
-                                kChecking, Started(kPlainCommandLine), kChecking,
-                                Started("QentBvkDdeC.exe -p \"C:\\Other\" -c \"OnlineSwitch Request\"")}));
+    EXPECT_EQ(LogEntries(),
+              (std::vector<LogEntry>{kChecking, Started(kPlainCommandLine), kChecking,
+                                     Started("QentBvkDdeC.exe -p \"C:\\Other\" -c \"OnlineSwitch Request\"")}));
 }
 
 // The host program's folder is fixed for a process, so this case runs in a copy of the test
@@ -270,7 +277,7 @@ TEST_F(OnlineModeQuery, AQueryProgramNotFoundIsNotStartedAndAPlantedOneNeverRuns
     ScopedEnvironmentVariable inCopy("QENT_TEST_IN_COPY", "1");
     // Empty and relative entries would name the current directory: they must not count either.
     ScopedEnvironmentVariable path("PATH", emptyFolder.string() + kPathListSeparator + kPathListSeparator + "." +
-                                    kPathListSeparator + originalPath_);
+                                               kPathListSeparator + originalPath_);
     ScopedCurrentDirectory inPlanted(plantedFolder);
     const std::string copy = (copyFolder / self.filename()).string();
     uint32_t error = 0;
@@ -281,10 +288,9 @@ TEST_F(OnlineModeQuery, AQueryProgramNotFoundIsNotStartedAndAPlantedOneNeverRuns
     ASSERT_TRUE(run->Wait());
     EXPECT_EQ(run->ExitCode(), std::optional<uint32_t>(0));
 
-    EXPECT_EQ(LogEntries(),
-              (std::vector<LogEntry>{kChecking, Entry("1", "0x90002", "121",
-                                                      std::string("CreateProcess(") + kPlainCommandLine +
-                                                          ") failed (code = 0x2)")}));
+    EXPECT_EQ(LogEntries(), (std::vector<LogEntry>{kChecking, Entry("1", "0x90002", "121",
+                                                                    std::string("CreateProcess(") + kPlainCommandLine +
+                                                                        ") failed (code = 0x2)")}));
     EXPECT_FALSE(RecordedArguments().has_value()) << "the planted program ran";
 }
 

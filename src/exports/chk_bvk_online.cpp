@@ -32,7 +32,9 @@ std::optional<platform::ChildProcess> StartQueryProgram(const std::string& comma
 
 }  // namespace
 
-bool IsOnlineExitCode(uint32_t exitCode) { return (exitCode & 0xFF00) == 0x600 && (exitCode & 0xFF) == 1; }
+bool IsOnlineExitCode(uint32_t exitCode) {
+    return (exitCode & 0xFF00) == 0x600 && (exitCode & 0xFF) == 1;
+}
 
 std::string QueryCommandLine(std::string_view argument) {
     return std::string(kQueryProgram) + " -p " + platform::QuoteArgument(argument, platform::AnsiCodePage()) +
@@ -54,8 +56,8 @@ int32_t QENT_CDECL QentChkBvkOnlineMode(const char* argument) {
     uint32_t error = 0;
     std::optional<platform::ChildProcess> query = StartQueryProgram(commandLine, workingDirectory, error);
     if (!query) {
-        QentEnglogCommonlibSysLog(kError, kComponent, kStartFailed, kSource, 121, "CreateProcess(%s) failed (code = 0x%x)",
-                                  commandLine.c_str(), error, 0, 0, 0);
+        QentEnglogCommonlibSysLog(kError, kComponent, kStartFailed, kSource, 121,
+                                  "CreateProcess(%s) failed (code = 0x%x)", commandLine.c_str(), error, 0, 0, 0);
         return kNotOnline;
     }
     QentEnglogCommonlibSysLog(kInformation, kComponent, kNoError, kSource, 117, "CreateProcess(%s) succeeded.",

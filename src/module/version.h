@@ -10,8 +10,9 @@
 #define QENT_VERSION_STRINGIFY_(x) #x
 #define QENT_VERSION_STRINGIFY(x) QENT_VERSION_STRINGIFY_(x)
 // "1, 0, 0, 1": the form of the version texts in the resource.
-#define QENT_VERSION_TEXT                                                                         \
-    QENT_VERSION_STRINGIFY(QENT_VERSION_MAJOR) ", " QENT_VERSION_STRINGIFY(QENT_VERSION_MINOR) ", " \
-        QENT_VERSION_STRINGIFY(QENT_VERSION_BUILD) ", " QENT_VERSION_STRINGIFY(QENT_VERSION_REVISION)
+#define QENT_VERSION_TEXT                                                        \
+    QENT_VERSION_STRINGIFY(QENT_VERSION_MAJOR)                                   \
+    ", " QENT_VERSION_STRINGIFY(QENT_VERSION_MINOR) ", " QENT_VERSION_STRINGIFY( \
+        QENT_VERSION_BUILD) ", " QENT_VERSION_STRINGIFY(QENT_VERSION_REVISION)
 
 #endif

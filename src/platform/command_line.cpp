@@ -17,7 +17,9 @@ size_t CharacterLength(std::string_view text, size_t at, unsigned codePage) {
     return (text::IsLeadByte(codePage, static_cast<unsigned char>(text[at])) && at + 1 < text.size()) ? 2 : 1;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 }  // namespace
 

@@ -26,7 +26,11 @@ std::u16string Utf8ToWide(const std::string& text) {
     std::u16string wide;
     for (size_t at = 0; at < text.size();) {
         const auto byte = static_cast<unsigned char>(text[at]);
-        const size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        const size_t length = byte < 0x80           ? 1
+                              : (byte >> 5) == 0x6  ? 2
+                              : (byte >> 4) == 0xE  ? 3
+                              : (byte >> 3) == 0x1E ? 4
+                                                    : 0;
         uint32_t code = length == 1 ? byte : length == 2 ? (byte & 0x1F) : length == 3 ? (byte & 0x0F) : (byte & 0x07);
         bool valid = length != 0 && at + length <= text.size();
         for (size_t k = 1; valid && k < length; ++k) {
@@ -60,7 +64,8 @@ std::string AnsiToUtf8(const std::string& text) {
     std::string utf8;
     for (size_t at = 0; at < wide.size(); ++at) {
         uint32_t code = wide[at];
-        if (code >= 0xD800 && code <= 0xDBFF && at + 1 < wide.size() && wide[at + 1] >= 0xDC00 && wide[at + 1] <= 0xDFFF)
+        if (code >= 0xD800 && code <= 0xDBFF && at + 1 < wide.size() && wide[at + 1] >= 0xDC00 &&
+            wide[at + 1] <= 0xDFFF)
             code = 0x10000 + ((code - 0xD800) << 10) + (wide[++at] - 0xDC00);
         else if (code >= 0xD800 && code <= 0xDFFF)
             code = 0xFFFD;

@@ -58,7 +58,9 @@ std::string SearchFolders() {
     return list;
 }
 
-HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE AsHandle(intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
 
 }  // namespace
 
@@ -81,8 +83,8 @@ std::string HostProgramPath() {
 std::optional<std::string> FindProgram(const std::string& name, uint32_t& error) {
     const std::string folders = SearchFolders();
     std::vector<char> found(MAX_PATH);
-    DWORD length = SearchPathA(folders.c_str(), name.c_str(), nullptr, static_cast<DWORD>(found.size()), found.data(),
-                               nullptr);
+    DWORD length =
+        SearchPathA(folders.c_str(), name.c_str(), nullptr, static_cast<DWORD>(found.size()), found.data(), nullptr);
     if (length >= found.size()) {
         found.resize(length + 1);
         length = SearchPathA(folders.c_str(), name.c_str(), nullptr, static_cast<DWORD>(found.size()), found.data(),
@@ -107,8 +109,8 @@ std::optional<ChildProcess> ChildProcess::Start(const std::string& programPath, 
     // CreateProcessA may write into the command line, so it gets a copy of its own.
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    if (!CreateProcessA(programPath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workingDirectory.c_str(), &startup, &started)) {
+    if (!CreateProcessA(programPath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, workingDirectory.c_str(),
+                        &startup, &started)) {
         error = GetLastError();
         return std::nullopt;
     }
@@ -126,7 +128,9 @@ ChildProcess::~ChildProcess() {
     if (thread_ != 0) CloseHandle(AsHandle(thread_));
 }
 
-bool ChildProcess::Wait() { return WaitForSingleObject(AsHandle(process_), INFINITE) == WAIT_OBJECT_0; }
+bool ChildProcess::Wait() {
+    return WaitForSingleObject(AsHandle(process_), INFINITE) == WAIT_OBJECT_0;
+}
 
 std::optional<uint32_t> ChildProcess::ExitCode() {
     DWORD code = 0;

@@ -10,9 +10,13 @@ LoadedLibrary::LoadedLibrary(const std::string& path) {
     if (handle_ == nullptr) error_ = dlerror();
 }
 
-void* LoadedLibrary::Symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+void* LoadedLibrary::Symbol(const char* name) const {
+    return handle_ ? dlsym(handle_, name) : nullptr;
+}
 
-void* LoadedLibrary::SymbolByOrdinal(unsigned /*ordinal*/) const { return nullptr; }
+void* LoadedLibrary::SymbolByOrdinal(unsigned /*ordinal*/) const {
+    return nullptr;
+}
 
 void LoadedLibrary::Unload() {
     if (handle_ != nullptr) dlclose(handle_);

@@ -44,7 +44,9 @@ struct Exports {
 
 #ifndef _WIN32
 // Linux finds programs on PATH only; Windows finds the stand-in in the host program's folder.
-std::string ProgramFolder() { return fs::path(platform::HostProgramPath()).parent_path().string(); }
+std::string ProgramFolder() {
+    return fs::path(platform::HostProgramPath()).parent_path().string();
+}
 #endif
 
 // A run's message texts in UTF-8, kind first.
@@ -180,9 +182,11 @@ TEST(ModuleLoad, LoadingAndUnloadingLeaveNoFileNoSettingAndNoLogEntry) {
 // missing: a run with a progress message and two errors.
 void MakeProject(const std::string& project) {
     MakeFolder(Join(project, "C\\Conf1\\R\\ResA"));
-    WriteBytes(Join(project, "C\\Conf1\\R\\ResA\\ResA.SET"), ReadBytes(std::string(QENT_FIXTURES) + "/settings/typical.SET"));
+    WriteBytes(Join(project, "C\\Conf1\\R\\ResA\\ResA.SET"),
+               ReadBytes(std::string(QENT_FIXTURES) + "/settings/typical.SET"));
     WriteBytes(Join(project, "Plant.ini"), "[PROCTYPES]\r\nA=TypeA\r\n");
-    WriteBytes(Join(project, "nodes.txt"), "CONFIGURATION,1,Conf1\r\nRESOURCE,2,ResA,TypeA\r\nTASK,3,TaskA1,x,TypeA\r\n");
+    WriteBytes(Join(project, "nodes.txt"),
+               "CONFIGURATION,1,Conf1\r\nRESOURCE,2,ResA,TypeA\r\nTASK,3,TaskA1,x,TypeA\r\n");
 }
 
 std::string ProjectArguments(const std::string& project) {
@@ -236,7 +240,8 @@ TEST_F(LoadedModule, QueriesOnASecondThreadDuringAHookRunChangeNothingInIt) {
     std::vector<std::string> expected;
     for (const std::string& line : reference) expected.push_back(Replaced(line, quiet, busy));
     EXPECT_EQ(RecordedLines(), expected);
-    EXPECT_EQ(ReadBytes(Join(busy, "C\\Conf1\\R\\ResA\\ResA.SET")), ReadBytes(Join(quiet, "C\\Conf1\\R\\ResA\\ResA.SET")));
+    EXPECT_EQ(ReadBytes(Join(busy, "C\\Conf1\\R\\ResA\\ResA.SET")),
+              ReadBytes(Join(quiet, "C\\Conf1\\R\\ResA\\ResA.SET")));
     EXPECT_EQ(onlineResult, 2);
     EXPECT_EQ(projectResult, 0);
     EXPECT_STREQ(projectPath.GetString(), busy.c_str());

@@ -17,7 +17,9 @@ struct ExportEntry {
     bool operator==(const ExportEntry& other) const { return name == other.name && ordinal == other.ordinal; }
 };
 
-void PrintTo(const ExportEntry& entry, std::ostream* out) { *out << entry.name << " @" << entry.ordinal; }
+void PrintTo(const ExportEntry& entry, std::ostream* out) {
+    *out << entry.name << " @" << entry.ordinal;
+}
 
 class LoadedImage : public testing::Test {
 protected:
@@ -31,7 +33,8 @@ protected:
     const IMAGE_EXPORT_DIRECTORY* Exports() const {
         const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(Base());
         const auto* nt = At<IMAGE_NT_HEADERS32>(dos->e_lfanew);
-        return At<IMAGE_EXPORT_DIRECTORY>(nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT].VirtualAddress);
+        return At<IMAGE_EXPORT_DIRECTORY>(
+            nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT].VirtualAddress);
     }
 
     LoadedLibrary library_{BuiltLibraryPath()};
@@ -86,8 +89,8 @@ TEST(ModuleImage, VersionResourceHoldsTheFixedPartAndEveryString) {
     EXPECT_EQ(fixed->dwFileDateLS, 0u);
 
     WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                               &length));
+    ASSERT_TRUE(
+        VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
     ASSERT_EQ(length, 4u);
     EXPECT_EQ(translation[0], 0x0411);
     EXPECT_EQ(translation[1], 0x04B0);
@@ -107,7 +110,8 @@ TEST(ModuleImage, VersionResourceHoldsTheFixedPartAndEveryString) {
     for (const auto& entry : strings) {
         char* value = nullptr;
         const std::string query = std::string("\\StringFileInfo\\041104B0\\") + entry.name;
-        ASSERT_TRUE(VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length)) << entry.name;
+        ASSERT_TRUE(VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length))
+            << entry.name;
         EXPECT_STREQ(value, entry.value) << entry.name;
     }
 }

@@ -21,7 +21,8 @@ void Dump(HKEY parent, const std::string& name, std::string& out) {
         BYTE data[65536];
         DWORD dataLength = sizeof data;
         DWORD type = 0;
-        if (RegEnumValueA(key, index, valueName, &nameLength, nullptr, &type, data, &dataLength) != ERROR_SUCCESS) break;
+        if (RegEnumValueA(key, index, valueName, &nameLength, nullptr, &type, data, &dataLength) != ERROR_SUCCESS)
+            break;
         out += std::string(valueName, nameLength) + " " + std::to_string(type) + " " +
                std::string(reinterpret_cast<const char*>(data), dataLength) + "\n";
     }

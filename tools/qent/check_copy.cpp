@@ -24,7 +24,9 @@ fs::path FileSystemPath(std::string text) {
     return fs::u8path(text);
 }
 
-std::string TextOf(fs::path path) { return path.make_preferred().u8string(); }
+std::string TextOf(fs::path path) {
+    return path.make_preferred().u8string();
+}
 
 std::optional<std::string> Bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -129,7 +131,8 @@ CheckCopy::~CheckCopy() {
 
 std::string CheckCopy::ToOriginalPaths(std::string text) const {
     for (const auto& [copyText, originalText] : pathTexts_) {
-        for (size_t at = text.find(copyText); at != std::string::npos; at = text.find(copyText, at + originalText.size()))
+        for (size_t at = text.find(copyText); at != std::string::npos;
+             at = text.find(copyText, at + originalText.size()))
             text.replace(at, copyText.size(), originalText);
     }
     return text;

@@ -30,8 +30,7 @@ int SetDefaults(const HandleResourceExports& library, const std::string& resourc
                 std::ostream& out, std::ostream& err);
 int ProjectPath(const HandleResourceExports& library, const std::string& configuration, const std::string& path,
                 std::ostream& out, std::ostream& err);
-int OnlineMode(const HandleResourceExports& library, const std::string& argument, std::ostream& out,
-               std::ostream& err);
+int OnlineMode(const HandleResourceExports& library, const std::string& argument, std::ostream& out, std::ostream& err);
 
 // The argument string of a run that names its three files one by one; nothing when a path holds a
 // double quote, which the string cannot carry.

@@ -39,7 +39,9 @@ std::optional<HandleResourceExports> LoadHandleResource(const std::string& path,
     return exports;
 }
 
-std::vector<std::string> Utf8Arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
 
 void PrepareOutput() {}
 

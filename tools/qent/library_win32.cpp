@@ -1,4 +1,5 @@
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
 
 #include "library.h"
@@ -21,7 +22,9 @@ std::wstring ProgramFolder() {
 }
 
 // Through void*: the exports' types differ from GetProcAddress's generic one.
-void* Find(HMODULE library, const char* name) { return reinterpret_cast<void*>(GetProcAddress(library, name)); }
+void* Find(HMODULE library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(library, name));
+}
 
 }  // namespace
 

@@ -35,8 +35,8 @@ int Main(int argc, char** argv) {
     runCall->add_flag("--json", run.json, "Print the messages as one JSON array of {kind, code, text}");
     runCall->add_flag("--check", run.check,
                       "Run on a scratch copy, change nothing, and name each file the run would change");
-    CLI::Option* argumentOption =
-        runCall->add_option("ARGSTRING", argumentString, "The hook's argument string, e.g. INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\"");
+    CLI::Option* argumentOption = runCall->add_option(
+        "ARGSTRING", argumentString, "The hook's argument string, e.g. INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\"");
     CLI::Option* iniOption = runCall->add_option("--ini", ini, "The project's INI file");
     CLI::Option* nodesOption = runCall->add_option("--nodes", nodes, "The project's node list file");
     CLI::Option* projectOption = runCall->add_option("--project", project, "The project directory");
@@ -49,7 +49,8 @@ int Main(int argc, char** argv) {
     std::string resourceDir, resourceName;
     CLI::App* setDefaultsCall = app.add_subcommand("set-defaults", "Force the six default settings of one resource");
     setDefaultsCall->add_option("RESOURCE_DIR", resourceDir, "The resource directory")->required();
-    setDefaultsCall->add_option("RESOURCE_NAME", resourceName, "The resource, whose settings file is NAME.SET")->required();
+    setDefaultsCall->add_option("RESOURCE_NAME", resourceName, "The resource, whose settings file is NAME.SET")
+        ->required();
 
     std::string configuration, path;
     CLI::App* projectPathCall = app.add_subcommand("project-path", "Derive the project directory from a path in it");
@@ -71,7 +72,8 @@ int Main(int argc, char** argv) {
             if (argumentOption->count() == 0 && iniOption->count() == 0)
                 throw CLI::ValidationError("run", "give either ARGSTRING or --ini, --nodes and --project");
             const std::optional<int32_t> languageId = ParseLanguageId(language);
-            if (!languageId) throw CLI::ValidationError("--lang", "not a decimal or 0x hexadecimal number: " + language);
+            if (!languageId)
+                throw CLI::ValidationError("--lang", "not a decimal or 0x hexadecimal number: " + language);
             run.languageId = *languageId;
         }
     } catch (const CLI::ParseError& error) {

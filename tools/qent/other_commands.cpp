@@ -34,7 +34,8 @@ int SetDefaults(const HandleResourceExports& library, const std::string& resourc
 int ProjectPath(const HandleResourceExports& library, const std::string& configuration, const std::string& path,
                 std::ostream& out, std::ostream& err) {
     CString projectPath;
-    const int32_t result = library.projectPath(Utf8ToAnsi(configuration).c_str(), Utf8ToAnsi(path).c_str(), projectPath);
+    const int32_t result =
+        library.projectPath(Utf8ToAnsi(configuration).c_str(), Utf8ToAnsi(path).c_str(), projectPath);
     if (result == 0) {
         out << AnsiToUtf8(projectPath.GetString()) << "\n";
         return kExitSuccess;

@@ -33,8 +33,8 @@ void QENT_CDECL RecordProgress(const QentWideChar* message, int32_t /*position*/
     recorded.push_back({"progress", 0, FromHost(message)});
 }
 
-void QENT_CDECL RecordError(const QentWideChar* message, const QentWideChar* /*empty1*/,
-                            const QentWideChar* /*empty2*/, int32_t /*zero*/, int32_t code) {
+void QENT_CDECL RecordError(const QentWideChar* message, const QentWideChar* /*empty1*/, const QentWideChar* /*empty2*/,
+                            int32_t /*zero*/, int32_t code) {
     recorded.push_back({"error", code, FromHost(message)});
 }
 

@@ -34,7 +34,11 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string wide;
     for (size_t at = 0; at < text.size();) {
         const auto lead = static_cast<unsigned char>(text[at]);
-        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const size_t length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 0;
         uint32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
         bool valid = length != 0 && at + length <= text.size();
         for (size_t k = 1; valid && k < length; ++k) {
@@ -65,7 +69,8 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     std::string utf8;
     for (size_t at = 0; at < text.size(); ++at) {
         uint32_t code = text[at];
-        if (code >= 0xD800 && code <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF)
+        if (code >= 0xD800 && code <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 &&
+            text[at + 1] <= 0xDFFF)
             code = 0x10000 + ((code - 0xD800) << 10) + (text[++at] - 0xDC00);
         else if (code >= 0xD800 && code <= 0xDFFF)
             code = kReplacement;
