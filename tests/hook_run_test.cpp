@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -394,9 +393,9 @@ TEST_F(HookRun, KeyNamesBeyondTheirBufferAreNotListed) {
     // 600 names of 5 characters and a terminator: only the first 341 fit into 2048 bytes.
     std::string ini = "[PROCTYPES]\r\n";
     for (int key = 0; key < 600; ++key) {
-        char name[8];
-        std::snprintf(name, sizeof name, "K%04d", key);
-        ini += std::string(name) + (key == 0 || key == 599 ? "=TypeA\r\n" : "=TypeZ\r\n");
+        std::string name = std::to_string(10000 + key);
+        name[0] = 'K';
+        ini += name + (key == 0 || key == 599 ? "=TypeA\r\n" : "=TypeZ\r\n");
     }
     WriteBytes(Ini(), ini);
     Run();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "QentEngCommonLib.h"
@@ -104,7 +105,9 @@ void TaskPass(std::string_view nodes, RunState& state) {
             const std::string resourceDir = state.ResourceDir();
             const std::string task(node.name);
             if (!state.ResourceDirIsSafe() || !IsSafePathComponent(task, state.codePage)) {
-                ReportError(0, kFileOpenError, (resourceDir + "\\" + task + ".set").c_str());
+                std::string taskFile = resourceDir;
+                taskFile.append("\\").append(task).append(".set");
+                ReportError(0, kFileOpenError, taskFile.c_str());
                 continue;
             }
             CheckTaskInterval(state.languageId, resourceDir.c_str(), state.resource.c_str(), task.c_str(),
