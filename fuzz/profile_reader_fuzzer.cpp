@@ -104,8 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t large = static_cast<uint32_t>(text.size() + 16);
 
     // Two different defaults tell a value that is there from one that is not.
-    const Answer full = Ask(text, section.c_str(), keyOrList, "\x01" "A", large, codePage);
-    const Answer cut = Ask(text, section.c_str(), keyOrList, "\x01" "A", small, codePage);
+    const Answer full = Ask(text, section.c_str(), keyOrList,
+                            "\x01"
+                            "A",
+                            large, codePage);
+    const Answer cut = Ask(text, section.c_str(), keyOrList,
+                           "\x01"
+                           "A",
+                           small, codePage);
     QENT_FUZZ_CHECK(cut.result <= full.result);
 
     if (listKeys) {
@@ -122,8 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         for (std::string_view name : fullNames) {
             const std::string asked(name);
-            const Answer a = Ask(text, section.c_str(), asked.c_str(), "\x01" "A", large, codePage);
-            const Answer b = Ask(text, section.c_str(), asked.c_str(), "\x01" "B", large, codePage);
+            const Answer a = Ask(text, section.c_str(), asked.c_str(),
+                                 "\x01"
+                                 "A",
+                                 large, codePage);
+            const Answer b = Ask(text, section.c_str(), asked.c_str(),
+                                 "\x01"
+                                 "B",
+                                 large, codePage);
             QENT_FUZZ_CHECK(a.bytes == b.bytes);
         }
     } else {
@@ -135,8 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A trail byte may look like a letter, so only names of single-byte characters are folded here.
     if (codePage != 932 || (Ascii(section) && Ascii(key))) {
-        const Answer swapped = Ask(text, SwapAsciiCase(section).c_str(),
-                                   listKeys ? nullptr : SwapAsciiCase(key).c_str(), "\x01" "A", large, codePage);
+        const Answer swapped =
+            Ask(text, SwapAsciiCase(section).c_str(), listKeys ? nullptr : SwapAsciiCase(key).c_str(),
+                "\x01"
+                "A",
+                large, codePage);
         QENT_FUZZ_CHECK(swapped.bytes == full.bytes);
     }
     return 0;

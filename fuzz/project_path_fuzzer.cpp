@@ -25,8 +25,8 @@ constexpr const char* kUntouched = "\x01untouched";
 size_t FirstMarkerOnBoundary(std::string_view path, std::string_view marker, unsigned codePage) {
     for (size_t at = 0; at < path.size();) {
         if (path.substr(at, marker.size()) == marker) return at;
-        const bool pair = qent::text::IsLeadByte(codePage, static_cast<unsigned char>(path[at])) &&
-                          at + 1 < path.size();
+        const bool pair =
+            qent::text::IsLeadByte(codePage, static_cast<unsigned char>(path[at])) && at + 1 < path.size();
         at += pair ? 2 : 1;
     }
     return std::string_view::npos;

@@ -4,8 +4,8 @@
 // Properties: the new text starts with the header and ends with the footer, every line ends in
 // CR LF, it holds every setting line; each old line without "RESOURCE" is still there in its place,
 // unchanged unless it names a key, and then as the setting line of the first key (in table order)
-// it names; the settings that no line has become follow in table order; `changed` is true exactly when the text differs from the old
-// lines; rewriting the new text again changes nothing; the text grows at most linearly.
+// it names; the settings that no line has become follow in table order; `changed` is true exactly when the text differs
+// from the old lines; rewriting the new text again changes nothing; the text grows at most linearly.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,7 +26,9 @@ constexpr std::string_view kFooter = "END_RESOURCE";
 constexpr unsigned kCodePages[] = {1252, 932, 65001, 936};
 constexpr size_t kLongestSettingLine = 26;  // "\tUSE_RESERVE: MARKED_POUS" and its line end
 
-std::string SettingLine(const qent::ResourceDefaultRow& row) { return std::string("\t") + row.key + ": " + row.value; }
+std::string SettingLine(const qent::ResourceDefaultRow& row) {
+    return std::string("\t") + row.key + ": " + row.value;
+}
 
 bool Names(std::string_view line, const qent::ResourceDefaultRow& row, unsigned codePage) {
     return FindCharacterwise(line, row.key, codePage) != std::string_view::npos;
@@ -74,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (FindCharacterwise(line, kHeader, codePage) == std::string_view::npos) kept.push_back(line);
     }
     QENT_FUZZ_CHECK(lines.size() >= kept.size() + 2);
-    QENT_FUZZ_CHECK(written.size() <= old.size() + (oldLines + qent::kResourceDefaultRows) * (kLongestSettingLine + 2) + 32);
+    QENT_FUZZ_CHECK(written.size() <=
+                    old.size() + (oldLines + qent::kResourceDefaultRows) * (kLongestSettingLine + 2) + 32);
 
     bool differs = false;
     for (size_t k = 0; k < kept.size(); ++k) {

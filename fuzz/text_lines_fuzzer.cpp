@@ -24,16 +24,21 @@ using qent::text::Tokenizer;
 // The node list's and task file's buffer, no limit, and small buffers that reach every boundary.
 size_t BufferBytes(uint8_t choice) {
     switch (choice % 4) {
-        case 0: return 0;
-        case 1: return qent::text::kLineBufferBytes;
-        default: return 2 + (choice >> 2) % 16;
+        case 0:
+            return 0;
+        case 1:
+            return qent::text::kLineBufferBytes;
+        default:
+            return 2 + (choice >> 2) % 16;
     }
 }
 
 // The separator sets of the node list, the task settings file, the I/O target lines and the INI lines.
 constexpr std::array<std::string_view, 4> kSeparatorSets = {"\t,\r\n", " ,():=;\r\n", "\t :", "\r\n"};
 
-size_t Offset(std::string_view text, std::string_view part) { return static_cast<size_t>(part.data() - text.data()); }
+size_t Offset(std::string_view text, std::string_view part) {
+    return static_cast<size_t>(part.data() - text.data());
+}
 
 void CheckLines(std::string_view text, size_t bufferBytes) {
     LineReader reader(text, bufferBytes);

@@ -1,0 +1,324 @@
+// One table per reader of the libraries, each fed the same kinds of hostile input: binary garbage,
+// NUL bytes, a lone CR, a lead byte of a double-byte character at the end of a line, lines of
+// 2046, 2047, 2048 and 100 000 bytes, an empty file, a folder where the file should be, the
+// separators of another reader, numbers beyond 32 bits. Each reader gives the result its own rules
+// give, and the settings file keeps every byte it must keep.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QentEngCommonLib.h"
+#include "QentHandleResource.h"
+#include "hook/message_channel.h"
+#include "hook_recorder.h"
+#include "platform/platform.h"
+#include "scratch.h"
+#include "store.h"
+#include "tasks/task_interval.h"
+
+namespace qent {
+namespace {
+
+using test::Join;
+using test::MakeFolder;
+using test::ReadBytes;
+using test::RecordedLines;
+using test::ScratchDir;
+using test::WriteBytes;
+
+// Bytes of every value in an order that spells no keyword of any reader, line feeds included.
+std::string Garbage() {
+    std::string garbage;
+    for (int k = 0; k < 1024; ++k) garbage.push_back(static_cast<char>((k * 97 + 13) & 0xFF));
+    return garbage;
+}
+
+// A literal with the NUL bytes inside it.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+// A line of `length` bytes that begins with `start`.
+std::string LineOf(size_t length, const std::string& start = "") {
+    return start + std::string(length - start.size(), 'x');
+}
+
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& each) {
+    return each.param.name;
+}
+
+// ---- Resource settings file: QentSetResourceDefault on a real file ---------------------------
+
+const std::vector<std::string> kSettingLines = {"\tBOOL8_OPTION: YES", "\tINDEX_CHECK: NO",
+                                                "\tBOOT_PROJECT: NO",  "\tPROCESS_DATA: MARKED",
+                                                "\tCSV: MARKED",       "\tUSE_RESERVE: MARKED_POUS"};
+
+// The file as written: header, `body` and the setting lines no body line became, each with CR LF.
+std::string Written(const std::vector<std::string>& body) {
+    std::string text = "RESOURCE\r\n";
+    for (const std::string& line : body) text += line + "\r\n";
+    for (const std::string& setting : kSettingLines) {
+        bool there = false;
+        for (const std::string& line : body) there = there || line == setting;
+        if (!there) text += setting + "\r\n";
+    }
+    return text + "END_RESOURCE\r\n";
+}
+
+// The lines of `text` as a text-mode read of any length gives them.
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (end < text.size() && !line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+struct SettingsCase {
+    const char* name;
+    std::string old;
+    std::string written;
+};
+
+class RobustSettingsFile : public testing::TestWithParam<SettingsCase> {};
+
+TEST_P(RobustSettingsFile, KeepsEveryLineThatNamesNoKey) {
+    const SettingsCase& c = GetParam();
+    ScratchDir dir;
+    WriteBytes(dir.File("Res.SET"), c.old);
+    EXPECT_EQ(QentSetResourceDefault(dir.Path().c_str(), "Res"), 1);
+    EXPECT_EQ(ReadBytes(dir.File("Res.SET")), c.written);
+    // Written once, the file is its own result.
+    EXPECT_EQ(QentSetResourceDefault(dir.Path().c_str(), "Res"), 0);
+    EXPECT_EQ(ReadBytes(dir.File("Res.SET")), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RobustSettingsFile,
+    testing::Values(
+        SettingsCase{"Garbage", Garbage(), Written(LinesOf(Garbage()))},
+        // A NUL is a byte like any other; a line that names a key still becomes its setting line.
+        SettingsCase{"NulBytes", Bytes("\tNOTE: a\0b\r\n\tCSV\0: NO\r\n"),
+                     Written({Bytes("\tNOTE: a\0b"), "\tCSV: MARKED"})},
+        SettingsCase{"LoneCr", "\tNOTE: a\rb\r\n\tLAST\r", Written({"\tNOTE: a\rb", "\tLAST\r"})},
+        // The line end is found before the characters: a lead byte at the end takes no line feed.
+        SettingsCase{"LeadByteAtLineEnd", "\tNOTE: \x82\n\tCSV: MARKED\n", Written({"\tNOTE: \x82", "\tCSV: MARKED"})},
+        SettingsCase{"LongLines",
+                     LineOf(2046) + "\n" + LineOf(2047) + "\r\n" + LineOf(2048) + "\n" + LineOf(100000) + "\n",
+                     Written({LineOf(2046), LineOf(2047), LineOf(2048), LineOf(100000)})},
+        SettingsCase{"LongLineThenKey", LineOf(2047) + "CSV: NO\n", Written({"\tCSV: MARKED"})},
+        SettingsCase{"Empty", "", Written({})},
+        // Lines of the other files' kinds are lines like any other; one that names a key is replaced.
+        SettingsCase{"OtherReadersSeparators",
+                     "[PROCTYPES]\nIO_TARGET: PLC1\nINTERVAL := T#15ms;\nRESOURCE,2,ResA,TypeA\nBOOL8_OPTION,YES\n",
+                     Written({"[PROCTYPES]", "IO_TARGET: PLC1", "INTERVAL := T#15ms;", "\tBOOL8_OPTION: YES"})}),
+    CaseName<SettingsCase>);
+
+TEST(RobustSettingsFileCp932, LeadByteAtLineEndTakesNoKeyOfTheNextLine) {
+    if (platform::AnsiCodePage() != 932) GTEST_SKIP() << "needs 932 as the ANSI code page";
+    ScratchDir dir;
+    // 0x82 'C' would be one character if the lines were not cut first.
+    const std::string old =
+        "\tNOTE: \x82\nCSV: NO\n\x82"
+        "CSV\n";
+    WriteBytes(dir.File("Res.SET"), old);
+    EXPECT_EQ(QentSetResourceDefault(dir.Path().c_str(), "Res"), 1);
+    EXPECT_EQ(ReadBytes(dir.File("Res.SET")), Written({"\tNOTE: \x82", "\tCSV: MARKED",
+                                                       "\x82"
+                                                       "CSV"}));
+}
+
+TEST(RobustSettingsFileFolder, AFolderInPlaceOfTheFileIsRefused) {
+    ScratchDir dir;
+    MakeFolder(dir.File("Res.SET"));
+    EXPECT_EQ(QentSetResourceDefault(dir.Path().c_str(), "Res"), -1);
+    EXPECT_TRUE(test::Exists(dir.File("Res.SET")));
+}
+
+// ---- Task settings file: CheckTaskInterval on a real file ------------------------------------
+
+struct TaskCase {
+    const char* name;
+    std::string text;
+    const char* type;
+    std::vector<std::string> messages;
+};
+
+std::string IntervalMessage(const char* type, int unit) {
+    return "error: The task interval of the processor type '" + std::string(type) + "', please specifies in " +
+           std::to_string(unit) + "ms. (ResA TaskA1)";
+}
+
+class RobustTaskFile : public testing::TestWithParam<TaskCase> {
+protected:
+    void SetUp() override {
+        test::ClearMessages();
+        ErrorCallbackSlot = &test::RecordError;
+    }
+    void TearDown() override { ErrorCallbackSlot = nullptr; }
+};
+
+TEST_P(RobustTaskFile, ReportsWhatTheLinesSay) {
+    const TaskCase& c = GetParam();
+    ScratchDir dir;
+    WriteBytes(dir.File("TaskA1.set"), c.text);
+    EXPECT_EQ(CheckTaskInterval(0x0409, dir.Path().c_str(), "ResA", "TaskA1", c.type), 0);
+    EXPECT_EQ(RecordedLines(), c.messages);
+}
+
+const std::string kBreaks = "INTERVAL := T#15ms;\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RobustTaskFile,
+    testing::Values(
+        TaskCase{"Garbage", Garbage(), "TypeA", {}},
+        TaskCase{
+            "GarbageThenRule", Garbage() + "\nTYPE := CYCLIC;\n" + kBreaks, "TypeA", {IntervalMessage("TypeA", 10)}},
+        // A NUL ends the line's text: the value is what stands before it.
+        TaskCase{"NulInValue",
+                 Bytes("INTERVAL := T#1\0"
+                       "5ms;\n"),
+                 "TypeA",
+                 {IntervalMessage("TypeA", 10)}},
+        TaskCase{"NulBeforeKey", Bytes("\0INTERVAL := T#15ms;\n"), "TypeA", {}},
+        // A lone CR ends a field, not a line: the interval stands third on the one line.
+        TaskCase{"LoneCr", "TYPE := CYCLIC;\rINTERVAL := T#15ms;\r", "TypeA", {}},
+        TaskCase{"LeadByteAtLineEnd",
+                 "TYPE := CYCLIC;\x81\nINTERVAL := T#15ms;\x82\n",
+                 "TypeA",
+                 {IntervalMessage("TypeA", 10)}},
+        // 2047 characters a read: the rest of a longer line is a line of its own.
+        TaskCase{"Line2046", LineOf(2046) + kBreaks, "TypeA", {}},
+        TaskCase{"Line2047", LineOf(2047) + kBreaks, "TypeA", {IntervalMessage("TypeA", 10)}},
+        TaskCase{"Line2048", LineOf(2048) + kBreaks, "TypeA", {}},
+        TaskCase{"Line2046WithCrLf", LineOf(2046) + "\r\n" + kBreaks, "TypeA", {IntervalMessage("TypeA", 10)}},
+        TaskCase{"Line100000", LineOf(100000) + "\n" + kBreaks, "TypeA", {IntervalMessage("TypeA", 10)}},
+        TaskCase{"Empty", "", "TypeA", {}},
+        // Tab is no separator of the task file; comma is.
+        TaskCase{"OtherReadersSeparators",
+                 "TYPE\tONCE\nINTERVAL\t15\nINTERVAL,15\n",
+                 "TypeA",
+                 {IntervalMessage("TypeA", 10)}},
+        TaskCase{"TypeWithSeparatorsOfTheNodeList", kBreaks, "QZR_B\t", {IntervalMessage("QZR_B\t", 10)}},
+        // Beyond 32 bits the number is held at the limit, never wrapped into a multiple of the unit.
+        TaskCase{"HugeNumber", "INTERVAL := T#4294967306ms;\n", "TypeA", {IntervalMessage("TypeA", 10)}},
+        TaskCase{
+            "HugeNegativeNumber", "INTERVAL := T#-99999999999999999999ms;\n", "QZR_B", {IntervalMessage("QZR_B", 5)}},
+        TaskCase{"LargestMultiple", "INTERVAL := T#2147483640ms;\n", "TypeA", {}}),
+    CaseName<TaskCase>);
+
+TEST(RobustTaskFileFolder, AFolderInPlaceOfTheFileCannotBeOpened) {
+    test::ClearMessages();
+    ErrorCallbackSlot = &test::RecordError;
+    ScratchDir dir;
+    MakeFolder(dir.File("TaskA1.set"));
+    EXPECT_EQ(CheckTaskInterval(0x0409, dir.Path().c_str(), "ResA", "TaskA1", "TypeA"), -1);
+    EXPECT_EQ(RecordedLines(), std::vector<std::string>{"error: FileOpenError (" + dir.Path() + "\\TaskA1.set)"});
+    ErrorCallbackSlot = nullptr;
+}
+
+// ---- I/O target: QentGetIoTarget on a real file ----------------------------------------------
+
+struct TargetCase {
+    const char* name;
+    std::string text;
+    int32_t result;
+    std::string target;
+};
+
+class RobustIoTarget : public testing::TestWithParam<TargetCase> {};
+
+TEST_P(RobustIoTarget, FindsTheFirstDefinition) {
+    const TargetCase& c = GetParam();
+    ScratchDir dir;
+    WriteBytes(dir.File("Res.SET"), c.text);
+    CString target("<untouched>");
+    EXPECT_EQ(QentGetIoTarget((dir.Path() + "\\Res.SET").c_str(), target), c.result);
+    EXPECT_EQ(std::string(target.GetString()), c.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RobustIoTarget,
+    testing::Values(
+        TargetCase{"Garbage", Garbage(), 0, "<untouched>"},
+        TargetCase{"GarbageThenTarget", Garbage() + "\nIO_TARGET: PLC1\n", 1, "PLC1"},
+        TargetCase{"NulBeforeKey", Bytes("\0IO_TARGET: PLC1\n"), 0, "<untouched>"},
+        TargetCase{"LoneCrInside", "IO_TARGET: PLC1\rRACK 2\n", 1, "PLC1\rRACK 2"},
+        TargetCase{"LeadByteAtLineEnd", "IO_TARGET: PLC\x82\nIO_TARGET: B\n", 1, "PLC\x82"},
+        TargetCase{"Line2047", LineOf(2047, "IO_TARGET: ") + "\n", 1, LineOf(2047, "IO_TARGET: ").substr(11)},
+        TargetCase{"Line100000", LineOf(100000, "IO_TARGET: ") + "\r\n", 1, LineOf(100000, "IO_TARGET: ").substr(11)},
+        TargetCase{"KeyAfterLongLine", LineOf(2048) + "\nIO_TARGET: B\n", 1, "B"},
+        TargetCase{"Empty", "", 0, "<untouched>"},
+        TargetCase{"OtherReadersSeparators", "IO_TARGET=PLC1\nIO_TARGET,PLC1\n[IO_TARGET] PLC1\n", 0, "<untouched>"}),
+    CaseName<TargetCase>);
+
+// ---- Hook argument string: QentGetParamFromBrenvikHookArg ------------------------------------
+
+struct ArgumentCase {
+    const char* name;
+    std::string argument;
+    std::string nodes;  // the value of NODES
+};
+
+class RobustHookArgument : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(RobustHookArgument, GivesTheValueOfTheFirstItem) {
+    const ArgumentCase& c = GetParam();
+    EXPECT_EQ(std::string(QentGetParamFromBrenvikHookArg(c.argument.c_str(), "NODES").GetString()), c.nodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RobustHookArgument,
+    testing::Values(ArgumentCase{"Garbage", Garbage().substr(1), ""},
+                    ArgumentCase{"GarbageThenItem", Garbage().substr(1, 200) + " NODES=n.txt", "n.txt"},
+                    // The host's string ends at its first NUL.
+                    ArgumentCase{"NulBytes", Bytes("NODES=a\0b INIFILE=c"), "a"},
+                    ArgumentCase{"LoneCr", "NODES=a\rb INIFILE=c", "a\rb"},
+                    ArgumentCase{"LeadByteAtEnd", "INIFILE=x NODES=n\x82", "n\x82"},
+                    ArgumentCase{"LongValue", "NODES=\"" + LineOf(100000) + "\"", LineOf(100000)},
+                    ArgumentCase{"UnterminatedQuote", "NODES=\"C:\\Proj\\nodes.txt", "C:\\Proj\\nodes.txt"},
+                    ArgumentCase{"Empty", "", ""},
+                    ArgumentCase{"OtherReadersSeparators", "NODES:n.txt NODES,=n.txt INIFILE=a,NODES=b", ""}),
+    CaseName<ArgumentCase>);
+
+// ---- Project path: QentGetProjectPath --------------------------------------------------------
+
+struct ProjectCase {
+    const char* name;
+    std::string path;
+    int32_t result;
+    std::string project;
+};
+
+class RobustProjectPath : public testing::TestWithParam<ProjectCase> {};
+
+TEST_P(RobustProjectPath, TakesTheTextBeforeTheMarker) {
+    const ProjectCase& c = GetParam();
+    CString project("<untouched>");
+    EXPECT_EQ(QentGetProjectPath("Cfg1", c.path.c_str(), project), c.result);
+    EXPECT_EQ(std::string(project.GetString()), c.project);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RobustProjectPath,
+                         testing::Values(ProjectCase{"Garbage", Garbage().substr(1), -1, "<untouched>"},
+                                         ProjectCase{"NulBeforeMarker", Bytes("D:\\P\0\\C\\Cfg1\\R"), -1,
+                                                     "<untouched>"},
+                                         ProjectCase{"LoneCr", "D:\\P\r\\C\\Cfg1\\R", 0, "D:\\P\r"},
+                                         ProjectCase{"LongPath", LineOf(100000) + "\\C\\Cfg1\\R", 0, LineOf(100000)},
+                                         ProjectCase{"OtherReadersSeparators", "D:\\P,\\C\\Cfg1,\\C\\Cfg1:\\C\\Cfg1\\",
+                                                     0, "D:\\P,\\C\\Cfg1,\\C\\Cfg1:"}),
+                         CaseName<ProjectCase>);
+
+}  // namespace
+}  // namespace qent
