@@ -8,7 +8,9 @@ namespace {
 std::atomic<int> operationsBeforeFailure{-1};
 }
 
-void FailHeldFileOperationAfter(int operations) { operationsBeforeFailure = operations; }
+void FailHeldFileOperationAfter(int operations) {
+    operationsBeforeFailure = operations;
+}
 
 bool detail::HeldFileOperationMustFail() {
     int left = operationsBeforeFailure.load();

@@ -94,7 +94,9 @@ std::optional<HeldFile> HeldFile::Open(const std::string& path) {
     return HeldFile(fd);
 }
 
-HeldFile::HeldFile(HeldFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
+HeldFile::HeldFile(HeldFile&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = kClosed;
+}
 
 HeldFile::~HeldFile() {
     if (handle_ != kClosed) ::close(static_cast<int>(handle_));
@@ -102,7 +104,8 @@ HeldFile::~HeldFile() {
 
 bool HeldFile::ReadAll(std::string& content) {
     if (detail::HeldFileOperationMustFail()) return false;
-    return ::lseek(static_cast<int>(handle_), 0, SEEK_SET) == 0 && ReadFromDescriptor(static_cast<int>(handle_), content);
+    return ::lseek(static_cast<int>(handle_), 0, SEEK_SET) == 0 &&
+           ReadFromDescriptor(static_cast<int>(handle_), content);
 }
 
 bool HeldFile::Reserve(uint64_t size) {
@@ -113,7 +116,8 @@ bool HeldFile::Reserve(uint64_t size) {
     const int result = ::posix_fallocate(static_cast<int>(handle_), 0, static_cast<off_t>(size));
     if (result == 0) return true;
     // A file system without allocation: grow the file, and let a failed write be rolled back.
-    if (result == EOPNOTSUPP || result == EINVAL) return ::ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) == 0;
+    if (result == EOPNOTSUPP || result == EINVAL)
+        return ::ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) == 0;
     return false;
 }
 
@@ -132,11 +136,19 @@ bool HeldFile::Flush() {
     return ::fsync(static_cast<int>(handle_)) == 0;
 }
 
-uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
-                          uint32_t size, const std::string& path) {
+uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,
+                          const std::string& path) {
     const std::optional<std::string> content = ReadWholeFile(path);
-    return ReadProfileString(content ? std::string_view(*content) : std::string_view(), content.has_value(), section,
-                             key, defaultValue, buffer, size, AnsiCodePage());
+    if (content) return ReadProfileString(*content, true, section, key, defaultValue, buffer, size, AnsiCodePage());
+    // Windows reads a missing file in an existing folder as an empty one; anything else that
+    // cannot be opened differs from that in a detail (see ReadProfileString).
+    const std::string native = NativePath(path);
+    const size_t slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+    struct stat status;
+    const bool missingFile = ::stat(native.c_str(), &status) != 0 && errno == ENOENT &&
+                             ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return ReadProfileString({}, missingFile, section, key, defaultValue, buffer, size, AnsiCodePage());
 }
 
 }  // namespace qent::platform

@@ -1,11 +1,13 @@
+#include "platform/posix_codepage.h"
+
 #include <iconv.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix_codepage.h"
 #include "text/text.h"
 
 namespace qent::platform {
@@ -14,6 +16,7 @@ namespace {
 
 constexpr char16_t kKatakanaMiddleDot = 0x30FB;  // what Windows gives for a broken Shift-JIS pair
 constexpr char16_t kReplacement = 0xFFFD;
+constexpr char kDefaultCharacter = '?';
 
 // Code page 1252 between 0x80 and 0x9F; the five unassigned bytes map to themselves, as on Windows.
 constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -21,10 +24,15 @@ constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x
                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Characters that glibc's CP932 also writes as bytes, for the sake of older Shift-JIS tables, but
+// that Windows' code page 932 lacks.
+constexpr char16_t kNotInWindows932[] = {0x00A2, 0x00A3, 0x00A5, 0x00AC, 0x2014, 0x2016, 0x203E, 0x2212, 0x301C};
+
 bool StartsWith(const char* text, const char* prefix) {
     return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
+// The locale as setlocale would pick it: LC_ALL, then LC_CTYPE, then LANG.
 const char* LocaleName() {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(name);
@@ -33,7 +41,8 @@ const char* LocaleName() {
     return "C";
 }
 
-// One converter per thread and direction; glibc's CP932 is Windows' code page 932 for the pairs.
+// One converter per thread and direction; glibc's CP932 agrees with Windows on every double-byte
+// pair (checked against Wine for all of them), and on all but kNotInWindows932 the other way.
 class Converter {
 public:
     Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
@@ -66,75 +75,93 @@ char16_t DecodeShiftJisPair(unsigned char lead, unsigned char trail) {
     return static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
 }
 
-template <typename Emit>
-void DecodeShiftJis(const unsigned char* bytes, size_t length, Emit emit) {
-    for (size_t at = 0; at < length; ++at) {
-        const unsigned char byte = bytes[at];
+void DecodeShiftJis(std::string_view bytes, std::u16string& out) {
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[at]);
         if (byte < 0x80) {
-            emit(byte);
+            out += byte;
         } else if (byte >= 0xA1 && byte <= 0xDF) {
-            emit(static_cast<char16_t>(0xFF61 + (byte - 0xA1)));
+            out += static_cast<char16_t>(0xFF61 + (byte - 0xA1));
         } else if (text::IsLeadByte(932, byte)) {
-            if (at + 1 == length || bytes[at + 1] == 0) {
-                emit(kKatakanaMiddleDot);
+            // A lead byte at the end or before a NUL stands alone; any other second byte is taken
+            // with it, even one that cannot end a pair.
+            if (at + 1 == bytes.size() || bytes[at + 1] == '\0') {
+                out += kKatakanaMiddleDot;
                 continue;
             }
-            const unsigned char trail = bytes[++at];
+            const unsigned char trail = static_cast<unsigned char>(bytes[++at]);
             const bool validTrail = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC);
-            emit(validTrail ? DecodeShiftJisPair(byte, trail) : kKatakanaMiddleDot);
+            out += validTrail ? DecodeShiftJisPair(byte, trail) : kKatakanaMiddleDot;
         } else if (byte == 0x80) {
-            emit(0x0080);
+            out += char16_t{0x0080};
         } else {  // A0, FD, FE, FF: the private-use characters Windows gives them
-            emit(static_cast<char16_t>(byte == 0xA0 ? 0xF8F0 : 0xF8F1 + (byte - 0xFD)));
+            out += static_cast<char16_t>(byte == 0xA0 ? 0xF8F0 : 0xF8F1 + (byte - 0xFD));
         }
     }
 }
 
-template <typename Emit>
-void DecodeUtf8(const unsigned char* bytes, size_t length, Emit emit) {
-    for (size_t at = 0; at < length;) {
-        const unsigned char lead = bytes[at];
+// UTF-8 as Windows reads it: a broken sequence gives one U+FFFD for the lead byte and every
+// continuation byte that could still have belonged to a valid sequence; the byte that broke it is
+// read afresh. A sequence cut short by the end of the text takes the rest of the text with it.
+void DecodeUtf8(std::string_view bytes, std::u16string& out) {
+    const size_t end = bytes.size();
+    size_t at = 0;
+    auto continuation = [&](size_t where) -> int {
+        const unsigned char byte = static_cast<unsigned char>(bytes[where]);
+        return (byte & 0xC0) == 0x80 ? (byte & 0x3F) : -1;
+    };
+    while (at < end) {
+        const unsigned char lead = static_cast<unsigned char>(bytes[at++]);
         if (lead < 0x80) {
-            emit(lead);
-            ++at;
+            out += lead;
             continue;
         }
-        const size_t extra = (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 0;
-        if (extra == 0 || at + extra >= length) {
-            emit(kReplacement);
-            ++at;
+        const size_t following = (lead >= 0xC2 && lead <= 0xDF)   ? 1
+                                 : (lead >= 0xE0 && lead <= 0xEF) ? 2
+                                 : (lead >= 0xF0 && lead <= 0xF4) ? 3
+                                                                  : 0;
+        if (following == 0) {
+            out += kReplacement;
             continue;
         }
-        uint32_t code = lead & (0x3F >> extra);
+        if (at + following > end) {
+            out += kReplacement;
+            at = end;
+            continue;
+        }
+        uint32_t code = lead & (0x3F >> following);
         bool valid = true;
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((bytes[at + k] & 0xC0) != 0x80) { valid = false; break; }
-            code = (code << 6) | (bytes[at + k] & 0x3F);
-        }
-        const uint32_t smallest[4] = {0, 0x80, 0x800, 0x10000};
-        if (!valid || code < smallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            emit(kReplacement);
+        for (size_t k = 0; k < following && valid; ++k) {
+            const int bits = continuation(at);
+            if (bits < 0) {
+                valid = false;
+                break;
+            }
+            const uint32_t next = (code << 6) | static_cast<uint32_t>(bits);
+            const size_t left = following - k - 1;  // continuation bytes still to come
+            // Above U+10FFFF is seen one byte before the end; the byte that shows it is not taken.
+            if (left == 1 && following == 3 && next >= (0x110000 >> 6)) {
+                valid = false;
+                break;
+            }
+            code = next;
             ++at;
+            // Overlong forms and surrogates are seen as soon as their first continuation byte is in.
+            if (k == 0 && following == 3 && code < 0x10) valid = false;
+            if (k == 0 && following == 2 && (code < 0x20 || (code >= (0xD800 >> 6) && code <= (0xDFFF >> 6))))
+                valid = false;
+        }
+        if (!valid) {
+            out += kReplacement;
             continue;
         }
-        at += extra + 1;
         if (code >= 0x10000) {
             code -= 0x10000;
-            emit(static_cast<char16_t>(0xD800 + (code >> 10)));
-            emit(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+            out += static_cast<char16_t>(0xD800 + (code >> 10));
+            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
         } else {
-            emit(static_cast<char16_t>(code));
+            out += static_cast<char16_t>(code);
         }
-    }
-}
-
-template <typename Emit>
-void Decode(unsigned codePage, const unsigned char* bytes, size_t length, Emit emit) {
-    if (codePage == 932) return DecodeShiftJis(bytes, length, emit);
-    if (codePage == 65001) return DecodeUtf8(bytes, length, emit);
-    for (size_t at = 0; at < length; ++at) {
-        const unsigned char byte = bytes[at];
-        emit(byte >= 0x80 && byte <= 0x9F ? kCp1252High[byte - 0x80] : static_cast<char16_t>(byte));
     }
 }
 
@@ -156,105 +183,116 @@ void AppendUtf8(std::string& out, uint32_t code) {
     }
 }
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string WideToUtf8(const std::u16string& wide) {
-    std::string out;
-    for (size_t at = 0; at < wide.size(); ++at) {
-        uint32_t code = wide[at];
-        if (code >= 0xD800 && code <= 0xDBFF && at + 1 < wide.size() && wide[at + 1] >= 0xDC00 && wide[at + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (wide[++at] - 0xDC00);
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = kReplacement;
-        }
-        AppendUtf8(out, code);
-    }
-    return out;
-}
-
-char EncodeCp1252(char16_t unit) {
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<char>(unit);
+std::string EncodeCp1252Character(char16_t unit) {
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return std::string(1, static_cast<char>(unit));
     for (int k = 0; k < 32; ++k)
-        if (kCp1252High[k] == unit) return static_cast<char>(0x80 + k);
-    return '?';
+        if (kCp1252High[k] == unit) return std::string(1, static_cast<char>(0x80 + k));
+    return std::string(1, kDefaultCharacter);
 }
 
-void EncodeShiftJis(std::string& out, char16_t unit) {
-    if (unit < 0x80) {
-        out += static_cast<char>(unit);
-        return;
-    }
-    if (unit >= 0xFF61 && unit <= 0xFF9F) {
-        out += static_cast<char>(0xA1 + (unit - 0xFF61));
-        return;
-    }
+std::string EncodeShiftJisCharacter(char16_t unit) {
+    if (unit < 0x80) return std::string(1, static_cast<char>(unit));
+    if (unit >= 0xFF61 && unit <= 0xFF9F) return std::string(1, static_cast<char>(0xA1 + (unit - 0xFF61)));
+    // The single bytes that Windows reads as U+0080 and private-use characters go back as they came.
+    if (unit == 0x0080) return std::string(1, '\x80');
+    if (unit == 0xF8F0) return std::string(1, '\xA0');
+    if (unit >= 0xF8F1 && unit <= 0xF8F3) return std::string(1, static_cast<char>(0xFD + (unit - 0xF8F1)));
+    for (char16_t missing : kNotInWindows932)
+        if (unit == missing) return std::string(1, kDefaultCharacter);
     thread_local Converter toShiftJis("CP932", "UTF-16LE");
     const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
     char encoded[4];
     const int length = toShiftJis.Convert(in, 2, encoded, sizeof encoded);
-    if (length <= 0) {
-        out += '?';
-        return;
-    }
-    out.append(encoded, static_cast<size_t>(length));
+    if (length <= 0) return std::string(1, kDefaultCharacter);
+    return std::string(encoded, static_cast<size_t>(length));
 }
 
-std::u16string AnsiToWide(const std::string& text) {
-    std::u16string wide;
-    wide.reserve(text.size());
-    Decode(AnsiCodePage(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-           [&](char16_t unit) { wide += unit; });
-    return wide;
+// The character that starts at `at` in UTF-8, a surrogate pair taken whole and a lone surrogate
+// written as U+FFFD; `at` moves past it.
+std::string EncodeUtf8Character(std::u16string_view text, size_t& at) {
+    uint32_t code = text[at++];
+    if (code >= 0xD800 && code <= 0xDBFF && at < text.size() && text[at] >= 0xDC00 && text[at] <= 0xDFFF) {
+        code = 0x10000 + ((code - 0xD800) << 10) + (text[at++] - 0xDC00);
+    } else if (code >= 0xD800 && code <= 0xDFFF) {
+        code = kReplacement;
+    }
+    std::string bytes;
+    AppendUtf8(bytes, code);
+    return bytes;
 }
 
 }  // namespace
+
+bool IsSupportedCodePage(unsigned codePage) {
+    return codePage == 932 || codePage == 1252 || codePage == 65001;
+}
 
 unsigned AnsiCodePage() {
     if (const char* forced = std::getenv("QENT_ACP"); forced != nullptr && forced[0] != '\0') {
         const unsigned long number = std::strtoul(forced, nullptr, 10);
         if (number != 0) return static_cast<unsigned>(number);
     }
+    // As Wine derives it: the language alone counts, a UTF-8 locale included.
     return StartsWith(LocaleName(), "ja") ? 932 : 1252;
 }
 
-int MultiByteToWide(unsigned codePage, const char* text, int length, char16_t* out, int outCapacity) {
-    if (text == nullptr || length == 0 || length < -1 || outCapacity < 0) return 0;
-    if (codePage == kAnsiCodePage || codePage == kThreadAnsiCodePage) codePage = AnsiCodePage();
-    const size_t bytes = length == -1 ? std::strlen(text) + 1 : static_cast<size_t>(length);
-    int count = 0;
-    bool overflow = false;
-    Decode(codePage, reinterpret_cast<const unsigned char*>(text), bytes, [&](char16_t unit) {
-        if (out != nullptr && outCapacity != 0) {
-            if (count >= outCapacity) {
-                overflow = true;
-                return;
-            }
-            out[count] = unit;
+std::u16string DecodeCodePage(unsigned codePage, std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    if (codePage == 932) {
+        DecodeShiftJis(bytes, out);
+    } else if (codePage == 65001) {
+        DecodeUtf8(bytes, out);
+    } else if (codePage == 1252) {
+        for (char c : bytes) {
+            const unsigned char byte = static_cast<unsigned char>(c);
+            out += byte >= 0x80 && byte <= 0x9F ? kCp1252High[byte - 0x80] : static_cast<char16_t>(byte);
         }
-        ++count;
-    });
-    return overflow ? 0 : count;
+    }
+    return out;
+}
+
+bool EncodeCodePage(unsigned codePage, std::u16string_view text, std::string& out, size_t limit) {
+    if (!IsSupportedCodePage(codePage)) return false;
+    for (size_t at = 0; at < text.size();) {
+        const std::string character = codePage == 65001 ? EncodeUtf8Character(text, at)
+                                      : codePage == 932 ? EncodeShiftJisCharacter(text[at++])
+                                                        : EncodeCp1252Character(text[at++]);
+        if (out.size() + character.size() > limit) return false;
+        out += character;
+    }
+    return true;
+}
+
+int MultiByteToWide(unsigned codePage, const char* text, int length, char16_t* out, int outCapacity) {
+    // The argument checks of the Windows function: each of these fails with nothing written.
+    if (text == nullptr || length == 0 || outCapacity < 0 || (out == nullptr && outCapacity != 0)) return 0;
+    if (codePage == kAnsiCodePage || codePage == kThreadAnsiCodePage) codePage = AnsiCodePage();
+    if (!IsSupportedCodePage(codePage)) return 0;
+    // Any negative length means "through the terminating zero".
+    const size_t bytes = length < 0 ? std::strlen(text) + 1 : static_cast<size_t>(length);
+    const std::u16string wide = DecodeCodePage(codePage, std::string_view(text, bytes));
+    if (outCapacity == 0) return static_cast<int>(wide.size());
+    if (wide.size() > static_cast<size_t>(outCapacity)) return 0;
+    std::memcpy(out, wide.data(), wide.size() * sizeof(char16_t));
+    return static_cast<int>(wide.size());
 }
 
 std::string WideToAnsi(const char16_t* text) {
     std::string narrow;
     if (text == nullptr) return narrow;
-    const unsigned codePage = AnsiCodePage();
-    std::u16string wide(text);
-    if (codePage == 65001) return WideToUtf8(wide);
-    for (char16_t unit : wide) {
-        if (codePage == 932)
-            EncodeShiftJis(narrow, unit);
-        else
-            narrow += EncodeCp1252(unit);
-    }
+    EncodeCodePage(AnsiCodePage(), text, narrow);
     return narrow;
 }
 
 std::string NativePath(const std::string& path) {
-    std::u16string wide = AnsiToWide(path);
+    // Decoding first keeps a 0x5C that is the second byte of a double-byte character out of reach.
+    std::u16string wide = DecodeCodePage(AnsiCodePage(), path);
     for (char16_t& unit : wide)
         if (unit == u'\\') unit = u'/';
-    return WideToUtf8(wide);
+    std::string native;
+    EncodeCodePage(65001, wide, native);
+    return native;
 }
 
 }  // namespace qent::platform

@@ -10,7 +10,9 @@
 
 namespace qent::platform {
 
-unsigned AnsiCodePage() { return GetACP(); }
+unsigned AnsiCodePage() {
+    return GetACP();
+}
 
 int MultiByteToWide(unsigned codePage, const char* text, int length, char16_t* out, int outCapacity) {
     return MultiByteToWideChar(codePage, 0, text, length, reinterpret_cast<wchar_t*>(out), outCapacity);
@@ -19,10 +21,13 @@ int MultiByteToWide(unsigned codePage, const char* text, int length, char16_t* o
 std::string WideToAnsi(const char16_t* text) {
     if (text == nullptr) return std::string();
     const auto* wide = reinterpret_cast<const wchar_t*>(text);
-    const int needed = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    // No best fit: a path must not turn into the name of another file ("é" into "e"); a missing
+    // character becomes '?'. UTF-8 takes no such flag.
+    const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int needed = WideCharToMultiByte(CP_ACP, flags, wide, -1, nullptr, 0, nullptr, nullptr);
     if (needed <= 1) return std::string();
     std::string narrow(static_cast<size_t>(needed), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow.data(), needed, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, flags, wide, -1, narrow.data(), needed, nullptr, nullptr);
     narrow.resize(static_cast<size_t>(needed) - 1);
     return narrow;
 }
@@ -38,7 +43,8 @@ bool ReadFromHandle(HANDLE file, std::string& content) {
     size_t done = 0;
     while (done < content.size()) {
         DWORD got = 0;
-        if (!ReadFile(file, content.data() + done, static_cast<DWORD>(content.size() - done), &got, nullptr)) return false;
+        if (!ReadFile(file, content.data() + done, static_cast<DWORD>(content.size() - done), &got, nullptr))
+            return false;
         if (got == 0) break;
         done += got;
     }
@@ -63,7 +69,9 @@ bool SeekTo(HANDLE file, uint64_t offset) {
     return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) != 0;
 }
 
-HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE AsHandle(intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
 
 bool MakeFolders(const std::string& path) {
     for (size_t at = path.find_first_of("\\/", 3); at != std::string::npos; at = path.find_first_of("\\/", at + 1)) {
@@ -96,7 +104,8 @@ bool AppendToFile(const std::string& path, std::string_view data) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD wrote = 0;
-    const bool ok = WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &wrote, nullptr) && wrote == data.size();
+    const bool ok =
+        WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &wrote, nullptr) && wrote == data.size();
     CloseHandle(file);
     return ok;
 }
@@ -124,14 +133,28 @@ bool HeldFile::ReadAll(std::string& content) {
 
 bool HeldFile::Reserve(uint64_t size) {
     if (detail::HeldFileOperationMustFail()) return false;
+    HANDLE file = AsHandle(handle_);
     LARGE_INTEGER current;
-    if (!GetFileSizeEx(AsHandle(handle_), &current)) return false;
-    if (static_cast<uint64_t>(current.QuadPart) >= size) return true;
+    if (!GetFileSizeEx(file, &current)) return false;
+    const uint64_t oldSize = static_cast<uint64_t>(current.QuadPart);
+    if (oldSize >= size) return true;
     // Asking for the allocation first makes a full disk fail here, before any byte is changed.
     FILE_ALLOCATION_INFO allocation;
     allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
-    if (!SetFileInformationByHandle(AsHandle(handle_), FileAllocationInfo, &allocation, sizeof allocation)) return false;
-    return SeekTo(AsHandle(handle_), size) && SetEndOfFile(AsHandle(handle_));
+    if (SetFileInformationByHandle(file, FileAllocationInfo, &allocation, sizeof allocation))
+        return SeekTo(file, size) && SetEndOfFile(file);
+    const DWORD error = GetLastError();
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return false;
+    // Where the allocation cannot be asked for (Wine answers ERROR_CALL_NOT_IMPLEMENTED, and its
+    // SetEndOfFile leaves a sparse file), the room is taken by writing it.
+    static const char zeros[65536] = {};
+    if (!SeekTo(file, oldSize)) return false;
+    for (uint64_t left = size - oldSize; left > 0;) {
+        const size_t chunk = left < sizeof zeros ? static_cast<size_t>(left) : sizeof zeros;
+        if (!WriteToHandle(file, std::string_view(zeros, chunk))) return false;
+        left -= chunk;
+    }
+    return true;
 }
 
 bool HeldFile::WriteAt(uint64_t offset, std::string_view data) {
@@ -149,8 +172,8 @@ bool HeldFile::Flush() {
     return FlushFileBuffers(AsHandle(handle_)) != 0;
 }
 
-uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
-                          uint32_t size, const std::string& path) {
+uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,
+                          const std::string& path) {
     return GetPrivateProfileStringA(section, key, defaultValue, buffer, size, path.c_str());
 }
 
