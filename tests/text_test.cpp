@@ -8,40 +8,106 @@
 namespace qent::text {
 namespace {
 
-std::vector<std::string> Lines(std::string_view text, size_t buffer) {
-    std::vector<std::string> lines;
+using namespace std::string_literals;
+using Lines = std::vector<std::string>;
+
+Lines ReadLines(std::string_view text, size_t buffer) {
+    Lines lines;
     LineReader reader(text, buffer);
     std::string_view line;
     while (reader.Next(line)) lines.emplace_back(line);
     return lines;
 }
 
-TEST(LineReader, SplitsAtLineFeedAndTakesCrLfAsOneLineEnd) {
-    EXPECT_EQ(Lines("a\r\nb\nc", 0), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(Lines("a\rb\r\n\r\n", 0), (std::vector<std::string>{"a\rb", ""}));
-    EXPECT_EQ(Lines("", 0), std::vector<std::string>{});
+struct LineCase {
+    const char* name;
+    std::string text;
+    size_t buffer;
+    Lines lines;
+};
+
+std::ostream& operator<<(std::ostream& out, const LineCase& c) {
+    return out << c.name;
 }
 
-TEST(LineReader, CutsLongLinesAtTheBufferAsTextModeReadsDo) {
-    // 2046 characters and CR LF fit one 2048-byte buffer: the pair counts as one line feed.
-    const std::string fits(2046, 'x');
-    EXPECT_EQ(Lines(fits + "\r\nnext", kLineBufferBytes), (std::vector<std::string>{fits, "next"}));
-    const std::string longer(2047, 'y');
-    EXPECT_EQ(Lines(longer + "z\n", kLineBufferBytes), (std::vector<std::string>{longer, "z"}));
+std::string LineCaseName(const testing::TestParamInfo<LineCase>& param) {
+    return param.param.name;
 }
 
-TEST(Tokenizer, CollapsesSeparatorRunsAndStopsAtNul) {
-    const auto fields = FirstFields<5>(std::string_view(",,RESOURCE,,2,Res 1\0TypeA", 25), "\t,\r\n");
-    EXPECT_EQ(fields[0], "RESOURCE");
-    EXPECT_EQ(fields[1], "2");
-    EXPECT_EQ(fields[2], "Res 1");
+class LineReaderCases : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineReaderCases, CutsAsATextModeRead) {
+    EXPECT_EQ(ReadLines(GetParam().text, GetParam().buffer), GetParam().lines);
+}
+
+const std::string x2045(2045, 'x'), x2046(2046, 'x'), x2047(2047, 'x'), x2048(2048, 'x'), x5000(5000, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineReaderCases,
+    testing::Values(
+        LineCase{"CrLfIsOneLineEnd", "a\r\nb\nc", 0, {"a", "b", "c"}},
+        LineCase{"BareCrStaysInTheLine", "a\rb\r\n", 0, {"a\rb"}},
+        LineCase{"CrBeforeCrLfStays", "x\r\r\ny", 0, {"x\r", "y"}}, LineCase{"CrAtTheEndStays", "a\r", 0, {"a\r"}},
+        LineCase{"LastLineNeedsNoEnd", "a\nb", 0, {"a", "b"}},
+        LineCase{"FinalLineEndMakesNoExtraLine", "a\r\n", 0, {"a"}},
+        LineCase{"EmptyLinesAreLines", "\n\r\n a\n\n", 0, {"", "", " a", ""}},
+        LineCase{"EmptyTextHasNoLines", "", 0, {}}, LineCase{"UnlimitedLine", x5000 + "\r\nnext", 0, {x5000, "next"}},
+        // The 2048-byte buffer holds 2047 characters, a CR LF pair counting as one.
+        LineCase{"FullLineWithCrLfFits", x2046 + "\r\nnext", kLineBufferBytes, {x2046, "next"}},
+        LineCase{"FullLineWithLfFits", x2046 + "\nnext", kLineBufferBytes, {x2046, "next"}},
+        LineCase{"BareCrCountsAsACharacter", x2045 + "\r\r\nnext", kLineBufferBytes, {x2045 + "\r", "next"}},
+        LineCase{"LineEndAfterAFullBufferIsAnEmptyLine", x2047 + "\r\nnext", kLineBufferBytes, {x2047, "", "next"}},
+        LineCase{"LongerLineGoesOnAsTheNext", x2048 + "\n", kLineBufferBytes, {x2047, "x"}},
+        LineCase{"LongLineWithoutEnd", x5000, kLineBufferBytes, {x2047, x2047, std::string(5000 - 2 * 2047, 'x')}}),
+    LineCaseName);
+
+TEST(LineReader, RewindStartsAgain) {
+    LineReader reader("a\nb", 0);
+    std::string_view line;
+    ASSERT_TRUE(reader.Next(line));
+    ASSERT_TRUE(reader.Next(line));
+    EXPECT_FALSE(reader.Next(line));
+    reader.Rewind();
+    ASSERT_TRUE(reader.Next(line));
+    EXPECT_EQ(line, "a");
+}
+
+std::vector<std::string> Fields(std::string_view text, std::string_view separators) {
+    std::vector<std::string> fields;
+    Tokenizer tokens(text, separators);
+    std::string_view field;
+    while (tokens.Next(field)) fields.emplace_back(field);
+    return fields;
+}
+
+TEST(Tokenizer, SkipsLeadingSeparatorsAndCollapsesRuns) {
+    EXPECT_EQ(Fields(",,RESOURCE,,2,Res 1\r\n", "\t,\r\n"), (std::vector<std::string>{"RESOURCE", "2", "Res 1"}));
+    EXPECT_EQ(Fields("\ta\t\tb\t", "\t"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Fields("T#100ms", "T#ms,\r\n"), (std::vector<std::string>{"100"}));
+    EXPECT_EQ(Fields(",,\t,", "\t,"), std::vector<std::string>{});
+    EXPECT_EQ(Fields("", ","), std::vector<std::string>{});
+}
+
+TEST(Tokenizer, TextEndsAtItsFirstNul) {
+    EXPECT_EQ(Fields("a,b\0c,d"s, ","), (std::vector<std::string>{"a", "b"}));
+    const auto fields = FirstFields<4>("\0RESOURCE,2"s, ",");
+    EXPECT_EQ(fields[0], "");
+}
+
+TEST(FirstFields, MissingFieldsAreEmpty) {
+    const auto fields = FirstFields<4>("TASK,,3", ",");
+    EXPECT_EQ(fields[0], "TASK");
+    EXPECT_EQ(fields[1], "3");
+    EXPECT_EQ(fields[2], "");
     EXPECT_EQ(fields[3], "");
 }
 
 TEST(Format, CutsAt2047Bytes) {
-    const std::string big(5000, 'a');
-    EXPECT_EQ(Format("%s", big.c_str()), big.substr(0, 2047));
-    EXPECT_EQ(Format("%s-%d", "x", -3), "x--3");
+    const std::string fits(2047, 'a');
+    EXPECT_EQ(Format("%s", fits.c_str()), fits);
+    EXPECT_EQ(Format("%sb", fits.c_str()), fits);
+    EXPECT_EQ(Format("%s", std::string(5000, 'c').c_str()), std::string(2047, 'c'));
+    EXPECT_EQ(Format("%s-%d (%s)", "x", -3, ""), "x--3 ()");
 }
 
 TEST(FindCharacterwise, NeverMatchesFromTheSecondByteOfADoubleByteCharacter) {
@@ -49,7 +115,24 @@ TEST(FindCharacterwise, NeverMatchesFromTheSecondByteOfADoubleByteCharacter) {
     const std::string text = "\x83\\C\\x";
     EXPECT_EQ(FindCharacterwise(text, "\\C\\", 932), std::string::npos);
     EXPECT_EQ(FindCharacterwise(text, "\\C\\", 1252), 1u);
+    EXPECT_EQ(FindCharacterwise("\\\x83\\C\\", "\\C\\", 932), std::string::npos);
+    EXPECT_EQ(FindCharacterwise("a\x83\\\\C\\", "\\C\\", 932), 3u);
+}
+
+TEST(FindCharacterwise, LeadByteAtTheEndOrBeforeNulStandsAlone) {
     EXPECT_EQ(FindCharacterwise("ab\x83", "\x83", 932), 2u);
+    EXPECT_EQ(FindCharacterwise("\x83\0\\"s, "\0\\"s, 932), 1u);
+    EXPECT_EQ(FindCharacterwise("abc", "", 932), 0u);
+    EXPECT_EQ(FindCharacterwise("ab", "abc", 932), std::string::npos);
+}
+
+TEST(IsLeadByte, FollowsTheCodePage) {
+    for (unsigned byte : {0x81u, 0x9Fu, 0xE0u, 0xFCu}) EXPECT_TRUE(IsLeadByte(932, static_cast<unsigned char>(byte)));
+    for (unsigned byte : {0x40u, 0x80u, 0xA0u, 0xA1u, 0xDFu, 0xFDu}) {
+        EXPECT_FALSE(IsLeadByte(932, static_cast<unsigned char>(byte)));
+    }
+    EXPECT_FALSE(IsLeadByte(1252, 0x83));
+    EXPECT_FALSE(IsLeadByte(65001, 0xE6));
 }
 
 }  // namespace

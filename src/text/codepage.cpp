@@ -20,7 +20,9 @@ size_t FindCharacterwise(std::string_view text, std::string_view needle, unsigne
     for (size_t at = 0; at + needle.size() <= text.size();) {
         if (text.compare(at, needle.size(), needle) == 0) return at;
         // A lead byte at the very end, or before a NUL, is a character of its own.
-        at += (IsLeadByte(codePage, static_cast<unsigned char>(text[at])) && at + 1 < text.size() && text[at + 1] != '\0') ? 2 : 1;
+        const bool pair =
+            IsLeadByte(codePage, static_cast<unsigned char>(text[at])) && at + 1 < text.size() && text[at + 1] != '\0';
+        at += pair ? 2 : 1;
     }
     return std::string_view::npos;
 }
