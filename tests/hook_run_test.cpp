@@ -402,6 +402,16 @@ TEST_F(HookRun, KeyNamesBeyondTheirBufferAreNotListed) {
     EXPECT_EQ(RecordedLines(), TypicalMessages()) << "TypeA under K0599 is never read";
 }
 
+TEST_F(HookRun, ResourceWithoutTypeMatchesNotEvenAnEmptyEntry) {
+    WriteTypicalProject();
+    WriteBytes(Ini(), "[PROCTYPES]\r\nType1=\r\nType2=TypeA\r\n");
+    WriteBytes(Nodes(), "CONFIGURATION,1,Conf1\r\nRESOURCE,2,ResB\r\nRESOURCE,2,ResA,TypeA\r\n");
+    Run();
+    EXPECT_EQ(RecordedLines(), (std::vector<std::string>{Forced("ResA"), MissingTarget("ResA")}));
+    EXPECT_EQ(Settings("ResB"), kSettingsBefore);
+    EXPECT_EQ(RevisionCopy("ResB"), kRevision);
+}
+
 // ---- Unreadable and unusual node lists -------------------------------------------------------
 
 TEST_F(HookRun, NodeListThatCannotBeReadEndsTheRunWithOneMessage) {

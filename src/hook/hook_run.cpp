@@ -84,9 +84,12 @@ void ResourcePass(std::string_view nodes, RunState& state) {
             state.configuration = node.name;
         } else if (node.kind == NodeKind::kResource) {
             state.resource = node.name;
-            // A type listed twice runs the actions twice.
-            for (const std::string& type : state.processorTypes)
-                if (type == node.resourceType) RunResourceActions(state);
+            // A type listed twice runs the actions twice. A line without a type has none to
+            // match, not even the empty entry of a key without a value.
+            if (!node.resourceType.empty()) {
+                for (const std::string& type : state.processorTypes)
+                    if (type == node.resourceType) RunResourceActions(state);
+            }
             CopyRevisionFile(state);
         }
     }
