@@ -17,7 +17,9 @@ namespace {
 int progressMessages = 0;
 int errorMessages = 0;
 
-void QENT_CDECL OnProgress(const QentWideChar*, int32_t, int32_t, int32_t*) { ++progressMessages; }
+void QENT_CDECL OnProgress(const QentWideChar*, int32_t, int32_t, int32_t*) {
+    ++progressMessages;
+}
 void QENT_CDECL OnError(const QentWideChar*, const QentWideChar*, const QentWideChar*, int32_t, int32_t) {
     ++errorMessages;
 }
@@ -35,9 +37,12 @@ int main(int argc, char** argv) {
     std::string ini, nodes, project;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view option = argv[i];
-        if (option == "--ini") ini = argv[i + 1];
-        else if (option == "--nodes") nodes = argv[i + 1];
-        else if (option == "--project") project = argv[i + 1];
+        if (option == "--ini")
+            ini = argv[i + 1];
+        else if (option == "--nodes")
+            nodes = argv[i + 1];
+        else if (option == "--project")
+            project = argv[i + 1];
     }
     if (ini.empty() || nodes.empty() || project.empty()) {
         std::fprintf(stderr, "usage: qent_bench_hook --ini F --nodes F --project DIR\n");
