@@ -13,6 +13,7 @@
 #include "QentEngCommonLib.h"
 #include "QentHandleResource.h"
 #include "hook/message_channel.h"
+#include "hook/processor_types.h"
 #include "hook_recorder.h"
 #include "platform/platform.h"
 #include "scratch.h"
@@ -262,6 +263,192 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"Empty", "", 0, "<untouched>"},
         TargetCase{"OtherReadersSeparators", "IO_TARGET=PLC1\nIO_TARGET,PLC1\n[IO_TARGET] PLC1\n", 0, "<untouched>"}),
     CaseName<TargetCase>);
+
+// ---- INI file: the processor types of the PROCTYPES section ----------------------------------
+
+// The hook's reader of the section; on Windows the real GetPrivateProfileStringA, on Linux ours,
+// both held to the same answers.
+struct IniCase {
+    const char* name;
+    std::string text;
+    std::optional<std::vector<std::string>> types;
+};
+
+class RobustIniFile : public testing::TestWithParam<IniCase> {};
+
+TEST_P(RobustIniFile, ListsTheValuesOfTheSection) {
+    const IniCase& c = GetParam();
+    ScratchDir dir;
+    WriteBytes(dir.File("Plant.ini"), c.text);
+    EXPECT_EQ(ReadProcessorTypes(dir.File("Plant.ini")), c.types);
+}
+
+// Key names that fill the 2048-byte list to its last byte, and one more.
+std::string NamesFillingTheList() {
+    return "[PROCTYPES]\r\n" + LineOf(1023, "A") + "=TypeA\r\n" + LineOf(1022, "B") + "=TypeB\r\nC=TypeC\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RobustIniFile,
+    testing::Values(
+        IniCase{"Garbage", Garbage(), std::nullopt},
+        IniCase{"GarbageThenSection", Garbage() + "\r\n[PROCTYPES]\r\nT1=TypeA\r\n", std::vector<std::string>{"TypeA"}},
+        IniCase{"NulBytes", Bytes("[PROCTYPES]\r\nT1=Type\0A\r\nT2=TypeB\r\n"),
+                std::vector<std::string>{"Type", "TypeB"}},
+        IniCase{"LoneCr", "[PROCTYPES]\rT1=TypeA\rT2=TypeB\r", std::vector<std::string>{"TypeA", "TypeB"}},
+        IniCase{"LeadByteAtLineEnd", "[PROCTYPES]\r\nT1=Type\x82\r\nT2=TypeB\r\n",
+                std::vector<std::string>{"Type\x82", "TypeB"}},
+        // A value takes at most 2047 characters of its 2048-byte buffer.
+        IniCase{"LongValues",
+                "[PROCTYPES]\r\nT1=" + LineOf(2046) + "\r\nT2=" + LineOf(2047) + "\r\nT3=" + LineOf(2048) +
+                    "\r\nT4=" + LineOf(100000) + "\r\n",
+                std::vector<std::string>{LineOf(2046), LineOf(2047), LineOf(2047), LineOf(2047)}},
+        IniCase{"NamesFillingTheList", NamesFillingTheList(), std::vector<std::string>{"TypeA", "TypeB"}},
+        IniCase{"Empty", "", std::nullopt},
+        IniCase{"OtherReadersSeparators", "[PROCTYPES]\nT1,TypeA\nT2:TypeB\nT3 = Type C \nT4=\"QZR_B\"\nT5=a;b\n",
+                std::vector<std::string>{"Type C", "QZR_B", "a;b"}}),
+    CaseName<IniCase>);
+
+TEST(RobustIniFileCp932, LeadByteAtLineEndComesBackAsTheReplacementCharacter) {
+    if (platform::AnsiCodePage() != 932) GTEST_SKIP() << "needs 932 as the ANSI code page";
+    ScratchDir dir;
+    // The file is read through UTF-16: a lead byte without its second byte becomes U+30FB, which
+    // is 0x81 0x45 in code page 932; the line end after it stays a line end.
+    WriteBytes(dir.File("Plant.ini"), "[PROCTYPES]\r\nT1=Type\x82\r\nT2=TypeB\r\n");
+    EXPECT_EQ(ReadProcessorTypes(dir.File("Plant.ini")), (std::vector<std::string>{"Type\x81\x45", "TypeB"}));
+}
+
+TEST(RobustIniFileFolder, AFolderInPlaceOfTheFileHasNoSection) {
+    ScratchDir dir;
+    MakeFolder(dir.File("Plant.ini"));
+    EXPECT_EQ(ReadProcessorTypes(dir.File("Plant.ini")), std::nullopt);
+}
+
+// ---- Linux settings store: QentGetRegValue over a store file ---------------------------------
+#ifndef _WIN32
+// On Windows the store is the registry, which holds no text files to be hostile in.
+
+struct StoreCase {
+    const char* name;
+    std::string text;
+    int32_t result;
+    std::string value;
+};
+
+class RobustStoreFile : public testing::TestWithParam<StoreCase> {};
+
+TEST_P(RobustStoreFile, ReadsTheValueOfItsSection) {
+    const StoreCase& c = GetParam();
+    ScratchDir dir;
+    test::ScopedVariable machine("QENT_MACHINE_SETTINGS", dir.File("machine.ini").c_str());
+    WriteBytes(dir.File("machine.ini"), c.text);
+    CString value("<untouched>");
+    EXPECT_EQ(QentGetRegValue(QentLocalMachine, test::kGeneralKey, "InstallPath", value), c.result);
+    EXPECT_EQ(std::string(value.GetString()), c.value);
+}
+
+const std::string kGeneralSection = "[SOFTWARE\\KARVELIN\\Quorvant\\General]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RobustStoreFile,
+    testing::Values(
+        StoreCase{"Garbage", Garbage(), -1, "<untouched>"},
+        StoreCase{"GarbageThenValue", Garbage() + "\n" + kGeneralSection + "\nInstallPath=C:\\Tool\\\n", 0,
+                  "C:\\Tool\\"},
+        // The value comes back as a C string: it ends at its first NUL.
+        StoreCase{"NulBytes", kGeneralSection + Bytes("\nInstallPath=C:\\To\0ol\n"), 0, "C:\\To"},
+        // A lone CR ends no line: the section line holds the rest, and no value.
+        StoreCase{"LoneCr", kGeneralSection + "\rInstallPath=C:\\Tool\r", -1, "<untouched>"},
+        StoreCase{"LoneCrInValue", kGeneralSection + "\nInstallPath=C:\\To\rol\n", 0, "C:\\To\rol"},
+        StoreCase{"LeadByteAtLineEnd", kGeneralSection + "\nInstallPath=C:\\\x82\nOther=1\n", 0, "C:\\\x82"},
+        StoreCase{"LongValue", kGeneralSection + "\nInstallPath=" + LineOf(100000) + "\n", 0, LineOf(100000)},
+        StoreCase{"Empty", "", -1, "<untouched>"},
+        StoreCase{"OtherReadersSeparators",
+                  kGeneralSection + "\nInstallPath:C:\\A\nInstallPath = C:\\B\nInstallPath,C:\\C\nInstallPath=a=b\n", 0,
+                  "a=b"}),
+    CaseName<StoreCase>);
+
+TEST(RobustStoreFileFolder, AFolderInPlaceOfTheFileHoldsNoValue) {
+    ScratchDir dir;
+    MakeFolder(dir.File("machine.ini"));
+    test::ScopedVariable machine("QENT_MACHINE_SETTINGS", dir.File("machine.ini").c_str());
+    CString value("<untouched>");
+    EXPECT_EQ(QentGetRegValue(QentLocalMachine, test::kGeneralKey, "InstallPath", value), -1);
+    EXPECT_EQ(std::string(value.GetString()), "<untouched>");
+}
+#endif
+
+// ---- Node list: a hook run over a small project ---------------------------------------------
+
+struct NodesCase {
+    const char* name;
+    std::string nodes;
+    std::vector<std::string> messages;  // "{R}" stands for the folder R of Conf1 as the run names it
+};
+
+const std::string kForcedResA = "progress: ---------- Resource setting has been set to default ResA ----------";
+const std::string kMissingResA =
+    "error: There is no target setting. Set the target definition using Target Setting Dialog. (ResA)";
+const std::string kIntervalResA = IntervalMessage("TypeA", 10);
+const std::string kTypicalLines = "RESOURCE,2,ResA,TypeA\nTASK,3,TaskA1,x,TypeA\n";
+
+class RobustNodeList : public testing::TestWithParam<NodesCase> {
+protected:
+    void SetUp() override {
+        test::ClearMessages();
+        MakeFolder(Join(project_, "C\\Conf1\\R\\ResA"));
+        WriteBytes(Join(project_, "Plant.ini"), "[PROCTYPES]\r\nType1=TypeA\r\n");
+        WriteBytes(Join(project_, "C\\Conf1\\R\\ResA\\ResA.SET"), "RESOURCE\r\nEND_RESOURCE\r\n");
+        WriteBytes(Join(project_, "C\\Conf1\\R\\ResA\\TaskA1.set"), "TYPE := CYCLIC;\r\n" + kBreaks);
+    }
+
+    ScratchDir dir_;
+    test::ScratchStore store_{dir_.Path()};
+    const std::string project_ = dir_.File("Proj");
+};
+
+TEST_P(RobustNodeList, WalksTheLinesAsTheyAreRead) {
+    const NodesCase& c = GetParam();
+    WriteBytes(Join(project_, "nodes.txt"), c.nodes);
+    const std::string arguments = "INIFILE=\"" + Join(project_, "Plant.ini") + "\" NODES=\"" +
+                                  Join(project_, "nodes.txt") + "\" PROJECT=\"" + project_ + "\"";
+    QentHandleResource(test::Widen(arguments).c_str(), 0x0409, &test::RecordProgress, &test::RecordError);
+    std::vector<std::string> expected;
+    for (std::string message : c.messages) {
+        const size_t at = message.find("{R}");
+        if (at != std::string::npos) message.replace(at, 3, project_ + "\\C\\Conf1\\R");
+        expected.push_back(message);
+    }
+    EXPECT_EQ(RecordedLines(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RobustNodeList,
+    testing::Values(
+        // A lone CR separates fields, not lines: the list is one CONFIGURATION line.
+        NodesCase{"LoneCr", "CONFIGURATION,1,Conf1\rRESOURCE,2,ResA,TypeA\rTASK,3,TaskA1,x,TypeA\r", {}},
+        // 2047 characters a read: one character more or less on the line before moves the cut.
+        NodesCase{"Line2046",
+                  "CONFIGURATION,1,Conf1\n" + LineOf(2046) + kTypicalLines,
+                  {"error: FileOpenError ({R}\\\\TaskA1.set)"}},
+        NodesCase{"Line2048",
+                  "CONFIGURATION,1,Conf1\n" + LineOf(2048) + kTypicalLines,
+                  {"error: FileOpenError ({R}\\\\TaskA1.set)"}},
+        NodesCase{"Line2046WithCrLf",
+                  "CONFIGURATION,1,Conf1\n" + LineOf(2046) + "\r\n" + kTypicalLines,
+                  {kForcedResA, kMissingResA, kIntervalResA}},
+        NodesCase{"Line100000",
+                  "CONFIGURATION,1,Conf1\n" + LineOf(100000) + "\n" + kTypicalLines,
+                  {kForcedResA, kMissingResA, kIntervalResA}},
+        NodesCase{"LeadByteAtLineEnd",
+                  "CONFIGURATION,1,Conf1,\x82\nRESOURCE,2,ResA,TypeA,\x82\nTASK,3,TaskA1,x,TypeA,\x82\n",
+                  {kForcedResA, kMissingResA, kIntervalResA}},
+        // Separators of the other files are no separators here; a colon makes a name unsafe (with no
+        // InstallPath in the store, no revision copy is tried).
+        NodesCase{"OtherReadersSeparators",
+                  "CONFIGURATION,1,Conf1\nRESOURCE=2=ResA=TypeA\nRESOURCE 2 ResA TypeA\nRESOURCE,2,ResA:1,TypeA\n",
+                  {"error: FileOpenError ({R}\\ResA:1)"}}),
+    CaseName<NodesCase>);
 
 // ---- Hook argument string: QentGetParamFromBrenvikHookArg ------------------------------------
 
