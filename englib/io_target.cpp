@@ -10,7 +10,10 @@ std::optional<std::string_view> FindIoTarget(std::string_view text) {
     text::LineReader lines(text);
     std::string_view line;
     while (lines.Next(line)) {
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // The reader already took the CR of a CR LF line end; only a last line without a line feed
+        // still holds the final CR to be dropped.
+        const bool lastLine = line.data() + line.size() == text.data() + text.size();
+        if (lastLine && !line.empty() && line.back() == '\r') line.remove_suffix(1);
         text::Tokenizer fields(line, kSeparators);
         std::string_view key;
         std::string_view second;

@@ -45,7 +45,10 @@ std::optional<std::string> FindStoreValue(std::string_view text, std::string_vie
     bool inSection = false;
     std::string_view line;
     while (lines.Next(line)) {
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // The reader already took the CR of a CR LF line end; only a last line without a line feed
+        // still holds the final CR to be dropped.
+        const bool lastLine = line.data() + line.size() == text.data() + text.size();
+        if (lastLine && !line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!line.empty() && line.front() == '[') {
             const size_t close = LastClosingBracket(line, codePage);
             if (close != std::string_view::npos) {

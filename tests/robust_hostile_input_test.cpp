@@ -256,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"GarbageThenTarget", Garbage() + "\nIO_TARGET: PLC1\n", 1, "PLC1"},
         TargetCase{"NulBeforeKey", Bytes("\0IO_TARGET: PLC1\n"), 0, "<untouched>"},
         TargetCase{"LoneCrInside", "IO_TARGET: PLC1\rRACK 2\n", 1, "PLC1\rRACK 2"},
+        TargetCase{"CrBeforeCrLf", "IO_TARGET: PLC1\r\r\n", 1, "PLC1\r"},
         TargetCase{"LeadByteAtLineEnd", "IO_TARGET: PLC\x82\nIO_TARGET: B\n", 1, "PLC\x82"},
         TargetCase{"Line2047", LineOf(2047, "IO_TARGET: ") + "\n", 1, LineOf(2047, "IO_TARGET: ").substr(11)},
         TargetCase{"Line100000", LineOf(100000, "IO_TARGET: ") + "\r\n", 1, LineOf(100000, "IO_TARGET: ").substr(11)},
@@ -359,6 +360,9 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{"NulBytes", kGeneralSection + Bytes("\nInstallPath=C:\\To\0ol\n"), 0, "C:\\To"},
         // A lone CR ends no line: the section line holds the rest, and no value.
         StoreCase{"LoneCr", kGeneralSection + "\rInstallPath=C:\\Tool\r", -1, "<untouched>"},
+        // A CR LF ends the line; a CR before it is the value's own.
+        StoreCase{"CrBeforeCrLf", kGeneralSection + "\r\nInstallPath=C:\\Tool\r\r\n", 0, "C:\\Tool\r"},
+        StoreCase{"LoneCrAtTheEnd", kGeneralSection + "\r\nInstallPath=C:\\Tool\r", 0, "C:\\Tool"},
         StoreCase{"LoneCrInValue", kGeneralSection + "\nInstallPath=C:\\To\rol\n", 0, "C:\\To\rol"},
         StoreCase{"LeadByteAtLineEnd", kGeneralSection + "\nInstallPath=C:\\\x82\nOther=1\n", 0, "C:\\\x82"},
         StoreCase{"LongValue", kGeneralSection + "\nInstallPath=" + LineOf(100000) + "\n", 0, LineOf(100000)},
