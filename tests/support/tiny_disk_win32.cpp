@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "platform/platform.h"
@@ -43,8 +44,9 @@ TinyDisk::TinyDisk(size_t bytes) {
         return;
     }
     static std::atomic<unsigned> counter{0};
-    const std::string name =
-        "qent-tiny-disk-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
+    // Wine's process numbers repeat from one prefix to the next: a random part keeps two runs apart.
+    const std::string name = "qent-tiny-disk-" + std::to_string(std::random_device()()) + "-" +
+                             std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
     native_ = "/tmp/" + name;
     path_ = "Z:\\tmp\\" + name;
     if (!CreateDirectoryA(path_.c_str(), nullptr)) {
