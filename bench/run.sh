@@ -163,11 +163,6 @@ measure() {  # measure NAME ROUNDS (label command)...
             >>"$RESULTS/$name.runs"
     done
 }
-median() {  # median NAME LABEL: the median seconds of its runs
-    awk -v label="$2" '$2 == label { print $3 }' "$RESULTS/$1.runs" | sort -g |
-        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
 for size in small medium large; do make_project "$size"; done
 
 # The start of each program with nothing to do: subtracted to give the cost of the work alone.
@@ -199,95 +194,36 @@ CALLS=$([ "$QUICK" = 1 ] && echo 3 || echo 15)
 wine_services
 timeout 1200 "$WIN/wine-run" "$WIN/bin/qent_bench_set_defaults.exe" "$CALLS" "$(winpath "$DEFAULTS")" Lines1000 Lines100000 \
     </dev/null >"$RESULTS/defaults-wine.txt" 2>&1
-call_us() { awk -v name="$2" '$1 == name { print $2 }' "$RESULTS/defaults-$1.txt"; }
-call_result() { awk -v name="$2" '$1 == name { print $3 }' "$RESULTS/defaults-$1.txt" | tr -d '\r'; }
 
 # ---- Peak memory of the large run ------------------------------------------------------------
 log "== peak memory of the large run"
 use_project large
-max_rss() { /usr/bin/time -f %M -o "$RESULTS/rss" "$@" </dev/null >/dev/null 2>&1 || true; cat "$RESULTS/rss"; }
-RSS_NATIVE_IDLE=$(max_rss "$HOOK_NATIVE" $HOOK_VERB --ini "$ABSENT.ini" --nodes "$ABSENT.txt" --project "$ABSENT")
-RSS_NATIVE_RUN=$(max_rss "$HOOK_NATIVE" $HOOK_VERB --ini "$DATA/large/Plant.ini" --nodes "$DATA/large/nodes.txt" --project "$DATA/large/project")
+: >"$RESULTS/memory"
+max_rss() {  # max_rss LABEL COMMAND...: appends "LABEL KiB" to RESULTS/memory
+    local label=$1
+    shift
+    /usr/bin/time -f %M -o "$RESULTS/rss" "$@" </dev/null >/dev/null 2>&1 || true
+    # time adds a line of its own before the figure when the command exits non-zero
+    echo "$label $(tail -n 1 "$RESULTS/rss")" >>"$RESULTS/memory"
+}
+max_rss native-idle "$HOOK_NATIVE" $HOOK_VERB --ini "$ABSENT.ini" --nodes "$ABSENT.txt" --project "$ABSENT"
+max_rss native-run "$HOOK_NATIVE" $HOOK_VERB --ini "$DATA/large/Plant.ini" --nodes "$DATA/large/nodes.txt" \
+    --project "$DATA/large/project"
 wine_services
 W=$(winpath "$DATA/large")
-RSS_WINE_IDLE=$(max_rss timeout 600 "$WIN/wine-run" "$HOOK_WIN" $HOOK_VERB --ini "$(winpath "$ABSENT").ini" \
-    --nodes "$(winpath "$ABSENT").txt" --project "$(winpath "$ABSENT")")
-RSS_WINE_RUN=$(max_rss timeout 1200 "$WIN/wine-run" "$HOOK_WIN" $HOOK_VERB --ini "$W\\Plant.ini" --nodes "$W\\nodes.txt" \
-    --project "$W\\project")
+max_rss wine-idle timeout 600 "$WIN/wine-run" "$HOOK_WIN" $HOOK_VERB --ini "$(winpath "$ABSENT").ini" \
+    --nodes "$(winpath "$ABSENT").txt" --project "$(winpath "$ABSENT")"
+max_rss wine-run timeout 1200 "$WIN/wine-run" "$HOOK_WIN" $HOOK_VERB --ini "$W\\Plant.ini" --nodes "$W\\nodes.txt" \
+    --project "$W\\project"
 
 # ---- Micro-benchmarks (native) ---------------------------------------------------------------
 log "== micro-benchmarks"
 (cd "$DATA" && "$NATIVE/bin/qent_micro_benchmarks" --benchmark_format=csv \
     --benchmark_min_time=$([ "$QUICK" = 1 ] && echo 0.05 || echo 0.5) 2>/dev/null) >"$RESULTS/micro.csv"
-throughput() {  # throughput NAME: MB/s
-    awk -F, -v name="$1" '{ gsub(/"/, "", $1) } $1 == name { printf "%.0f MB/s", $6 / 1e6 }' "$RESULTS/micro.csv"
-}
 
 # ---- The table -------------------------------------------------------------------------------
-calc() { awk "BEGIN { printf \"%.2f\", $* }"; }
-work() {  # work SIZE LABEL: median seconds of the runs beyond the program's start
-    calc "$(median "$1" "$2") - $(median start "$2")"
-}
-# hook / floor of the work alone, paired round by round: "median min max" over the rounds.
-paired_ratios() {  # paired_ratios SIZE BUILD
-    awk -v h="hook-$2" -v f="floor-$2" -v hs="$(median start "hook-$2")" -v fs="$(median start "floor-$2")" '
-        $2 == h { hook[$1] = $3 - hs } $2 == f { floor[$1] = $3 - fs }
-        END { for (r in hook) print hook[r] / floor[r] }' "$RESULTS/$1.runs" | sort -g |
-        awk '{ v[NR] = $1 } END {
-            m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-            printf "%.2f %.2f %.2f\n", m, v[1], v[NR] }'
-}
-net_ratio() { paired_ratios "$1" "$2" | awk '{ print $1 }'; }
-raw_ratio() { calc "$(median "$1" "hook-$2") / $(median "$1" "floor-$2")"; }
-verdict() { awk "BEGIN { print ($1) ? \"met\" : \"MISSED\" }"; }
-ratio_cell() {  # ratio_cell SIZE BUILD
-    local spread
-    spread=$(paired_ratios "$1" "$2" | awk '{ print $2 "–" $3 }')
-    printf '%s× (rounds %s; whole process %s×; hook %s s, floor %s s)' "$(net_ratio "$1" "$2")" "$spread" \
-        "$(raw_ratio "$1" "$2")" "$(calc "$(median "$1" "hook-$2")")" "$(calc "$(median "$1" "floor-$2")")"
-}
-growth() {  # growth LABEL: large over medium, the work alone
-    calc "$(work large "$1") / $(work medium "$1")"
-}
-mib() { calc "($1 - $2) / 1024"; }
-
-N_MED=$(net_ratio medium native) W_MED=$(net_ratio medium wine)
-N_LARGE=$(net_ratio large native) W_LARGE=$(net_ratio large wine)
-N_GROWTH=$(growth hook-native) W_GROWTH=$(growth hook-wine)
-N_DEF=$(calc "$(call_us native Lines100000) / $(call_us native Lines1000)")
-W_DEF=$(calc "$(call_us wine Lines100000) / $(call_us wine Lines1000)")
-N_MEM=$(mib "$RSS_NATIVE_RUN" "$RSS_NATIVE_IDLE") W_MEM=$(mib "$RSS_WINE_RUN" "$RSS_WINE_IDLE")
-
-echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1), kernel $(uname -r)," \
-    "disk $(df -h "$DATA" | awk 'NR == 2 { print $1 " " $2 " (" $4 " free)" }'); $(date -u '+%Y-%m-%d %H:%M UTC')"
-echo "Hook timed through $([ -z "$HOOK_VERB" ] && echo "the bench driver (qent_bench_hook)" || echo "\`qent run\`");" \
-    "runs after the first find the settings already forced; every run still rewrites every selected settings file."
-echo "Ratios are medians over rounds (start ${ROUNDS[start]}, small ${ROUNDS[small]}, medium ${ROUNDS[medium]}," \
-    "large ${ROUNDS[large]}) in which the four programs took turns, each program's start subtracted; in brackets" \
-    "the range over the rounds, the ratio of whole processes, and the median seconds."
-echo
-echo "| measure | native | Windows build under Wine | target | native | Wine |"
-echo "|---|---|---|---|---|---|"
-echo "| program start, nothing to do: hook / floor | $(calc "$(median start hook-native)") s / $(calc "$(median start floor-native)") s" \
-    "| $(calc "$(median start hook-wine)") s / $(calc "$(median start floor-wine)") s | subtracted below | | |"
-echo "| hook / floor, small (100 resources, 1 000 tasks) | $(ratio_cell small native) | $(ratio_cell small wine) | none | | |"
-echo "| hook / floor, medium (1 000 resources, 10 000 tasks) | $(ratio_cell medium native) | $(ratio_cell medium wine)" \
-    "| ≤ 1.25 native, ≤ 1.5 Wine | $(verdict "$N_MED <= 1.25") | $(verdict "$W_MED <= 1.5") |"
-echo "| hook / floor, large (10 000 resources, 100 000 tasks) | $(ratio_cell large native) | $(ratio_cell large wine)" \
-    "| ≤ 1.25 native, ≤ 1.5 Wine | $(verdict "$N_LARGE <= 1.25") | $(verdict "$W_LARGE <= 1.5") |"
-echo "| hook growth, large / medium (floor: $(growth floor-native)× native, $(growth floor-wine)× Wine) | $N_GROWTH× | $W_GROWTH× | ≤ 11 | $(verdict "$N_GROWTH <= 11") | $(verdict "$W_GROWTH <= 11") |"
-echo "| QentSetResourceDefault, one call: 1 000 lines | $(call_us native Lines1000) µs (result $(call_result native Lines1000))" \
-    "| $(call_us wine Lines1000) µs (result $(call_result wine Lines1000)) | | | |"
-echo "| QentSetResourceDefault, one call: 100 000 lines | $(call_us native Lines100000) µs (result $(call_result native Lines100000))" \
-    "| $(call_us wine Lines100000) µs (result $(call_result wine Lines100000)) | | | |"
-echo "| QentSetResourceDefault, 100 000 / 1 000 lines | $N_DEF× | $W_DEF× | ≤ 110 | $(verdict "$N_DEF <= 110") | $(verdict "$W_DEF <= 110") |"
-echo "| peak memory of the large run beyond the process's start | $N_MEM MiB ($RSS_NATIVE_RUN − $RSS_NATIVE_IDLE KiB)" \
-    "| $W_MEM MiB ($RSS_WINE_RUN − $RSS_WINE_IDLE KiB) | < 16 MiB | $(verdict "$N_MEM < 16") | $(verdict "$W_MEM < 16") |"
-echo "| line reader, node list (2 048-byte lines) | $(throughput BM_LineReaderNodeList) | | | | |"
-echo "| line reader, settings file (lines of any length) | $(throughput BM_LineReaderSettingsFile) | | | | |"
-echo "| tokenizer, node list lines | $(throughput BM_TokenizerNodeList) | | | | |"
-echo "| tokenizer, task settings lines | $(throughput BM_TokenizerTaskSettings) | | | | |"
-echo "| settings rewrite in memory, 1 000 / 100 000 lines | $(throughput BM_ForceResourceDefaults/1000) /" \
-    "$(throughput BM_ForceResourceDefaults/100000) | | | | |"
-echo "| settings rewrite of the file with flush, 1 000 / 100 000 lines | $(throughput BM_SetResourceDefaultFile/1000/real_time) /" \
-    "$(throughput BM_SetResourceDefaultFile/100000/real_time) | | | | |"
+{
+    echo "hook $([ -z "$HOOK_VERB" ] && echo driver || echo qent)"
+    for r in start small medium large; do echo "rounds-$r ${ROUNDS[$r]}"; done
+} >"$RESULTS/info"
+"$ROOT/bench/table.sh" "$RESULTS" | tee "$RESULTS/table.md"

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Prints the table of one bench/run.sh run from the files it left in RESULTS_DIR: the machine, then
+# one row per measure with both builds side by side, the target and whether it was met.
+#
+#   bench/table.sh RESULTS_DIR
+set -euo pipefail
+[ $# -eq 1 ] || { echo "usage: bench/table.sh RESULTS_DIR" >&2; exit 2; }
+RESULTS=$1
+
+info() { awk -v key="$1" '$1 == key { print $2 }' "$RESULTS/info"; }
+calc() { awk "BEGIN { printf \"%.2f\", $* }"; }
+verdict() { awk "BEGIN { print ($1) ? \"met\" : \"MISSED\" }"; }
+
+median() {  # median NAME LABEL: the median seconds of its runs
+    awk -v label="$2" '$2 == label { print $3 }' "$RESULTS/$1.runs" | sort -g |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+work() {  # work SIZE LABEL: median seconds of the runs beyond the program's start
+    calc "$(median "$1" "$2") - $(median start "$2")"
+}
+# hook / floor of the work alone, paired round by round: "median min max" over the rounds.
+paired_ratios() {  # paired_ratios SIZE BUILD
+    awk -v h="hook-$2" -v f="floor-$2" -v hs="$(median start "hook-$2")" -v fs="$(median start "floor-$2")" '
+        $2 == h { hook[$1] = $3 - hs } $2 == f { floor[$1] = $3 - fs }
+        END { for (r in hook) print hook[r] / floor[r] }' "$RESULTS/$1.runs" | sort -g |
+        awk '{ v[NR] = $1 } END {
+            m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+            printf "%.2f %.2f %.2f\n", m, v[1], v[NR] }'
+}
+net_ratio() { paired_ratios "$1" "$2" | awk '{ print $1 }'; }
+raw_ratio() { calc "$(median "$1" "hook-$2") / $(median "$1" "floor-$2")"; }
+ratio_cell() {  # ratio_cell SIZE BUILD
+    local spread
+    spread=$(paired_ratios "$1" "$2" | awk '{ print $2 "–" $3 }')
+    printf '%s× (rounds %s; whole process %s×; hook %s s, floor %s s)' "$(net_ratio "$1" "$2")" "$spread" \
+        "$(raw_ratio "$1" "$2")" "$(calc "$(median "$1" "hook-$2")")" "$(calc "$(median "$1" "floor-$2")")"
+}
+growth() { calc "$(work large "$1") / $(work medium "$1")"; }  # growth LABEL: large over medium
+
+call_us() { awk -v name="$2" '$1 == name { print $2 }' "$RESULTS/defaults-$1.txt" | tr -d '\r'; }
+call_result() { awk -v name="$2" '$1 == name { print $3 }' "$RESULTS/defaults-$1.txt" | tr -d '\r'; }
+kib() { awk -v key="$1" '$1 == key { print $2 }' "$RESULTS/memory"; }
+mib() { calc "($(kib "$1-run") - $(kib "$1-idle")) / 1024"; }
+throughput() {  # throughput NAME: MB/s
+    awk -F, -v name="$1" '{ gsub(/"/, "", $1) } $1 == name { printf "%.0f MB/s", $6 / 1e6 }' "$RESULTS/micro.csv"
+}
+
+N_MED=$(net_ratio medium native) W_MED=$(net_ratio medium wine)
+N_LARGE=$(net_ratio large native) W_LARGE=$(net_ratio large wine)
+N_GROWTH=$(growth hook-native) W_GROWTH=$(growth hook-wine)
+N_DEF=$(calc "$(call_us native Lines100000) / $(call_us native Lines1000)")
+W_DEF=$(calc "$(call_us wine Lines100000) / $(call_us wine Lines1000)")
+N_MEM=$(mib native) W_MEM=$(mib wine)
+
+echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1), kernel $(uname -r)," \
+    "disk $(df -h "$RESULTS" | awk 'NR == 2 { print $1 " " $2 " (" $4 " free)" }');" \
+    "$(date -u -r "$RESULTS/micro.csv" '+%Y-%m-%d %H:%M UTC')"
+echo "Hook timed through $([ "$(info hook)" = driver ] && echo "the bench driver (qent_bench_hook)" || echo "\`qent run\`");" \
+    "runs after the first find the settings already forced; every run still rewrites every selected settings file."
+echo "Ratios are medians over rounds (start $(info rounds-start), small $(info rounds-small), medium" \
+    "$(info rounds-medium), large $(info rounds-large)) in which the four programs took turns, each program's" \
+    "start subtracted; in brackets the range over the rounds, the ratio of whole processes, and the median seconds."
+echo
+echo "| measure | native | Windows build under Wine | target | native | Wine |"
+echo "|---|---|---|---|---|---|"
+echo "| program start, nothing to do: hook / floor | $(calc "$(median start hook-native)") s / $(calc "$(median start floor-native)") s" \
+    "| $(calc "$(median start hook-wine)") s / $(calc "$(median start floor-wine)") s | subtracted below | | |"
+echo "| hook / floor, small (100 resources, 1 000 tasks) | $(ratio_cell small native) | $(ratio_cell small wine) | none | | |"
+echo "| hook / floor, medium (1 000 resources, 10 000 tasks) | $(ratio_cell medium native) | $(ratio_cell medium wine)" \
+    "| ≤ 1.25 native, ≤ 1.5 Wine | $(verdict "$N_MED <= 1.25") | $(verdict "$W_MED <= 1.5") |"
+echo "| hook / floor, large (10 000 resources, 100 000 tasks) | $(ratio_cell large native) | $(ratio_cell large wine)" \
+    "| ≤ 1.25 native, ≤ 1.5 Wine | $(verdict "$N_LARGE <= 1.25") | $(verdict "$W_LARGE <= 1.5") |"
+echo "| hook growth, large / medium (floor: $(growth floor-native)× native, $(growth floor-wine)× Wine)" \
+    "| $N_GROWTH× | $W_GROWTH× | ≤ 11 | $(verdict "$N_GROWTH <= 11") | $(verdict "$W_GROWTH <= 11") |"
+echo "| QentSetResourceDefault, one call: 1 000 lines | $(call_us native Lines1000) µs (result $(call_result native Lines1000))" \
+    "| $(call_us wine Lines1000) µs (result $(call_result wine Lines1000)) | | | |"
+echo "| QentSetResourceDefault, one call: 100 000 lines | $(call_us native Lines100000) µs (result $(call_result native Lines100000))" \
+    "| $(call_us wine Lines100000) µs (result $(call_result wine Lines100000)) | | | |"
+echo "| QentSetResourceDefault, 100 000 / 1 000 lines | $N_DEF× | $W_DEF× | ≤ 110 | $(verdict "$N_DEF <= 110") | $(verdict "$W_DEF <= 110") |"
+echo "| peak memory of the large run beyond the process's start | $N_MEM MiB ($(kib native-run) − $(kib native-idle) KiB)" \
+    "| $W_MEM MiB ($(kib wine-run) − $(kib wine-idle) KiB) | < 16 MiB | $(verdict "$N_MEM < 16") | $(verdict "$W_MEM < 16") |"
+echo "| line reader, node list (2 048-byte lines) | $(throughput BM_LineReaderNodeList) | | | | |"
+echo "| line reader, settings file (lines of any length) | $(throughput BM_LineReaderSettingsFile) | | | | |"
+echo "| tokenizer, node list lines | $(throughput BM_TokenizerNodeList) | | | | |"
+echo "| tokenizer, task settings lines | $(throughput BM_TokenizerTaskSettings) | | | | |"
+echo "| settings rewrite in memory, 1 000 / 100 000 lines | $(throughput BM_ForceResourceDefaults/1000) /" \
+    "$(throughput BM_ForceResourceDefaults/100000) | | | | |"
+echo "| settings rewrite of the file with flush, 1 000 / 100 000 lines" \
+    "| $(throughput BM_SetResourceDefaultFile/1000/real_time) / $(throughput BM_SetResourceDefaultFile/100000/real_time) | | | | |"
