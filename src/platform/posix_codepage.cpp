@@ -165,24 +165,6 @@ void DecodeUtf8(std::string_view bytes, std::u16string& out) {
     }
 }
 
-void AppendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 std::string EncodeCp1252Character(char16_t unit) {
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return std::string(1, static_cast<char>(unit));
     for (int k = 0; k < 32; ++k)
@@ -207,17 +189,12 @@ std::string EncodeShiftJisCharacter(char16_t unit) {
     return std::string(encoded, static_cast<size_t>(length));
 }
 
-// The character that starts at `at` in UTF-8, a surrogate pair taken whole and a lone surrogate
-// written as U+FFFD; `at` moves past it.
+// The character that starts at `at` in UTF-8, a surrogate pair taken whole; `at` moves past it.
 std::string EncodeUtf8Character(std::u16string_view text, size_t& at) {
-    uint32_t code = text[at++];
-    if (code >= 0xD800 && code <= 0xDBFF && at < text.size() && text[at] >= 0xDC00 && text[at] <= 0xDFFF) {
-        code = 0x10000 + ((code - 0xD800) << 10) + (text[at++] - 0xDC00);
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-        code = kReplacement;
-    }
-    std::string bytes;
-    AppendUtf8(bytes, code);
+    const bool pair = text[at] >= 0xD800 && text[at] <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 &&
+                      text[at + 1] <= 0xDFFF;
+    const std::string bytes = text::Utf16ToUtf8(text.substr(at, pair ? 2 : 1));
+    at += pair ? 2 : 1;
     return bytes;
 }
 

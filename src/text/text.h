@@ -78,6 +78,9 @@ bool IsLeadByte(unsigned codePage, unsigned char byte);
 // boundary of `codePage`, or npos.
 size_t FindCharacterwise(std::string_view text, std::string_view needle, unsigned codePage);
 
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+
 }  // namespace qent::text
 
 #endif
