@@ -37,6 +37,7 @@ for f in "$NATIVE/bin/qent_bench_make_project" "$NATIVE/bin/qent_bench_floor" "$
     [ -e "$f" ] || die "$f is missing: build the bench presets first"
 done
 command -v hyperfine >/dev/null || die "hyperfine is missing"
+[ -x /usr/bin/time ] || die "/usr/bin/time is missing (Debian package time)"
 
 # The settings stores and the code page of the native build; nothing from the user's own stores.
 export QENT_ACP=1252
