@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "scratch.h"
 #include "settings_store_text.h"
+#include "scoped_environment.h"
 #include "store.h"
 
 #ifdef _WIN32
@@ -18,7 +19,7 @@ namespace {
 using qent::englib::FindStoreValue;
 using qent::test::kGeneralKey;
 using qent::test::kTargetSelectKey;
-using qent::test::ScopedVariable;
+using qent::test::ScopedEnvironmentVariable;
 using qent::test::ScratchDir;
 using qent::test::ScratchStore;
 
@@ -208,7 +209,7 @@ protected:
 };
 
 TEST_F(StoreFile, ReadsTheFileAsWritten) {
-    ScopedVariable user("QENT_USER_SETTINGS", WriteUserStore("user.ini", kStoreText).c_str());
+    ScopedEnvironmentVariable user("QENT_USER_SETTINGS", WriteUserStore("user.ini", kStoreText));
     EXPECT_EQ(Read(QentCurrentUser, kGeneralKey, "Windows"), "v");
     EXPECT_EQ(Read(QentCurrentUser, kGeneralKey, "Spaced"), " v ");
     EXPECT_EQ(Read(QentCurrentUser, kTargetSelectKey, "Sim"), "TRUE");
@@ -216,11 +217,11 @@ TEST_F(StoreFile, ReadsTheFileAsWritten) {
 
 TEST_F(StoreFile, CannotReadAMissingFileOrAFolder) {
     {
-        ScopedVariable user("QENT_USER_SETTINGS", dir_.File("missing.ini").c_str());
+        ScopedEnvironmentVariable user("QENT_USER_SETTINGS", dir_.File("missing.ini"));
         EXPECT_EQ(Read(QentCurrentUser, kTargetSelectKey, "Sim"), "<-1>");
     }
     {
-        ScopedVariable machine("QENT_MACHINE_SETTINGS", dir_.Path().c_str());
+        ScopedEnvironmentVariable machine("QENT_MACHINE_SETTINGS", dir_.Path());
         EXPECT_EQ(Read(QentLocalMachine, kGeneralKey, "InstallPath"), "<-1>");
     }
 }
@@ -229,20 +230,20 @@ TEST_F(StoreFile, FindsTheUserStoreInTheConfigurationFolder) {
     const std::string text = "[Software\\KARVELIN\\NIMBRAX\\QentTargetSelect\\Ext]\nSim=from ";
     WriteUserStore("config/qent/user.ini", text + "XDG_CONFIG_HOME\n");
     WriteUserStore("home/.config/qent/user.ini", text + "HOME\n");
-    ScopedVariable user("QENT_USER_SETTINGS", nullptr);
-    ScopedVariable home("HOME", dir_.File("home").c_str());
+    ScopedEnvironmentVariable user("QENT_USER_SETTINGS", std::nullopt);
+    ScopedEnvironmentVariable home("HOME", dir_.File("home"));
     {
-        ScopedVariable config("XDG_CONFIG_HOME", dir_.File("config").c_str());
+        ScopedEnvironmentVariable config("XDG_CONFIG_HOME", dir_.File("config"));
         EXPECT_EQ(Read(QentCurrentUser, kTargetSelectKey, "Sim"), "from XDG_CONFIG_HOME");
     }
     {
-        ScopedVariable config("XDG_CONFIG_HOME", "");
+        ScopedEnvironmentVariable config("XDG_CONFIG_HOME", std::string());
         EXPECT_EQ(Read(QentCurrentUser, kTargetSelectKey, "Sim"), "from HOME");
     }
     {
-        ScopedVariable config("XDG_CONFIG_HOME", nullptr);
+        ScopedEnvironmentVariable config("XDG_CONFIG_HOME", std::nullopt);
         EXPECT_EQ(Read(QentCurrentUser, kTargetSelectKey, "Sim"), "from HOME");
-        ScopedVariable noHome("HOME", nullptr);
+        ScopedEnvironmentVariable noHome("HOME", std::nullopt);
         EXPECT_EQ(Read(QentCurrentUser, kTargetSelectKey, "Sim"), "<-1>");
     }
 }

@@ -7,6 +7,7 @@
 
 #include "QentEngCommonLib.h"
 #include "scratch.h"
+#include "scoped_environment.h"
 #include "store.h"
 #include "syslog_entry.h"
 
@@ -16,7 +17,7 @@ using qent::englib::LocalTimestamp;
 using qent::englib::SysLogEntry;
 using qent::test::Exists;
 using qent::test::ReadBytes;
-using qent::test::ScopedVariable;
+using qent::test::ScopedEnvironmentVariable;
 using qent::test::ScratchDir;
 
 #ifdef _WIN32
@@ -71,7 +72,7 @@ class SysLog : public testing::Test {
 protected:
     ScratchDir dir_;
     std::string path_ = dir_.File("made\\on\\demand\\EngSystem.log");
-    ScopedVariable chosen_{"QENT_SYSLOG", path_.c_str()};
+    ScopedEnvironmentVariable chosen_{"QENT_SYSLOG", path_};
 };
 
 TEST_F(SysLog, AppendsOneLinePerEntryInLocalTime) {
@@ -135,23 +136,23 @@ TEST_F(SysLog, WritesAnEntryWithoutFormatOrSource) {
 TEST_F(SysLog, FailsWhenTheLogCannotBeWritten) {
     qent::test::WriteBytes(dir_.File("file"), "");
     {
-        ScopedVariable folder("QENT_SYSLOG", dir_.Path().c_str());
+        ScopedEnvironmentVariable folder("QENT_SYSLOG", dir_.Path());
         EXPECT_EQ(QentEnglogCommonlibSysLog(0, 9, 0, "Src", 1, "x"), -1);
     }
     {
-        ScopedVariable underAFile("QENT_SYSLOG", dir_.File("file\\EngSystem.log").c_str());
+        ScopedEnvironmentVariable underAFile("QENT_SYSLOG", dir_.File("file\\EngSystem.log"));
         EXPECT_EQ(QentEnglogCommonlibSysLog(0, 9, 0, "Src", 1, "x"), -1);
     }
     EXPECT_EQ(ReadBytes(dir_.File("file")), "");
 }
 
 TEST_F(SysLog, WritesToTheDefaultLogWithoutQentSyslog) {
-    ScopedVariable unset("QENT_SYSLOG", nullptr);
+    ScopedEnvironmentVariable unset("QENT_SYSLOG", std::nullopt);
 #ifdef _WIN32
-    ScopedVariable programData("ProgramData", dir_.Path().c_str());
+    ScopedEnvironmentVariable programData("ProgramData", dir_.Path());
     const std::string expected = dir_.File("KARVELIN\\Quorvant\\Log\\EngSystem.log");
 #else
-    ScopedVariable stateHome("XDG_STATE_HOME", dir_.File("state").c_str());
+    ScopedEnvironmentVariable stateHome("XDG_STATE_HOME", dir_.File("state"));
     const std::string expected = dir_.File("state/qent/EngSystem.log");
 #endif
     EXPECT_EQ(QentEnglogCommonlibSysLog(0, 9, 0, "Src", 1, "default"), 0);
@@ -161,12 +162,12 @@ TEST_F(SysLog, WritesToTheDefaultLogWithoutQentSyslog) {
 
 #ifndef _WIN32
 TEST_F(SysLog, FallsBackToHomeWithoutStateHome) {
-    ScopedVariable unset("QENT_SYSLOG", "");
-    ScopedVariable stateHome("XDG_STATE_HOME", "");
-    ScopedVariable home("HOME", dir_.File("home").c_str());
+    ScopedEnvironmentVariable unset("QENT_SYSLOG", std::string());
+    ScopedEnvironmentVariable stateHome("XDG_STATE_HOME", std::string());
+    ScopedEnvironmentVariable home("HOME", dir_.File("home"));
     EXPECT_EQ(QentEnglogCommonlibSysLog(0, 9, 0, "Src", 1, "home"), 0);
     EXPECT_EQ(Lines(ReadBytes(dir_.File("home/.local/state/qent/EngSystem.log"))).size(), 1u);
-    ScopedVariable noHome("HOME", nullptr);
+    ScopedEnvironmentVariable noHome("HOME", std::nullopt);
     EXPECT_EQ(QentEnglogCommonlibSysLog(0, 9, 0, "Src", 1, "nowhere"), -1);
 }
 #endif

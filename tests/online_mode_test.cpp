@@ -9,7 +9,7 @@
 
 #include "QentHandleResource.h"
 #include "exports/chk_bvk_online.h"
-#include "module/scoped_environment.h"
+#include "scoped_environment.h"
 #include "platform/platform.h"
 #include "scratch.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "scoped_environment.h"
 #include "store.h"
 #ifndef _WIN32
 #include "platform/posix_codepage.h"
@@ -210,10 +211,10 @@ class AnsiCodePageFromEnvironment : public testing::TestWithParam<LocaleCase> {}
 
 TEST_P(AnsiCodePageFromEnvironment, FollowsTheVariables) {
     const LocaleCase& c = GetParam();
-    test::ScopedVariable forced("QENT_ACP", c.forced);
-    test::ScopedVariable all("LC_ALL", c.all);
-    test::ScopedVariable ctype("LC_CTYPE", c.ctype);
-    test::ScopedVariable lang("LANG", c.lang);
+    test::ScopedEnvironmentVariable forced("QENT_ACP", c.forced);
+    test::ScopedEnvironmentVariable all("LC_ALL", c.all);
+    test::ScopedEnvironmentVariable ctype("LC_CTYPE", c.ctype);
+    test::ScopedEnvironmentVariable lang("LANG", c.lang);
     EXPECT_EQ(AnsiCodePage(), c.codePage);
 }
 

@@ -17,6 +17,7 @@
 #include "hook_recorder.h"
 #include "platform/platform.h"
 #include "scratch.h"
+#include "scoped_environment.h"
 #include "store.h"
 #include "tasks/task_interval.h"
 
@@ -341,7 +342,7 @@ class RobustStoreFile : public testing::TestWithParam<StoreCase> {};
 TEST_P(RobustStoreFile, ReadsTheValueOfItsSection) {
     const StoreCase& c = GetParam();
     ScratchDir dir;
-    test::ScopedVariable machine("QENT_MACHINE_SETTINGS", dir.File("machine.ini").c_str());
+    test::ScopedEnvironmentVariable machine("QENT_MACHINE_SETTINGS", dir.File("machine.ini"));
     WriteBytes(dir.File("machine.ini"), c.text);
     CString value("<untouched>");
     EXPECT_EQ(QentGetRegValue(QentLocalMachine, test::kGeneralKey, "InstallPath", value), c.result);
@@ -375,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RobustStoreFileFolder, AFolderInPlaceOfTheFileHoldsNoValue) {
     ScratchDir dir;
     MakeFolder(dir.File("machine.ini"));
-    test::ScopedVariable machine("QENT_MACHINE_SETTINGS", dir.File("machine.ini").c_str());
+    test::ScopedEnvironmentVariable machine("QENT_MACHINE_SETTINGS", dir.File("machine.ini"));
     CString value("<untouched>");
     EXPECT_EQ(QentGetRegValue(QentLocalMachine, test::kGeneralKey, "InstallPath", value), -1);
     EXPECT_EQ(std::string(value.GetString()), "<untouched>");

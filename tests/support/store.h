@@ -31,21 +31,6 @@ private:
     std::string folder_;
 };
 
-// Sets (or, with a null value, removes) an environment variable for one test and restores the old
-// value afterwards. The libraries read the same environment: the C library's on Linux, the shared
-// C runtime's on Windows.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value);
-    ~ScopedVariable();
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    std::string name_;
-    std::string old_;
-    bool hadOld_;
-};
 
 // The keys of the product.
 inline const char* const kGeneralKey = "SOFTWARE\\KARVELIN\\Quorvant\\General";

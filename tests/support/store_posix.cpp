@@ -71,21 +71,4 @@ void ScratchStore::Remove(QentRegRoot root, const std::string& subKey, const std
 
 namespace qent::test {
 
-ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    hadOld_ = old != nullptr;
-    old_ = old ? old : "";
-    if (value)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
-}
-
-ScopedVariable::~ScopedVariable() {
-    if (hadOld_)
-        setenv(name_.c_str(), old_.c_str(), 1);
-    else
-        unsetenv(name_.c_str());
-}
-
 }  // namespace qent::test

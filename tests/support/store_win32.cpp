@@ -67,17 +67,5 @@ void ScratchStore::SetTyped(QentRegRoot root, const std::string& subKey, const s
     Set(root, subKey, name, type, data.data(), static_cast<DWORD>(data.size()));
 }
 
-// _putenv_s changes the environment of the C runtime that every module of the process shares; an
-// empty value removes the variable.
-ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    hadOld_ = old != nullptr;
-    old_ = old ? old : "";
-    _putenv_s(name, value ? value : "");
-}
-
-ScopedVariable::~ScopedVariable() {
-    _putenv_s(name_.c_str(), hadOld_ ? old_.c_str() : "");
-}
 
 }  // namespace qent::test

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace qent::test {
 
@@ -34,6 +35,9 @@ public:
         if (const char* old = std::getenv(name_.c_str())) old_ = old;
         SetVariable(name_, value);
     }
+    // A null value removes the variable for the scope.
+    ScopedEnvironmentVariable(std::string name, const char* value)
+        : ScopedEnvironmentVariable(std::move(name), value ? std::optional<std::string>(value) : std::nullopt) {}
     ~ScopedEnvironmentVariable() { SetVariable(name_, old_); }
     ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
     ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
