@@ -2,6 +2,7 @@
 // both builds.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -67,6 +68,23 @@ TEST(AppendToFile, FailsWhereAFileStandsInForAFolder) {
 
     EXPECT_FALSE(AppendToFile(dir.File("plain.txt\\log.txt"), "entry"));
     EXPECT_EQ(ReadBytes(dir.File("plain.txt")), "x");
+}
+
+TEST(AppendToFileCp932, MakesAFolderWhoseNameEndsInABackslashTrailByte) {
+    if (AnsiCodePage() != 932) GTEST_SKIP() << "needs the ANSI code page 932";
+    ScratchDir dir;
+    std::error_code failed;
+    if (!std::filesystem::create_directory(std::filesystem::path(dir.Path()) / std::filesystem::u8path("\xE8\xA1\xA8"),
+                                           failed))
+        GTEST_SKIP() << "this system cannot name a file outside ASCII (under Wine: the locale is not installed)";
+    // 0x95 0x5C is one character whose second byte is a backslash: no folder ends there.
+    const std::string folder = dir.Path() + "\\\x95\\data";
+    ASSERT_TRUE(AppendToFile(folder + "\\log.txt", "entry"));
+
+    EXPECT_EQ(ReadWholeFile(folder + "\\log.txt"), std::optional<std::string>("entry"));
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++entries;
+    EXPECT_EQ(entries, 2u) << "a folder was made from the first byte of a double-byte character";
 }
 
 // ---- HeldFile ----------------------------------------------------------------------------------
