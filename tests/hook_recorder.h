@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QentHandleResource.h"
+#include "text/text.h"
 
 namespace qent::test {
 
@@ -54,30 +55,7 @@ inline std::u16string FromHost(const QentWideChar* text) {
     return result;
 }
 
-inline std::string ToUtf8(const std::u16string& wide) {
-    std::string out;
-    for (size_t at = 0; at < wide.size(); ++at) {
-        uint32_t c = wide[at];
-        if (c >= 0xD800 && c <= 0xDBFF && at + 1 < wide.size() && wide[at + 1] >= 0xDC00 && wide[at + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (wide[++at] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+inline std::string ToUtf8(const std::u16string& wide) { return text::Utf16ToUtf8(wide); }
 
 inline std::string HostMessage::Line() const {
     return std::string(isError ? "error: " : "progress: ") + (isNull ? "<null>" : ToUtf8(wide));

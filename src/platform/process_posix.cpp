@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix_codepage.h"
+#include "text/text.h"
 
 extern char** environ;
 
@@ -61,31 +62,7 @@ std::string AnsiToUtf8(const std::string& text) {
     const int units = MultiByteToWide(kAnsiCodePage, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::u16string wide(static_cast<size_t>(units), u'\0');
     if (units > 0) MultiByteToWide(kAnsiCodePage, text.data(), static_cast<int>(text.size()), wide.data(), units);
-    std::string utf8;
-    for (size_t at = 0; at < wide.size(); ++at) {
-        uint32_t code = wide[at];
-        if (code >= 0xD800 && code <= 0xDBFF && at + 1 < wide.size() && wide[at + 1] >= 0xDC00 &&
-            wide[at + 1] <= 0xDFFF)
-            code = 0x10000 + ((code - 0xD800) << 10) + (wide[++at] - 0xDC00);
-        else if (code >= 0xD800 && code <= 0xDFFF)
-            code = 0xFFFD;
-        if (code < 0x80) {
-            utf8 += static_cast<char>(code);
-        } else if (code < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (code >> 6));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            utf8 += static_cast<char>(0xE0 | (code >> 12));
-            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xF0 | (code >> 18));
-            utf8 += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return utf8;
+    return text::Utf16ToUtf8(wide);
 }
 
 bool IsExecutableFile(const std::string& path) {
