@@ -180,9 +180,15 @@ for size in small medium large; do
     use_project "$size"
     check_run "$size"
     dir=$DATA/$size
+    # The large rounds take the medium project's runs in turn too, so that growth is a ratio of
+    # runs made side by side (they copy the large project's revision file, of the same size).
+    growth_pair=()
+    [ "$size" = large ] && growth_pair=(
+        hook-native-medium "$(native_hook "$DATA/medium")" floor-native-medium "$(native_floor "$DATA/medium")"
+        hook-wine-medium "$(wine_hook "$DATA/medium")" floor-wine-medium "$(wine_floor "$DATA/medium")")
     measure "$size" "${ROUNDS[$size]}" \
         hook-native "$(native_hook "$dir")" floor-native "$(native_floor "$dir")" \
-        hook-wine "$(wine_hook "$dir")" floor-wine "$(wine_floor "$dir")"
+        hook-wine "$(wine_hook "$dir")" floor-wine "$(wine_floor "$dir")" "${growth_pair[@]}"
 done
 
 # ---- The settings rewrite on short and long files --------------------------------------------

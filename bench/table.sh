@@ -15,9 +15,6 @@ median() {  # median NAME LABEL: the median seconds of its runs
     awk -v label="$2" '$2 == label { print $3 }' "$RESULTS/$1.runs" | sort -g |
         awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-work() {  # work SIZE LABEL: median seconds of the runs beyond the program's start
-    calc "$(median "$1" "$2") - $(median start "$2")"
-}
 # hook / floor of the work alone, paired round by round: "median min max" over the rounds.
 paired_ratios() {  # paired_ratios SIZE BUILD
     awk -v h="hook-$2" -v f="floor-$2" -v hs="$(median start "hook-$2")" -v fs="$(median start "floor-$2")" '
@@ -35,7 +32,18 @@ ratio_cell() {  # ratio_cell SIZE BUILD
     printf '%s× (rounds %s; whole process %s×; hook %s s, floor %s s)' "$(net_ratio "$1" "$2")" "$spread" \
         "$(raw_ratio "$1" "$2")" "$(calc "$(median "$1" "hook-$2")")" "$(calc "$(median "$1" "floor-$2")")"
 }
-growth() { calc "$(work large "$1") / $(work medium "$1")"; }  # growth LABEL: large over medium
+# The work alone on the large project over that on the medium one, paired within each large
+# round: "median min max".
+growths() {  # growths LABEL
+    awk -v l="$1" -v m="$1-medium" -v s="$(median start "$1")" '
+        $2 == l { large[$1] = $3 - s } $2 == m { medium[$1] = $3 - s }
+        END { for (r in large) print large[r] / medium[r] }' "$RESULTS/large.runs" | sort -g |
+        awk '{ v[NR] = $1 } END {
+            m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+            printf "%.2f %.2f %.2f\n", m, v[1], v[NR] }'
+}
+growth() { growths "$1" | awk '{ print $1 }'; }
+growth_cell() { growths "$1" | awk '{ printf "%s× (rounds %s–%s)", $1, $2, $3 }'; }
 
 call_us() { awk -v name="$2" '$1 == name { print $2 }' "$RESULTS/defaults-$1.txt" | tr -d '\r'; }
 call_result() { awk -v name="$2" '$1 == name { print $3 }' "$RESULTS/defaults-$1.txt" | tr -d '\r'; }
@@ -70,8 +78,9 @@ echo "| hook / floor, medium (1 000 resources, 10 000 tasks) | $(ratio_cell medi
     "| ≤ 1.25 native, ≤ 1.5 Wine | $(verdict "$N_MED <= 1.25") | $(verdict "$W_MED <= 1.5") |"
 echo "| hook / floor, large (10 000 resources, 100 000 tasks) | $(ratio_cell large native) | $(ratio_cell large wine)" \
     "| ≤ 1.25 native, ≤ 1.5 Wine | $(verdict "$N_LARGE <= 1.25") | $(verdict "$W_LARGE <= 1.5") |"
-echo "| hook growth, large / medium (floor: $(growth floor-native)× native, $(growth floor-wine)× Wine)" \
-    "| $N_GROWTH× | $W_GROWTH× | ≤ 11 | $(verdict "$N_GROWTH <= 11") | $(verdict "$W_GROWTH <= 11") |"
+echo "| hook growth, large / medium, in the same rounds (floor: $(growth floor-native)× native," \
+    "$(growth floor-wine)× Wine) | $(growth_cell hook-native) | $(growth_cell hook-wine) | ≤ 11" \
+    "| $(verdict "$N_GROWTH <= 11") | $(verdict "$W_GROWTH <= 11") |"
 echo "| QentSetResourceDefault, one call: 1 000 lines | $(call_us native Lines1000) µs (result $(call_result native Lines1000))" \
     "| $(call_us wine Lines1000) µs (result $(call_result wine Lines1000)) | | | |"
 echo "| QentSetResourceDefault, one call: 100 000 lines | $(call_us native Lines100000) µs (result $(call_result native Lines100000))" \
