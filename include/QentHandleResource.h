@@ -53,8 +53,7 @@ QENT_EXPORT int32_t QENT_CDECL QentChkBvkOnlineMode(const char* argument);
 
 // The project directory in front of "\C\<configuration>\" in `path`: 0 and `projectPath` set,
 // -1 when there is no such marker, kQentMissingArgument for a null or empty argument.
-QENT_EXPORT int32_t QENT_CDECL QentGetProjectPath(const char* configuration, const char* path,
-                                                  CString& projectPath);
+QENT_EXPORT int32_t QENT_CDECL QentGetProjectPath(const char* configuration, const char* path, CString& projectPath);
 }
 
 #endif

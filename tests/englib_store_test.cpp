@@ -5,9 +5,9 @@
 
 #include "QentEngCommonLib.h"
 #include "platform/platform.h"
+#include "scoped_environment.h"
 #include "scratch.h"
 #include "settings_store_text.h"
-#include "scoped_environment.h"
 #include "store.h"
 
 #ifdef _WIN32

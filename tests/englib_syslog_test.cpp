@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "QentEngCommonLib.h"
-#include "scratch.h"
 #include "scoped_environment.h"
+#include "scratch.h"
 #include "store.h"
 #include "syslog_entry.h"
 

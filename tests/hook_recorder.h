@@ -55,7 +55,9 @@ inline std::u16string FromHost(const QentWideChar* text) {
     return result;
 }
 
-inline std::string ToUtf8(const std::u16string& wide) { return text::Utf16ToUtf8(wide); }
+inline std::string ToUtf8(const std::u16string& wide) {
+    return text::Utf16ToUtf8(wide);
+}
 
 inline std::string HostMessage::Line() const {
     return std::string(isError ? "error: " : "progress: ") + (isNull ? "<null>" : ToUtf8(wide));

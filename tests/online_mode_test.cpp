@@ -9,8 +9,8 @@
 
 #include "QentHandleResource.h"
 #include "exports/chk_bvk_online.h"
-#include "scoped_environment.h"
 #include "platform/platform.h"
+#include "scoped_environment.h"
 #include "scratch.h"
 
 namespace qent {

@@ -16,8 +16,8 @@
 #include "hook/processor_types.h"
 #include "hook_recorder.h"
 #include "platform/platform.h"
-#include "scratch.h"
 #include "scoped_environment.h"
+#include "scratch.h"
 #include "store.h"
 #include "tasks/task_interval.h"
 

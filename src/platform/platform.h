@@ -77,8 +77,8 @@ void FailHeldFileOperationAfter(int operations);
 // As GetPrivateProfileStringA: with a key, the key's value (or the default) into `buffer`; with a
 // null key, the key names of the section, each ended by a zero, with a final zero. Returns the
 // number of characters written, without the final terminator.
-uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
-                          uint32_t size, const std::string& path);
+uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,
+                          const std::string& path);
 
 // ---- Processes -------------------------------------------------------------------------------
 // Implemented by process_win32.cpp / process_posix.cpp; command_line.cpp holds the rules of a

@@ -77,7 +77,8 @@ HANDLE AsHandle(intptr_t handle) {
 bool MakeFolders(const std::string& path) {
     // Each separator ends a folder, but the second byte of a double-byte character is none.
     const unsigned codePage = GetACP();
-    for (size_t at = 0; at < path.size(); at += text::IsLeadByte(codePage, static_cast<unsigned char>(path[at])) ? 2 : 1) {
+    for (size_t at = 0; at < path.size();
+         at += text::IsLeadByte(codePage, static_cast<unsigned char>(path[at])) ? 2 : 1) {
         if (at < 3 || (path[at] != '\\' && path[at] != '/')) continue;
         const std::string folder = path.substr(0, at);
         if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;

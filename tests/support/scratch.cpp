@@ -43,7 +43,9 @@ ScratchDir::~ScratchDir() {
     fs::remove_all(Native(path_), ignored);
 }
 
-std::string ScratchDir::File(const std::string& relative) const { return Join(path_, relative); }
+std::string ScratchDir::File(const std::string& relative) const {
+    return Join(path_, relative);
+}
 
 std::string Join(const std::string& folder, const std::string& name) {
     std::string joined = folder + kSeparator + name;
@@ -70,7 +72,9 @@ bool Exists(const std::string& path) {
     return fs::exists(Native(path), ignored);
 }
 
-void MakeFolder(const std::string& path) { fs::create_directories(Native(path)); }
+void MakeFolder(const std::string& path) {
+    fs::create_directories(Native(path));
+}
 
 void MakeReadOnly(const std::string& path) {
     fs::permissions(Native(path), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,

@@ -31,7 +31,6 @@ private:
     std::string folder_;
 };
 
-
 // The keys of the product.
 inline const char* const kGeneralKey = "SOFTWARE\\KARVELIN\\Quorvant\\General";
 inline const char* const kTargetSelectKey = "Software\\KARVELIN\\NIMBRAX\\QentTargetSelect\\Ext";

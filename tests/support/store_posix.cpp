@@ -69,6 +69,4 @@ void ScratchStore::Remove(QentRegRoot root, const std::string& subKey, const std
 
 }  // namespace qent::test
 
-namespace qent::test {
-
-}  // namespace qent::test
+namespace qent::test {}  // namespace qent::test

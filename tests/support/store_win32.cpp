@@ -67,5 +67,4 @@ void ScratchStore::SetTyped(QentRegRoot root, const std::string& subKey, const s
     Set(root, subKey, name, type, data.data(), static_cast<DWORD>(data.size()));
 }
 
-
 }  // namespace qent::test

@@ -21,12 +21,20 @@ constexpr unsigned kUtf8 = 65001;
 
 }  // namespace
 
-std::u16string Utf8ToUtf16(std::string_view text) { return Decode(kUtf8, text); }
+std::u16string Utf8ToUtf16(std::string_view text) {
+    return Decode(kUtf8, text);
+}
 
-std::string Utf16ToUtf8(std::u16string_view text) { return text::Utf16ToUtf8(text); }
+std::string Utf16ToUtf8(std::u16string_view text) {
+    return text::Utf16ToUtf8(text);
+}
 
-std::string Utf8ToAnsi(std::string_view text) { return platform::WideToAnsi(Decode(kUtf8, text).c_str()); }
+std::string Utf8ToAnsi(std::string_view text) {
+    return platform::WideToAnsi(Decode(kUtf8, text).c_str());
+}
 
-std::string AnsiToUtf8(std::string_view text) { return text::Utf16ToUtf8(Decode(platform::kAnsiCodePage, text)); }
+std::string AnsiToUtf8(std::string_view text) {
+    return text::Utf16ToUtf8(Decode(platform::kAnsiCodePage, text));
+}
 
 }  // namespace qent::cli
