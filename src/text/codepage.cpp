@@ -17,12 +17,17 @@ bool IsLeadByte(unsigned codePage, unsigned char byte) {
 
 size_t FindCharacterwise(std::string_view text, std::string_view needle, unsigned codePage) {
     if (needle.empty()) return 0;
-    for (size_t at = 0; at + needle.size() <= text.size();) {
-        if (text.compare(at, needle.size(), needle) == 0) return at;
-        // A lead byte at the very end, or before a NUL, is a character of its own.
-        const bool pair =
-            IsLeadByte(codePage, static_cast<unsigned char>(text[at])) && at + 1 < text.size() && text[at + 1] != '\0';
-        at += pair ? 2 : 1;
+    // Byte-wise hits are found fast; each is kept only when it starts a character, which the walk
+    // over the characters in front of it tells.
+    size_t character = 0;  // where the next character starts
+    for (size_t hit = text.find(needle); hit != std::string_view::npos; hit = text.find(needle, hit + 1)) {
+        while (character < hit) {
+            // A lead byte at the very end, or before a NUL, is a character of its own.
+            const bool pair = IsLeadByte(codePage, static_cast<unsigned char>(text[character])) &&
+                              character + 1 < text.size() && text[character + 1] != '\0';
+            character += pair ? 2 : 1;
+        }
+        if (character == hit) return hit;
     }
     return std::string_view::npos;
 }
