@@ -6,6 +6,7 @@
 #include "hook/message_channel.h"
 #include "hook_recorder.h"
 #include "platform/platform.h"
+#include "recording_channel.h"
 
 namespace qent {
 namespace {
@@ -15,18 +16,7 @@ using test::HostMessage;
 using test::RecordedLines;
 using test::RecordedMessages;
 
-class MessageChannel : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ClearMessages();
-        ProgressCallbackSlot = &test::RecordProgress;
-        ErrorCallbackSlot = &test::RecordError;
-    }
-    void TearDown() override {
-        ProgressCallbackSlot = nullptr;
-        ErrorCallbackSlot = nullptr;
-    }
-};
+using MessageChannel = test::RecordingChannel;
 
 TEST_F(MessageChannel, ErrorCarriesTheMessageTwoEmptyTextsZeroAndTheCode) {
     ReportError(0, "FileOpenError (%s)", "C:\\Proj\\Plant.ini");

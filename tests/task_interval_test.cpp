@@ -9,6 +9,7 @@
 #include "hook/message_channel.h"
 #include "hook_recorder.h"
 #include "platform/platform.h"
+#include "recording_channel.h"
 #include "scratch.h"
 #include "store.h"
 #include "tasks/task_interval.h"
@@ -149,17 +150,8 @@ TEST(TaskRule, BinaryGarbageNeitherCrashesNorHangs) {
 
 // ---- The check of one task's file ------------------------------------------------------------
 
-class TaskIntervalFile : public ::testing::Test {
+class TaskIntervalFile : public test::RecordingChannel {
 protected:
-    void SetUp() override {
-        ClearMessages();
-        ProgressCallbackSlot = &test::RecordProgress;
-        ErrorCallbackSlot = &test::RecordError;
-    }
-    void TearDown() override {
-        ProgressCallbackSlot = nullptr;
-        ErrorCallbackSlot = nullptr;
-    }
     int32_t Check(int32_t languageId, const char* type = "TypeA") {
         return CheckTaskInterval(languageId, dir_.Path().c_str(), "ResA", "TaskA1", type);
     }

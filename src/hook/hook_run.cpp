@@ -75,48 +75,46 @@ void CopyRevisionFile(const RunState& state) {
     platform::CopyFileReplacing(std::string(installPath.GetString()) + "Bvk\\RevNo.txt", destination);
 }
 
-void ResourcePass(std::string_view nodes, RunState& state) {
+// One pass over the node list. Configuration and resource lines set the current names, in both
+// passes alike; `act` sees every line after that, with all its fields taken already.
+template <typename Act>
+void WalkNodes(std::string_view nodes, RunState& state, Act act) {
     text::LineReader lines(nodes, text::kLineBufferBytes);
     std::string_view line;
     while (lines.Next(line)) {
         const NodeLine node = ReadNodeLine(line);
-        if (node.kind == NodeKind::kConfiguration) {
-            state.configuration = node.name;
-        } else if (node.kind == NodeKind::kResource) {
-            state.resource = node.name;
-            // A type listed twice runs the actions twice. A line without a type has none to
-            // match, not even the empty entry of a key without a value.
-            if (!node.resourceType.empty()) {
-                for (const std::string& type : state.processorTypes)
-                    if (type == node.resourceType) RunResourceActions(state);
-            }
-            CopyRevisionFile(state);
-        }
+        if (node.kind == NodeKind::kConfiguration) state.configuration = node.name;
+        if (node.kind == NodeKind::kResource) state.resource = node.name;
+        act(node);
     }
 }
 
-void TaskPass(std::string_view nodes, RunState& state) {
-    text::LineReader lines(nodes, text::kLineBufferBytes);
-    std::string_view line;
-    while (lines.Next(line)) {
-        const NodeLine node = ReadNodeLine(line);
-        if (node.kind == NodeKind::kConfiguration) {
-            state.configuration = node.name;
-        } else if (node.kind == NodeKind::kResource) {
-            state.resource = node.name;
-        } else if (node.kind == NodeKind::kTask) {
-            const std::string resourceDir = state.ResourceDir();
-            const std::string task(node.name);
-            if (!state.ResourceDirIsSafe() || !IsSafePathComponent(task, state.codePage)) {
-                std::string taskFile = resourceDir;
-                taskFile.append("\\").append(task).append(".set");
-                ReportError(0, kFileOpenError, taskFile.c_str());
-                continue;
-            }
-            CheckTaskInterval(state.languageId, resourceDir.c_str(), state.resource.c_str(), task.c_str(),
-                              std::string(node.taskType).c_str());
+void ResourcePass(std::string_view nodes, RunState& state) {
+    WalkNodes(nodes, state, [&state](const NodeLine& node) {
+        if (node.kind != NodeKind::kResource) return;
+        // A type listed twice runs the actions twice. A line without a type has none to match,
+        // not even the empty entry of a key without a value.
+        if (!node.resourceType.empty()) {
+            for (const std::string& type : state.processorTypes)
+                if (type == node.resourceType) RunResourceActions(state);
         }
-    }
+        CopyRevisionFile(state);
+    });
+}
+
+void TaskPass(std::string_view nodes, RunState& state) {
+    WalkNodes(nodes, state, [&state](const NodeLine& node) {
+        if (node.kind != NodeKind::kTask) return;
+        const std::string resourceDir = state.ResourceDir();
+        const std::string task(node.name);
+        if (!state.ResourceDirIsSafe() || !IsSafePathComponent(task, state.codePage)) {
+            const std::string taskFile = resourceDir + "\\" + task + ".set";
+            ReportError(0, kFileOpenError, taskFile.c_str());
+            return;
+        }
+        CheckTaskInterval(state.languageId, resourceDir.c_str(), state.resource.c_str(), task.c_str(),
+                          std::string(node.taskType).c_str());
+    });
 }
 
 }  // namespace
