@@ -6,9 +6,7 @@
 #include "hook_argument.h"
 #include "io_target.h"
 #include "platform/platform.h"
-#include "settings_store.h"
 #include "syslog_entry.h"
-#include "syslog_path.h"
 #include "text/text.h"
 
 CString QentGetParamFromBrenvikHookArg(const char* hookArgument, const char* key) {
@@ -19,7 +17,9 @@ CString QentGetParamFromBrenvikHookArg(const char* hookArgument, const char* key
 
 int32_t QentGetRegValue(QentRegRoot root, const char* subKey, const char* valueName, CString& value) {
     if (subKey == nullptr || valueName == nullptr) return -1;
-    const std::optional<std::string> text = qent::englib::ReadStoreValue(root, subKey, valueName);
+    std::optional<std::string> text;
+    if (root == QentLocalMachine) text = qent::platform::ReadMachineValue(subKey, valueName);
+    if (root == QentCurrentUser) text = qent::platform::ReadUserValue(subKey, valueName);
     if (!text) return -1;
     value.SetString(text->data(), text->size());
     return 0;
@@ -37,7 +37,8 @@ int32_t QentGetIoTarget(const char* settingsFilePath, CString& target) {
 
 int32_t QentEnglogCommonlibSysLog(int32_t level, int32_t component, uint32_t errorCode, const char* source,
                                   int32_t line, const char* format, ...) {
-    const std::string path = qent::englib::SysLogPath();
+    std::string path = qent::platform::EnvironmentValue("QENT_SYSLOG");
+    if (path.empty()) path = qent::platform::DefaultSysLogPath();
     if (path.empty()) return -1;
     std::string message;
     if (format != nullptr) {

@@ -5,15 +5,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/platform.h"
+
 namespace qent::englib {
 
 namespace {
-
-#ifdef _WIN32
-constexpr std::string_view kLineEnd = "\r\n";
-#else
-constexpr std::string_view kLineEnd = "\n";
-#endif
 
 void AppendOnOneLine(std::string& entry, std::string_view text) {
     for (const char c : text) entry += (c == '\r' || c == '\n') ? ' ' : c;
@@ -26,12 +22,7 @@ LocalTimestamp CurrentLocalTime() {
     const system_clock::time_point now = system_clock::now();
     const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
     const std::time_t seconds = static_cast<std::time_t>(sinceEpoch.count() / 1000);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
+    const std::tm local = platform::LocalCalendarTime(seconds);
     LocalTimestamp time;
     time.year = local.tm_year + 1900;
     time.month = local.tm_mon + 1;
@@ -55,7 +46,7 @@ std::string SysLogEntry(const LocalTimestamp& time, int32_t level, int32_t compo
     entry += std::to_string(line);
     entry += '\t';
     AppendOnOneLine(entry, message);
-    entry += kLineEnd;
+    entry += platform::NativeLineEnd();
     return entry;
 }
 

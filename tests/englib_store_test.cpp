@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 #include "scoped_environment.h"
 #include "scratch.h"
-#include "settings_store_text.h"
+#include "platform/settings_store_text.h"
 #include "store.h"
 
 #ifdef _WIN32
@@ -16,7 +16,7 @@
 
 namespace {
 
-using qent::englib::FindStoreValue;
+using qent::platform::FindStoreValue;
 using qent::test::kGeneralKey;
 using qent::test::kTargetSelectKey;
 using qent::test::ScopedEnvironmentVariable;

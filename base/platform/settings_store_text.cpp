@@ -1,8 +1,8 @@
-#include "settings_store_text.h"
+#include "platform/settings_store_text.h"
 
 #include "text/text.h"
 
-namespace qent::englib {
+namespace qent::platform {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::optional<std::string> FindStoreValue(std::string_view text, std::string_vie
     return std::nullopt;
 }
 
-}  // namespace qent::englib
+}  // namespace qent::platform

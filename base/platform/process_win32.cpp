@@ -22,15 +22,6 @@ bool IsAbsoluteFolder(const std::string& folder) {
     return folder.size() >= 2 && (folder[0] == '\\' || folder[0] == '/') && (folder[1] == '\\' || folder[1] == '/');
 }
 
-std::string EnvironmentValue(const char* name) {
-    const DWORD needed = GetEnvironmentVariableA(name, nullptr, 0);
-    if (needed == 0) return std::string();
-    std::string value(needed, '\0');
-    const DWORD length = GetEnvironmentVariableA(name, value.data(), needed);
-    value.resize(length < needed ? length : 0);
-    return value;
-}
-
 // The folders in which CreateProcess looks for a bare program name, less the current directory.
 std::string SearchFolders() {
     std::vector<std::string> folders{FolderOf(HostProgramPath())};

@@ -1,33 +1,19 @@
+// The settings stores of the Windows build: the registry itself.
 #include <windows.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "settings_store.h"
+#include "platform/platform.h"
 
-namespace qent::englib {
+namespace qent::platform {
 
 namespace {
 
-std::string StoredText(const std::string& data) {
-    return data.substr(0, data.find('\0'));
-}
-
-}  // namespace
-
-std::optional<std::string> ReadStoreValue(QentRegRoot root, const char* subKey, const char* name) {
-    HKEY rootKey;
-    switch (root) {
-        case QentLocalMachine:
-            rootKey = HKEY_LOCAL_MACHINE;
-            break;
-        case QentCurrentUser:
-            rootKey = HKEY_CURRENT_USER;
-            break;
-        default:
-            return std::nullopt;
-    }
+// REG_SZ and REG_EXPAND_SZ give their stored text, unexpanded and up to the first NUL; REG_DWORD
+// its unsigned decimal text; a value of any other type is present with empty text.
+std::optional<std::string> ReadRegistryValue(HKEY rootKey, const char* subKey, const char* name) {
     HKEY key;
     if (RegOpenKeyExA(rootKey, subKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return std::nullopt;
     DWORD type = REG_NONE;
@@ -49,7 +35,7 @@ std::optional<std::string> ReadStoreValue(QentRegRoot root, const char* subKey, 
     switch (type) {
         case REG_SZ:
         case REG_EXPAND_SZ:
-            return StoredText(data);
+            return data.substr(0, data.find('\0'));
         case REG_DWORD:
             if (data.size() == sizeof(uint32_t)) {
                 uint32_t number;
@@ -62,4 +48,14 @@ std::optional<std::string> ReadStoreValue(QentRegRoot root, const char* subKey, 
     }
 }
 
-}  // namespace qent::englib
+}  // namespace
+
+std::optional<std::string> ReadMachineValue(const char* subKey, const char* name) {
+    return ReadRegistryValue(HKEY_LOCAL_MACHINE, subKey, name);
+}
+
+std::optional<std::string> ReadUserValue(const char* subKey, const char* name) {
+    return ReadRegistryValue(HKEY_CURRENT_USER, subKey, name);
+}
+
+}  // namespace qent::platform

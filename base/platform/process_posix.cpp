@@ -89,8 +89,7 @@ std::string HostProgramPath() {
 }
 
 std::optional<std::string> FindProgram(const std::string& name, uint32_t& error) {
-    const char* path = std::getenv("PATH");
-    const std::string folders = path != nullptr ? path : "";
+    const std::string folders = EnvironmentValue("PATH");
     for (size_t start = 0; start <= folders.size();) {
         size_t end = folders.find(':', start);
         if (end == std::string::npos) end = folders.size();

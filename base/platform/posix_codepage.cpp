@@ -28,15 +28,14 @@ constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x
 // that Windows' code page 932 lacks.
 constexpr char16_t kNotInWindows932[] = {0x00A2, 0x00A3, 0x00A5, 0x00AC, 0x2014, 0x2016, 0x203E, 0x2212, 0x301C};
 
-bool StartsWith(const char* text, const char* prefix) {
-    return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
 }
 
 // The locale as setlocale would pick it: LC_ALL, then LC_CTYPE, then LANG.
-const char* LocaleName() {
+std::string LocaleName() {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != '\0') return value;
+        if (std::string value = EnvironmentValue(name); !value.empty()) return value;
     }
     return "C";
 }
@@ -205,8 +204,8 @@ bool IsSupportedCodePage(unsigned codePage) {
 }
 
 unsigned AnsiCodePage() {
-    if (const char* forced = std::getenv("QENT_ACP"); forced != nullptr && forced[0] != '\0') {
-        const unsigned long number = std::strtoul(forced, nullptr, 10);
+    if (const std::string forced = EnvironmentValue("QENT_ACP"); !forced.empty()) {
+        const unsigned long number = std::strtoul(forced.c_str(), nullptr, 10);
         if (number != 0) return static_cast<unsigned>(number);
     }
     // As Wine derives it: the language alone counts, a UTF-8 locale included.

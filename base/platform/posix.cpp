@@ -11,6 +11,7 @@
 #include "platform/fault.h"
 #include "platform/platform.h"
 #include "platform/posix_codepage.h"
+#include "platform/posix_files.h"
 #include "platform/profile_reader.h"
 
 namespace qent::platform {
@@ -55,7 +56,11 @@ bool MakeFolders(const std::string& nativePath) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    return ReadNativeFile(NativePath(path));
+}
+
+std::optional<std::string> ReadNativeFile(const std::string& nativePath) {
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string content;
     const bool read = ReadFromDescriptor(fd, content);

@@ -6,6 +6,7 @@
 #define QENT_PLATFORM_H
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,33 @@ private:
 // writes alike), the next one fails once, as a full disk or an I/O error would make it. A negative
 // count switches it off.
 void FailHeldFileOperationAfter(int operations);
+
+// ---- Environment, clock, settings stores ------------------------------------------------------
+
+// The value of the environment variable `name`; empty text when it is unset or empty, as the
+// shell's ${NAME:-...} takes it.
+std::string EnvironmentValue(const char* name);
+
+// `seconds` since the epoch as a calendar time in the local time zone.
+std::tm LocalCalendarTime(std::time_t seconds);
+
+// The line end of the platform's own text files: CR LF on Windows, LF on Linux.
+std::string_view NativeLineEnd();
+
+// Where the engineering system log lies when nothing names another place: Windows
+// `%ProgramData%\KARVELIN\Quorvant\Log\EngSystem.log`, Linux
+// `${XDG_STATE_HOME:-$HOME/.local/state}/qent/EngSystem.log`. Empty when the variables it is made
+// of are not set.
+std::string DefaultSysLogPath();
+
+// The text of value `name` under `subKey` in the machine's settings (HKEY_LOCAL_MACHINE) or the
+// user's (HKEY_CURRENT_USER); nothing when it cannot be read. Windows: the registry, where REG_SZ
+// and REG_EXPAND_SZ give their stored text (unexpanded, up to the first NUL), REG_DWORD its
+// unsigned decimal text and any other type empty text. Linux: the machine store
+// `$QENT_MACHINE_SETTINGS` (default /etc/qent/machine.ini) and the user store
+// `$QENT_USER_SETTINGS` (default ${XDG_CONFIG_HOME:-$HOME/.config}/qent/user.ini).
+std::optional<std::string> ReadMachineValue(const char* subKey, const char* name);
+std::optional<std::string> ReadUserValue(const char* subKey, const char* name);
 
 // ---- INI files -------------------------------------------------------------------------------
 

@@ -1,0 +1,41 @@
+// The settings stores of the Linux build: two INI-style files in place of the registry's machine
+// and user hives.
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/posix_files.h"
+#include "platform/settings_store_text.h"
+
+namespace qent::platform {
+
+namespace {
+
+// The store files are named by the environment, in the file system's own encoding, so they are
+// opened as they stand rather than as narrow ANSI paths.
+std::optional<std::string> ReadStoreFile(const std::string& nativePath, const char* subKey, const char* name) {
+    if (nativePath.empty()) return std::nullopt;
+    const std::optional<std::string> content = ReadNativeFile(nativePath);
+    if (!content) return std::nullopt;
+    return FindStoreValue(*content, subKey, name, AnsiCodePage());
+}
+
+std::string UserStorePath() {
+    if (std::string chosen = EnvironmentValue("QENT_USER_SETTINGS"); !chosen.empty()) return chosen;
+    if (const std::string configHome = EnvironmentValue("XDG_CONFIG_HOME"); !configHome.empty())
+        return configHome + "/qent/user.ini";
+    if (const std::string home = EnvironmentValue("HOME"); !home.empty()) return home + "/.config/qent/user.ini";
+    return std::string();
+}
+
+}  // namespace
+
+std::optional<std::string> ReadMachineValue(const char* subKey, const char* name) {
+    const std::string chosen = EnvironmentValue("QENT_MACHINE_SETTINGS");
+    return ReadStoreFile(chosen.empty() ? "/etc/qent/machine.ini" : chosen, subKey, name);
+}
+
+std::optional<std::string> ReadUserValue(const char* subKey, const char* name) {
+    return ReadStoreFile(UserStorePath(), subKey, name);
+}
+
+}  // namespace qent::platform

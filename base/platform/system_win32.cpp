@@ -1,0 +1,35 @@
+// The process's environment and clock on Windows.
+#include <windows.h>
+
+#include <ctime>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace qent::platform {
+
+std::string EnvironmentValue(const char* name) {
+    const DWORD needed = GetEnvironmentVariableA(name, nullptr, 0);
+    if (needed == 0) return std::string();
+    std::string value(needed, '\0');
+    const DWORD length = GetEnvironmentVariableA(name, value.data(), needed);
+    value.resize(length < needed ? length : 0);
+    return value;
+}
+
+std::tm LocalCalendarTime(std::time_t seconds) {
+    std::tm local{};
+    localtime_s(&local, &seconds);
+    return local;
+}
+
+std::string_view NativeLineEnd() {
+    return "\r\n";
+}
+
+std::string DefaultSysLogPath() {
+    const std::string programData = EnvironmentValue("ProgramData");
+    return programData.empty() ? std::string() : programData + "\\KARVELIN\\Quorvant\\Log\\EngSystem.log";
+}
+
+}  // namespace qent::platform
