@@ -39,10 +39,6 @@ public:
 
     // Replaces the whole content with the first `length` bytes of `text`.
     void SetString(const char* text, size_t length) { Assign(text, length); }
-    void Empty() noexcept {
-        std::free(text_);
-        text_ = nullptr;
-    }
 
     const char* GetString() const noexcept { return text_ ? text_ : ""; }
     operator const char*() const noexcept { return GetString(); }  // NOLINT: implicit like the framework's

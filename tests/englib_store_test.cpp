@@ -5,9 +5,9 @@
 
 #include "QentEngCommonLib.h"
 #include "platform/platform.h"
+#include "platform/settings_store_text.h"
 #include "scoped_environment.h"
 #include "scratch.h"
-#include "platform/settings_store_text.h"
 #include "store.h"
 
 #ifdef _WIN32
@@ -201,7 +201,7 @@ TEST_F(Store, RendersEachRegistryType) {
 class StoreFile : public Store {
 protected:
     std::string WriteUserStore(const std::string& relative, const std::string& text) {
-        const std::string path = dir_.File(relative);
+        std::string path = dir_.File(relative);
         qent::test::MakeFolder(path.substr(0, path.rfind('/')));
         qent::test::WriteBytes(path, text);
         return path;

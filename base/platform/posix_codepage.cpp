@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,6 @@ namespace qent::platform {
 namespace {
 
 constexpr char16_t kKatakanaMiddleDot = 0x30FB;  // what Windows gives for a broken Shift-JIS pair
-constexpr char16_t kReplacement = 0xFFFD;
 constexpr char kDefaultCharacter = '?';
 
 // Code page 1252 between 0x80 and 0x9F; the five unassigned bytes map to themselves, as on Windows.
@@ -99,71 +99,6 @@ void DecodeShiftJis(std::string_view bytes, std::u16string& out) {
     }
 }
 
-// UTF-8 as Windows reads it: a broken sequence gives one U+FFFD for the lead byte and every
-// continuation byte that could still have belonged to a valid sequence; the byte that broke it is
-// read afresh. A sequence cut short by the end of the text takes the rest of the text with it.
-void DecodeUtf8(std::string_view bytes, std::u16string& out) {
-    const size_t end = bytes.size();
-    size_t at = 0;
-    auto continuation = [&](size_t where) -> int {
-        const unsigned char byte = static_cast<unsigned char>(bytes[where]);
-        return (byte & 0xC0) == 0x80 ? (byte & 0x3F) : -1;
-    };
-    while (at < end) {
-        const unsigned char lead = static_cast<unsigned char>(bytes[at++]);
-        if (lead < 0x80) {
-            out += lead;
-            continue;
-        }
-        const size_t following = (lead >= 0xC2 && lead <= 0xDF)   ? 1
-                                 : (lead >= 0xE0 && lead <= 0xEF) ? 2
-                                 : (lead >= 0xF0 && lead <= 0xF4) ? 3
-                                                                  : 0;
-        if (following == 0) {
-            out += kReplacement;
-            continue;
-        }
-        if (at + following > end) {
-            out += kReplacement;
-            at = end;
-            continue;
-        }
-        uint32_t code = lead & (0x3F >> following);
-        bool valid = true;
-        for (size_t k = 0; k < following && valid; ++k) {
-            const int bits = continuation(at);
-            if (bits < 0) {
-                valid = false;
-                break;
-            }
-            const uint32_t next = (code << 6) | static_cast<uint32_t>(bits);
-            const size_t left = following - k - 1;  // continuation bytes still to come
-            // Above U+10FFFF is seen one byte before the end; the byte that shows it is not taken.
-            if (left == 1 && following == 3 && next >= (0x110000 >> 6)) {
-                valid = false;
-                break;
-            }
-            code = next;
-            ++at;
-            // Overlong forms and surrogates are seen as soon as their first continuation byte is in.
-            if (k == 0 && following == 3 && code < 0x10) valid = false;
-            if (k == 0 && following == 2 && (code < 0x20 || (code >= (0xD800 >> 6) && code <= (0xDFFF >> 6))))
-                valid = false;
-        }
-        if (!valid) {
-            out += kReplacement;
-            continue;
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (code >> 10));
-            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(code);
-        }
-    }
-}
-
 std::string EncodeCp1252Character(char16_t unit) {
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return std::string(1, static_cast<char>(unit));
     for (int k = 0; k < 32; ++k)
@@ -192,9 +127,9 @@ std::string EncodeShiftJisCharacter(char16_t unit) {
 std::string EncodeUtf8Character(std::u16string_view text, size_t& at) {
     const bool pair = text[at] >= 0xD800 && text[at] <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 &&
                       text[at + 1] <= 0xDFFF;
-    const std::string bytes = text::Utf16ToUtf8(text.substr(at, pair ? 2 : 1));
-    at += pair ? 2 : 1;
-    return bytes;
+    const size_t units = pair ? 2 : 1;
+    at += units;
+    return text::Utf16ToUtf8(text.substr(at - units, units));
 }
 
 }  // namespace
@@ -218,7 +153,7 @@ std::u16string DecodeCodePage(unsigned codePage, std::string_view bytes) {
     if (codePage == 932) {
         DecodeShiftJis(bytes, out);
     } else if (codePage == 65001) {
-        DecodeUtf8(bytes, out);
+        out = text::Utf8ToUtf16(bytes);
     } else if (codePage == 1252) {
         for (char c : bytes) {
             const unsigned char byte = static_cast<unsigned char>(c);
@@ -250,7 +185,7 @@ int MultiByteToWide(unsigned codePage, const char* text, int length, char16_t* o
     const std::u16string wide = DecodeCodePage(codePage, std::string_view(text, bytes));
     if (outCapacity == 0) return static_cast<int>(wide.size());
     if (wide.size() > static_cast<size_t>(outCapacity)) return 0;
-    std::memcpy(out, wide.data(), wide.size() * sizeof(char16_t));
+    std::copy(wide.begin(), wide.end(), out);
     return static_cast<int>(wide.size());
 }
 

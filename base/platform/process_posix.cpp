@@ -15,46 +15,11 @@
 #include "platform/posix_codepage.h"
 #include "text/text.h"
 
-extern char** environ;
-
 namespace qent::platform {
 
 namespace {
 
 constexpr intptr_t kNoProcess = -1;
-
-std::u16string Utf8ToWide(const std::string& text) {
-    std::u16string wide;
-    for (size_t at = 0; at < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        const size_t length = byte < 0x80           ? 1
-                              : (byte >> 5) == 0x6  ? 2
-                              : (byte >> 4) == 0xE  ? 3
-                              : (byte >> 3) == 0x1E ? 4
-                                                    : 0;
-        uint32_t code = length == 1 ? byte : length == 2 ? (byte & 0x1F) : length == 3 ? (byte & 0x0F) : (byte & 0x07);
-        bool valid = length != 0 && at + length <= text.size();
-        for (size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[at + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            wide += u'\uFFFD';
-            ++at;
-            continue;
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            wide += static_cast<char16_t>(0xD800 + (code >> 10));
-            wide += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-        } else {
-            wide += static_cast<char16_t>(code);
-        }
-        at += length;
-    }
-    return wide;
-}
 
 // An ANSI text as a Linux program expects its arguments: UTF-8. Only the characters change;
 // backslashes stay, since an argument need not be a path.
@@ -75,7 +40,7 @@ bool IsExecutableFile(const std::string& path) {
 std::string CurrentDirectory() {
     char buffer[PATH_MAX] = {};
     if (::getcwd(buffer, sizeof buffer) == nullptr) return std::string();
-    const std::u16string wide = Utf8ToWide(buffer);
+    const std::u16string wide = DecodeCodePage(65001, buffer);
     std::string ansi = WideToAnsi(wide.c_str());
     // As Windows' buffer of MAX_PATH characters, which a longer directory leaves empty.
     if (ansi.size() + 1 > kMaxPathChars) return std::string();
@@ -96,7 +61,9 @@ std::optional<std::string> FindProgram(const std::string& name, uint32_t& error)
         const std::string folder = folders.substr(start, end - start);
         // An empty or relative entry would name the current directory or a folder below it.
         if (!folder.empty() && folder[0] == '/') {
-            const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + name;
+            std::string candidate = folder;
+            if (folder.back() != '/') candidate += '/';
+            candidate += name;
             if (IsExecutableFile(candidate)) return candidate;
         }
         start = end + 1;
@@ -110,6 +77,7 @@ std::optional<ChildProcess> ChildProcess::Start(const std::string& programPath, 
     std::vector<std::string> arguments = SplitCommandLine(commandLine, AnsiCodePage());
     for (std::string& argument : arguments) argument = AnsiToUtf8(argument);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
 

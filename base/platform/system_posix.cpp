@@ -25,7 +25,8 @@ std::string_view NativeLineEnd() {
 std::string DefaultSysLogPath() {
     if (const std::string stateHome = EnvironmentValue("XDG_STATE_HOME"); !stateHome.empty())
         return stateHome + "/qent/EngSystem.log";
-    if (const std::string home = EnvironmentValue("HOME"); !home.empty()) return home + "/.local/state/qent/EngSystem.log";
+    if (const std::string home = EnvironmentValue("HOME"); !home.empty())
+        return home + "/.local/state/qent/EngSystem.log";
     return std::string();
 }
 

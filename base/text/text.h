@@ -78,6 +78,12 @@ bool IsLeadByte(unsigned codePage, unsigned char byte);
 // boundary of `codePage`, or npos.
 size_t FindCharacterwise(std::string_view text, std::string_view needle, unsigned codePage);
 
+// UTF-8 to UTF-16 as Windows reads it (MultiByteToWideChar, code page 65001): a broken sequence
+// gives one U+FFFD for the lead byte and every continuation byte that could still have belonged to
+// a valid sequence; the byte that broke it is read afresh. A sequence cut short by the end of the
+// text takes the rest of the text with it.
+std::u16string Utf8ToUtf16(std::string_view bytes);
+
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 

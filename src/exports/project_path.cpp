@@ -4,12 +4,13 @@
 #include "QentHandleResource.h"
 #include "platform/platform.h"
 #include "text/text.h"
+#include "text/tool_layout.h"
 
 int32_t QENT_CDECL QentGetProjectPath(const char* configuration, const char* path, CString& projectPath) {
     if (configuration == nullptr || configuration[0] == '\0') return kQentMissingArgument;
     if (path == nullptr || path[0] == '\0') return kQentMissingArgument;
 
-    const std::string marker = std::string("\\C\\") + configuration + "\\";
+    const std::string marker = qent::text::ConfigurationMarker(configuration);
     // Character by character, so that a backslash that is the second byte of a double-byte
     // character never starts the marker.
     const size_t at = qent::text::FindCharacterwise(path, marker, qent::platform::AnsiCodePage());

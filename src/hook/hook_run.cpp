@@ -9,31 +9,18 @@
 #include "QentEngCommonLib.h"
 #include "QentHandleResource.h"
 #include "hook/message_channel.h"
+#include "hook/messages.h"
 #include "hook/node_line.h"
 #include "hook/processor_types.h"
 #include "platform/platform.h"
 #include "settings/target_check.h"
 #include "tasks/task_interval.h"
 #include "text/text.h"
+#include "text/tool_layout.h"
 
 namespace qent {
 
 namespace {
-
-constexpr int32_t kJapanese = 0x0411;
-constexpr char kGeneralKey[] = "SOFTWARE\\KARVELIN\\Quorvant\\General";
-constexpr char kFileOpenError[] = "FileOpenError (%s)";
-constexpr char kDefaultsForced[] = "%s Resource setting has been set to default %s %s";
-constexpr char kRule[] = "----------";
-// Code page 932 text, half-width katakana included.
-constexpr char kMissingTargetJapanese[] =
-    "\xC0\xB0\xB9\xDE\xAF\xC4\x82\xCC\x90\xDD\x92\xE8\x82\xAA\x8Ds\x82\xED\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9"
-    "\x82\xF1\x81"
-    "B\xC0\xB0\xB9\xDE\xAF\xC4\x90\xDD\x92\xE8\xC0\xDE\xB2\xB1\xDB\xB8\xDE\x82\xC5\xC0\xB0\xB9\xDE\xAF\xC4\x82\xCC"
-    "\x90\xDD\x92\xE8\x82\xF0\x8Ds\x82\xC1\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81"
-    "B(%s)";
-constexpr char kMissingTargetEnglish[] =
-    "There is no target setting. Set the target definition using Target Setting Dialog. (%s)";
 
 // What the run carries from line to line, and into the task pass.
 struct RunState {
@@ -44,7 +31,7 @@ struct RunState {
     std::string resource;
     unsigned codePage;  // for telling node names apart from paths
 
-    std::string ResourceDir() const { return project + "\\C\\" + configuration + "\\R\\" + resource; }
+    std::string ResourceDir() const { return text::ResourceDirectory(project, configuration, resource); }
     bool ResourceDirIsSafe() const {
         return IsSafePathComponent(configuration, codePage) && IsSafePathComponent(resource, codePage);
     }
@@ -65,14 +52,14 @@ void RunResourceActions(const RunState& state) {
 
 void CopyRevisionFile(const RunState& state) {
     CString installPath;
-    if (QentGetRegValue(QentLocalMachine, kGeneralKey, "InstallPath", installPath) != 0) return;
-    const std::string destination = state.ResourceDir() + "\\RevNo_QV.txt";
+    if (QentGetRegValue(QentLocalMachine, text::kGeneralKey, "InstallPath", installPath) != 0) return;
+    const std::string destination = text::RevisionCopyPath(state.ResourceDir());
     if (!state.ResourceDirIsSafe()) {
         ReportError(0, kFileOpenError, destination.c_str());
         return;
     }
     // A failed copy (no source, no resource directory) goes unreported.
-    platform::CopyFileReplacing(std::string(installPath.GetString()) + "Bvk\\RevNo.txt", destination);
+    platform::CopyFileReplacing(text::RevisionFilePath(installPath.GetString()), destination);
 }
 
 // One pass over the node list. Configuration and resource lines set the current names, in both
@@ -108,7 +95,7 @@ void TaskPass(std::string_view nodes, RunState& state) {
         const std::string resourceDir = state.ResourceDir();
         const std::string task(node.name);
         if (!state.ResourceDirIsSafe() || !IsSafePathComponent(task, state.codePage)) {
-            const std::string taskFile = resourceDir + "\\" + task + ".set";
+            const std::string taskFile = text::TaskSettingsPath(resourceDir, task);
             ReportError(0, kFileOpenError, taskFile.c_str());
             return;
         }

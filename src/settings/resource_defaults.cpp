@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "settings/held_file_rewrite.h"
 #include "text/text.h"
+#include "text/tool_layout.h"
 
 namespace qent {
 
@@ -82,7 +83,7 @@ extern "C" QENT_EXPORT int32_t QENT_CDECL QentSetResourceDefault(const char* res
     if (resourceDir == nullptr || resourceName == nullptr) return -1;
     // Joined rather than formatted into a bounded message, so that a long path is never cut into
     // the name of another file.
-    const std::string path = std::string(resourceDir) + "\\" + resourceName + ".SET";
+    const std::string path = qent::text::ResourceSettingsPath(resourceDir, resourceName);
 
     std::optional<qent::platform::HeldFile> file = qent::platform::HeldFile::Open(path);
     if (!file) return -1;

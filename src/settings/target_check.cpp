@@ -4,23 +4,20 @@
 #include <string>
 
 #include "QentEngCommonLib.h"
+#include "text/tool_layout.h"
 
 namespace qent {
-
-namespace {
-constexpr char kTargetSelectKey[] = "Software\\KARVELIN\\NIMBRAX\\QentTargetSelect\\Ext";
-}  // namespace
 
 int32_t IsSimulationTarget() {
     CString sim;
     // Any answer but -1 counts as read: the library may one day answer with other codes.
-    if (QentGetRegValue(QentCurrentUser, kTargetSelectKey, "Sim", sim) == -1) return 0;
+    if (QentGetRegValue(QentCurrentUser, text::kTargetSelectKey, "Sim", sim) == -1) return 0;
     return std::strcmp(sim.GetString(), "TRUE") == 0 ? 1 : 0;
 }
 
 int32_t CheckTargetDefinition(const char* resourceDir, const char* resourceName) {
     if (resourceDir == nullptr || resourceName == nullptr) return -1;
-    const std::string settingsFile = std::string(resourceDir) + "\\" + resourceName + ".SET";
+    const std::string settingsFile = text::ResourceSettingsPath(resourceDir, resourceName);
     CString target;
     const int32_t defined = QentGetIoTarget(settingsFile.c_str(), target);
     // The target is looked up even when simulation makes it unneeded.

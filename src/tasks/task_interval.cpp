@@ -7,24 +7,17 @@
 
 #include "QentEngCommonLib.h"
 #include "hook/message_channel.h"
+#include "hook/messages.h"
 #include "platform/platform.h"
 #include "text/text.h"
+#include "text/tool_layout.h"
 
 namespace qent {
 
 namespace {
 
-constexpr int32_t kJapanese = 0x0411;
 constexpr std::string_view kFieldSeparators = " ,():=;\r\n";
 constexpr std::string_view kIntervalSeparators = "T#ms,\r\n";
-
-// Code page 932 text, half-width katakana included.
-constexpr char kIntervalMessageJapanese[] =
-    "\xCC\xDF\xDB\xBE\xAF\xBB\xC0\xB2\xCC\xDF '%s' \x82\xCC\xC0\xBD\xB8\x8E\xFC\x8A\xFA\x82\xCD\x81"
-    "A%dms\x92P\x88\xCA\x82\xC5\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
-    "B(%s %s)";
-constexpr char kIntervalMessageEnglish[] =
-    "The task interval of the processor type '%s', please specifies in %dms. (%s %s)";
 
 bool IsCSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -71,10 +64,10 @@ TaskFinding CheckTaskText(std::string_view text, std::string_view processorType)
 int32_t CheckTaskInterval(int32_t languageId, const char* resourceDir, const char* resourceName, const char* taskName,
                           const char* processorType) {
     if (resourceDir == nullptr || resourceName == nullptr || taskName == nullptr) return -1;
-    const std::string path = std::string(resourceDir) + "\\" + taskName + ".set";
+    const std::string path = text::TaskSettingsPath(resourceDir, taskName);
     const std::optional<std::string> content = platform::ReadWholeFile(path);
     if (!content) {
-        ReportError(0, "FileOpenError (%s)", path.c_str());
+        ReportError(0, kFileOpenError, path.c_str());
         return -1;
     }
     const char* const type = processorType != nullptr ? processorType : "";
@@ -87,10 +80,7 @@ int32_t CheckTaskInterval(int32_t languageId, const char* resourceDir, const cha
 
 int32_t IsTaskScanCheckIgnored() {
     CString value;
-    return QentGetRegValue(QentLocalMachine, "SOFTWARE\\KARVELIN\\Quorvant\\General", "IgnoreCheckTaskScan", value) !=
-                   -1
-               ? 1
-               : 0;
+    return QentGetRegValue(QentLocalMachine, text::kGeneralKey, "IgnoreCheckTaskScan", value) != -1 ? 1 : 0;
 }
 
 }  // namespace qent

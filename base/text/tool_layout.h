@@ -1,0 +1,51 @@
+// Where the engineering tool keeps things: the files of a project, as paths built by joining
+// names with fixed patterns (nothing normalised or tested first), and the registry keys of its
+// settings.
+#ifndef QENT_TEXT_TOOL_LAYOUT_H
+#define QENT_TEXT_TOOL_LAYOUT_H
+
+#include <string>
+#include <string_view>
+
+namespace qent::text {
+
+// The tool's own settings under HKEY_LOCAL_MACHINE: `InstallPath`, `IgnoreCheckTaskScan`.
+constexpr char kGeneralKey[] = "SOFTWARE\\KARVELIN\\Quorvant\\General";
+// The target selection under HKEY_CURRENT_USER: `Sim`.
+constexpr char kTargetSelectKey[] = "Software\\KARVELIN\\NIMBRAX\\QentTargetSelect\\Ext";
+
+// `<project>\C\<configuration>\R\<resource>`.
+inline std::string ResourceDirectory(std::string_view project, std::string_view configuration,
+                                     std::string_view resource) {
+    std::string path;
+    path.reserve(project.size() + configuration.size() + resource.size() + 6);
+    return path.append(project).append("\\C\\").append(configuration).append("\\R\\").append(resource);
+}
+
+// `<resource directory>\<resource>.SET`, the resource settings file.
+inline std::string ResourceSettingsPath(std::string_view resourceDir, std::string_view resource) {
+    return std::string(resourceDir).append("\\").append(resource).append(".SET");
+}
+
+// `<resource directory>\<task>.set`, a task settings file.
+inline std::string TaskSettingsPath(std::string_view resourceDir, std::string_view task) {
+    return std::string(resourceDir).append("\\").append(task).append(".set");
+}
+
+// The engineering tool's revision file, `<InstallPath>Bvk\RevNo.txt` (InstallPath ends with a
+// backslash), and its copy in a resource directory, `<resource directory>\RevNo_QV.txt`.
+inline std::string RevisionFilePath(std::string_view installPath) {
+    return std::string(installPath).append("Bvk\\RevNo.txt");
+}
+inline std::string RevisionCopyPath(std::string_view resourceDir) {
+    return std::string(resourceDir).append("\\RevNo_QV.txt");
+}
+
+// `\C\<configuration>\`, what marks the project directory inside a path.
+inline std::string ConfigurationMarker(std::string_view configuration) {
+    return std::string("\\C\\").append(configuration).append("\\");
+}
+
+}  // namespace qent::text
+
+#endif

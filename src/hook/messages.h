@@ -1,0 +1,39 @@
+// The texts of every message a hook run sends, in one place. Japanese texts are code page 932,
+// half-width katakana included.
+#ifndef QENT_HOOK_MESSAGES_H
+#define QENT_HOOK_MESSAGES_H
+
+#include <cstdint>
+
+namespace qent {
+
+// The one language identifier that selects a message's Japanese text.
+constexpr int32_t kJapanese = 0x0411;
+
+// An input file that cannot be read, with its path.
+constexpr char kFileOpenError[] = "FileOpenError (%s)";
+
+// A resource whose settings had to be forced, between two rules.
+constexpr char kDefaultsForced[] = "%s Resource setting has been set to default %s %s";
+constexpr char kRule[] = "----------";
+// A selected resource without an I/O target definition.
+constexpr char kMissingTargetJapanese[] =
+    "\xC0\xB0\xB9\xDE\xAF\xC4\x82\xCC\x90\xDD\x92\xE8\x82\xAA\x8Ds\x82\xED\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9"
+    "\x82\xF1\x81"
+    "B\xC0\xB0\xB9\xDE\xAF\xC4\x90\xDD\x92\xE8\xC0\xDE\xB2\xB1\xDB\xB8\xDE\x82\xC5\xC0\xB0\xB9\xDE\xAF\xC4\x82\xCC"
+    "\x90\xDD\x92\xE8\x82\xF0\x8Ds\x82\xC1\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81"
+    "B(%s)";
+constexpr char kMissingTargetEnglish[] =
+    "There is no target setting. Set the target definition using Target Setting Dialog. (%s)";
+
+// A cyclic task whose interval is no whole multiple of its processor type's unit.
+constexpr char kIntervalMessageJapanese[] =
+    "\xCC\xDF\xDB\xBE\xAF\xBB\xC0\xB2\xCC\xDF '%s' \x82\xCC\xC0\xBD\xB8\x8E\xFC\x8A\xFA\x82\xCD\x81"
+    "A%dms\x92P\x88\xCA\x82\xC5\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
+    "B(%s %s)";
+constexpr char kIntervalMessageEnglish[] =
+    "The task interval of the processor type '%s', please specifies in %dms. (%s %s)";
+
+}  // namespace qent
+
+#endif
