@@ -469,7 +469,8 @@ std::string Garbage() {
     for (int i = 0; i < 100000; ++i) {
         state = state * 1103515245u + 12345u;
         const char byte = static_cast<char>(state >> 24);
-        garbage.push_back(byte == '\n' ? '\0' : byte);  // one long line of garbage, NULs included
+        // One long line of garbage, NULs included; a Ctrl-Z would end the list there.
+        garbage.push_back(byte == '\n' || byte == '\x1A' ? '\0' : byte);
     }
     return garbage;
 }
@@ -506,6 +507,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "CONFIGURATION,1,Conf1\n" + std::string(2047, 'x') + "RESOURCE,2,ResA,TypeA\n",
                   {Forced("ResA"), MissingTarget("ResA")}},
         NodesCase{"a NUL ends the line", "CONFIGURATION,1,Conf1\n" + std::string("RESOURCE,2,ResA\0,TypeA\n", 23), {}},
+        // What follows a Ctrl-Z is never read, in either pass: ResB gets no actions and no task is examined.
+        NodesCase{"a Ctrl-Z ends the list",
+                  "CONFIGURATION,1,Conf1\nRESOURCE,2,ResA,TypeA\x1A,TypeZ\nRESOURCE,2,ResB,TypeA\nTASK,3,TaskB1,x,TypeA\n",
+                  {Forced("ResA"), MissingTarget("ResA")}},
+        NodesCase{"a Ctrl-Z at the start leaves nothing", "\x1A" "CONFIGURATION,1,Conf1\nRESOURCE,2,ResA,TypeA\n", {}},
         NodesCase{"binary garbage, then real lines",
                   Garbage() + "\nCONFIGURATION,1,Conf1\nRESOURCE,2,ResA,TypeA\nTASK,3,TaskA1,x,QZR_B\n",
                   {Forced("ResA"), MissingTarget("ResA")}}));

@@ -38,6 +38,13 @@ std::string Garbage() {
     return garbage;
 }
 
+// `text` with each Ctrl-Z turned into another byte, for the readers whose text ends at one.
+std::string WithoutCtrlZ(std::string text) {
+    for (char& byte : text)
+        if (byte == '\x1A') byte = '\x1B';
+    return text;
+}
+
 // A literal with the NUL bytes inside it.
 template <size_t N>
 std::string Bytes(const char (&text)[N]) {
@@ -185,8 +192,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RobustTaskFile,
     testing::Values(
         TaskCase{"Garbage", Garbage(), "TypeA", {}},
-        TaskCase{
-            "GarbageThenRule", Garbage() + "\nTYPE := CYCLIC;\n" + kBreaks, "TypeA", {IntervalMessage("TypeA", 10)}},
+        TaskCase{"GarbageThenRule",
+                 WithoutCtrlZ(Garbage()) + "\nTYPE := CYCLIC;\n" + kBreaks,
+                 "TypeA",
+                 {IntervalMessage("TypeA", 10)}},
+        // The file ends at a Ctrl-Z, as a text-mode read sees it; the garbage holds one.
+        TaskCase{"GarbageWithCtrlZThenRule", Garbage() + "\nTYPE := CYCLIC;\n" + kBreaks, "TypeA", {}},
+        TaskCase{"CtrlZBeforeTheRule", "TYPE := CYCLIC;\n\x1A" + kBreaks, "TypeA", {}},
+        TaskCase{"CtrlZInsideTheValue", "INTERVAL := T#15\x1Ams;\n", "TypeA", {IntervalMessage("TypeA", 10)}},
         // A NUL ends the line's text: the value is what stands before it.
         TaskCase{"NulInValue",
                  Bytes("INTERVAL := T#1\0"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/text.h"
@@ -70,6 +72,99 @@ TEST(LineReader, RewindStartsAgain) {
     reader.Rewind();
     ASSERT_TRUE(reader.Next(line));
     EXPECT_EQ(line, "a");
+}
+
+TEST(LineReader, TextModeEndsAtCtrlZ) {
+    struct Case {
+        std::string text;
+        Lines lines;
+    };
+    // As the C runtime's text mode reads a file under Wine: nothing after the Ctrl-Z, a CR before it
+    // stays a CR, and a Ctrl-Z at the start leaves no line at all.
+    const Case cases[] = {{"abc\x1A" "def\nghi\n", {"abc"}},
+                          {"abc\n\x1A" "def\n", {"abc"}},
+                          {"abc\r\x1A" "def\n", {"abc\r"}},
+                          {"abc\r\n\x1A", {"abc"}},
+                          {"\x1A" "abc\n", {}},
+                          {"no end mark\n", {"no end mark"}}};
+    for (const Case& c : cases) {
+        Lines lines;
+        LineReader reader(c.text, kLineBufferBytes, TextEnd::kCtrlZ);
+        std::string_view line;
+        while (reader.Next(line)) lines.emplace_back(line);
+        EXPECT_EQ(lines, c.lines) << c.text;
+    }
+    EXPECT_EQ(ReadLines("a\x1A" "b\n", 0), (Lines{"a\x1A" "b"})) << "only text mode knows the end mark";
+}
+
+// A source that gives its text in pieces of at most `piece` bytes, and fails a read on demand.
+class PieceSource final : public ByteSource {
+public:
+    PieceSource(std::string text, size_t piece) : text_(std::move(text)), piece_(piece) {}
+    long long Read(char* buffer, size_t size) override {
+        if (reads_++ == failingRead_) return -1;
+        const size_t count = std::min({size, piece_, text_.size() - position_});
+        text_.copy(buffer, count, position_);
+        position_ += count;
+        return static_cast<long long>(count);
+    }
+    bool Rewind() override {
+        position_ = 0;
+        return rewindWorks_;
+    }
+    int failingRead_ = -1;
+    bool rewindWorks_ = true;
+
+private:
+    std::string text_;
+    size_t piece_;
+    size_t position_ = 0;
+    int reads_ = 0;
+};
+
+Lines ReadSource(LineReader& reader) {
+    Lines lines;
+    std::string_view line;
+    while (reader.Next(line)) lines.emplace_back(line);
+    return lines;
+}
+
+TEST(LineReaderFromASource, GivesTheLinesOfTheWholeTextWhateverThePieces) {
+    // Line ends, CR LF pairs, full buffers and Ctrl-Z marks across every place a piece can end.
+    std::string text;
+    for (int k = 0; k < 40; ++k)
+        text += std::string(static_cast<size_t>(k * 37 % 2100), 'x') + (k % 3 == 0 ? "\r\n" : k % 3 == 1 ? "\r" : "\n");
+    const std::string marked = text + "\x1A" + "after the end mark\n";
+    for (const std::string* whole : {&std::as_const(text), &marked}) {
+        for (const TextEnd end : {TextEnd::kLastByte, TextEnd::kCtrlZ}) {
+            LineReader inMemory(*whole, kLineBufferBytes, end);
+            const Lines expected = ReadSource(inMemory);
+            for (const size_t piece : {size_t{1}, size_t{2}, size_t{7}, size_t{2047}, size_t{2048}, size_t{70000}}) {
+                PieceSource source(*whole, piece);
+                LineReader reader(source, kLineBufferBytes, end);
+                EXPECT_EQ(ReadSource(reader), expected) << "pieces of " << piece;
+                ASSERT_TRUE(reader.Rewind());
+                EXPECT_EQ(ReadSource(reader), expected) << "pieces of " << piece << ", read again";
+                EXPECT_FALSE(reader.Failed());
+            }
+        }
+    }
+}
+
+TEST(LineReaderFromASource, AFailedReadEndsTheLines) {
+    PieceSource source("first\nsecond\nthird\n", 7);
+    source.failingRead_ = 1;  // the first piece comes, the second read fails
+    LineReader reader(source, kLineBufferBytes);
+    EXPECT_EQ(ReadSource(reader), Lines{}) << "the lines end at the failed read, whatever was read before it";
+    EXPECT_TRUE(reader.Failed());
+    // Read again from the start, the file gives every line.
+    ASSERT_TRUE(reader.Rewind());
+    EXPECT_EQ(ReadSource(reader), (Lines{"first", "second", "third"}));
+    EXPECT_FALSE(reader.Failed());
+
+    source.rewindWorks_ = false;
+    EXPECT_FALSE(reader.Rewind());
+    EXPECT_EQ(ReadSource(reader), Lines{});
 }
 
 std::vector<std::string> Fields(std::string_view text, std::string_view separators) {

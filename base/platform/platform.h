@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/text.h"
 
 namespace qent::platform {
 
@@ -34,9 +37,35 @@ std::string WideToAnsi(const char16_t* text);
 
 // ---- Files -----------------------------------------------------------------------------------
 
-// The whole content of a file, read as bytes; nothing when it cannot be opened or read (a
-// directory included).
+// Only regular files are read: a folder, a FIFO or a device at an input path is a file that cannot
+// be opened, and opening one never waits (for a FIFO's writer, say).
+
+// The largest file that is read whole: what a std::string of the 32-bit build can hold. Both
+// builds keep to it, so that they agree on which files are too large to be held.
+constexpr uint64_t kLargestWholeFile = 0x3FFFFFFF;
+
+// The whole content of a file, read as bytes; nothing when it cannot be opened or read. A file
+// larger than kLargestWholeFile throws std::length_error before anything is read, as a string
+// asked to hold it would; memory that runs short throws std::bad_alloc.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// A file opened for reading, which other programs may read and write meanwhile, read a piece at a
+// time from its start; what it holds is never all in memory. Closed when the object goes.
+class InputFile final : public text::ByteSource {
+public:
+    static std::optional<InputFile> Open(const std::string& path);
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&&) = delete;
+    InputFile(const InputFile&) = delete;
+    ~InputFile();
+
+    long long Read(char* buffer, size_t size) override;
+    bool Rewind() override;
+
+private:
+    explicit InputFile(intptr_t handle) : handle_(handle) {}
+    intptr_t handle_;
+};
 
 // Copies `from` to `to`, replacing a file that is already there.
 bool CopyFileReplacing(const std::string& from, const std::string& to);
@@ -102,18 +131,41 @@ std::optional<std::string> ReadUserValue(const char* subKey, const char* name);
 
 // ---- INI files -------------------------------------------------------------------------------
 
-// As GetPrivateProfileStringA: with a key, the key's value (or the default) into `buffer`; with a
-// null key, the key names of the section, each ended by a zero, with a final zero. Returns the
-// number of characters written, without the final terminator.
+// Windows' MAX_PATH: the buffer that receives the current directory holds this many characters,
+// and an INI file's full path must fit in it.
+constexpr size_t kMaxPathChars = 260;
+
+// Reads of one INI file as GetPrivateProfileStringA answers them: with a key, the key's value (or
+// the default) into `buffer`; with a null key, the key names of the section, each ended by a zero,
+// with a final zero. Each returns the number of characters written, without the final terminator.
+// A file name without a folder is looked for in the Windows folder, which on Linux holds no INI
+// file; a path whose full form does not fit in kMaxPathChars characters, or that names no regular
+// file, reads as a file that cannot be opened. On Windows every read is a call of the platform's
+// function; on Linux the file is read and parsed once, at the first read, and a file too large to
+// be held (or memory that runs short) reads as a file that cannot be opened.
+class ProfileFile {
+public:
+    explicit ProfileFile(std::string path);
+    ~ProfileFile();
+    ProfileFile(const ProfileFile&) = delete;
+    ProfileFile& operator=(const ProfileFile&) = delete;
+
+    uint32_t GetString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size);
+
+    struct Parsed;
+
+private:
+    std::string path_;
+    std::unique_ptr<Parsed> parsed_;  // Linux: the file as read at the first call
+};
+
+// One read of ProfileFile(path).
 uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,
                           const std::string& path);
 
 // ---- Processes -------------------------------------------------------------------------------
 // Implemented by process_win32.cpp / process_posix.cpp; command_line.cpp holds the rules of a
 // Windows command line, which both builds follow.
-
-// Windows' MAX_PATH: the buffer that receives the current directory holds this many characters.
-constexpr size_t kMaxPathChars = 260;
 
 // The calling process's current directory as GetCurrentDirectoryA leaves it in a zero-filled
 // buffer of kMaxPathChars characters: empty when it does not fit or cannot be read.

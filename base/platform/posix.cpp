@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/fault.h"
@@ -20,16 +23,41 @@ namespace {
 
 constexpr int kClosed = -1;
 
+// Only a regular file is opened: without O_NONBLOCK the open of a FIFO would wait for a writer.
+int OpenRegularFile(const std::string& nativePath) {
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return kClosed;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return kClosed;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+long long ReadPiece(int fd, char* buffer, size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
 bool ReadFromDescriptor(int fd, std::string& content) {
     content.clear();
+    struct stat status;
+    if (::fstat(fd, &status) == 0) {
+        if (static_cast<uint64_t>(status.st_size) > kLargestWholeFile) throw std::length_error("file too large to hold");
+        content.reserve(static_cast<size_t>(status.st_size));
+    }
     char chunk[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
+        const long long got = ReadPiece(fd, chunk, sizeof chunk);
+        if (got < 0) return false;
         if (got == 0) return true;
+        // A file that grows while it is read is held to the same limit.
+        if (content.size() + static_cast<size_t>(got) > kLargestWholeFile)
+            throw std::length_error("file too large to hold");
         content.append(chunk, static_cast<size_t>(got));
     }
 }
@@ -60,22 +88,64 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 std::optional<std::string> ReadNativeFile(const std::string& nativePath) {
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(nativePath);
     if (fd < 0) return std::nullopt;
     std::string content;
-    const bool read = ReadFromDescriptor(fd, content);
+    bool read = false;
+    try {
+        read = ReadFromDescriptor(fd, content);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     ::close(fd);
-    if (!read) return std::nullopt;  // a directory opens, but does not read
+    if (!read) return std::nullopt;
     return content;
 }
 
+std::optional<InputFile> InputFile::Open(const std::string& path) {
+    const int fd = OpenRegularFile(NativePath(path));
+    if (fd < 0) return std::nullopt;
+    return InputFile(fd);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = kClosed;
+}
+
+InputFile::~InputFile() {
+    if (handle_ != kClosed) ::close(static_cast<int>(handle_));
+}
+
+long long InputFile::Read(char* buffer, size_t size) {
+    return ReadPiece(static_cast<int>(handle_), buffer, size);
+}
+
+bool InputFile::Rewind() {
+    return ::lseek(static_cast<int>(handle_), 0, SEEK_SET) == 0;
+}
+
 bool CopyFileReplacing(const std::string& from, const std::string& to) {
-    const std::optional<std::string> content = ReadWholeFile(from);
-    if (!content) return false;
+    std::optional<InputFile> source = InputFile::Open(from);
+    if (!source) return false;
     const int fd = ::open(NativePath(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    const bool wrote = WriteToDescriptor(fd, *content, 0);
-    return ::close(fd) == 0 && wrote;
+    char chunk[65536];
+    bool copied = true;
+    off_t offset = 0;
+    for (;;) {
+        const long long got = source->Read(chunk, sizeof chunk);
+        if (got <= 0) {
+            copied = got == 0;
+            break;
+        }
+        if (!WriteToDescriptor(fd, std::string_view(chunk, static_cast<size_t>(got)), offset)) {
+            copied = false;
+            break;
+        }
+        offset += static_cast<off_t>(got);
+    }
+    return ::close(fd) == 0 && copied;
 }
 
 bool AppendToFile(const std::string& path, std::string_view data) {
@@ -141,19 +211,67 @@ bool HeldFile::Flush() {
     return ::fsync(static_cast<int>(handle_)) == 0;
 }
 
-uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,
-                          const std::string& path) {
-    const std::optional<std::string> content = ReadWholeFile(path);
-    if (content) return ReadProfileString(*content, true, section, key, defaultValue, buffer, size, AnsiCodePage());
-    // Windows reads a missing file in an existing folder as an empty one; anything else that
-    // cannot be opened differs from that in a detail (see ReadProfileString).
+namespace {
+
+// What Windows makes of an INI file name: a name without a folder part names a file in the Windows
+// folder, any other path is made full. Counted in UTF-16 units, as the platform's call counts them.
+struct ProfilePath {
+    bool inWindowsFolder;
+    size_t fullUnits;
+};
+
+ProfilePath ExamineProfilePath(const std::string& path) {
+    const std::u16string wide = DecodeCodePage(AnsiCodePage(), path);
+    if (wide.find_first_of(u"\\/") == std::u16string::npos) return {true, 0};
+    if (wide[0] == u'\\' || wide[0] == u'/') return {false, wide.size()};
+    char folder[PATH_MAX] = {};
+    if (::getcwd(folder, sizeof folder) == nullptr) return {false, SIZE_MAX};
+    return {false, DecodeCodePage(65001, folder).size() + 1 + wide.size()};
+}
+
+// The file as the reads see it. Windows reads a missing file in an existing folder as an empty
+// one; anything else that cannot be opened differs from that in a detail (see ParsedProfile).
+ParsedProfile ReadProfileFile(const std::string& path) {
+    const ProfilePath where = ExamineProfilePath(path);
+    // The Windows folder is there, and holds no project's INI file.
+    if (where.inWindowsFolder) return ParseProfile({}, true, AnsiCodePage());
+    if (where.fullUnits >= kMaxPathChars) return ParseProfile({}, false, AnsiCodePage());
+    try {
+        const std::optional<std::string> content = ReadWholeFile(path);
+        if (content) return ParseProfile(*content, true, AnsiCodePage());
+    } catch (const std::length_error&) {
+        return ParseProfile({}, false, AnsiCodePage());
+    } catch (const std::bad_alloc&) {
+        return ParseProfile({}, false, AnsiCodePage());
+    }
     const std::string native = NativePath(path);
     const size_t slash = native.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
     struct stat status;
     const bool missingFile = ::stat(native.c_str(), &status) != 0 && errno == ENOENT &&
                              ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-    return ReadProfileString({}, missingFile, section, key, defaultValue, buffer, size, AnsiCodePage());
+    return ParseProfile({}, missingFile, AnsiCodePage());
+}
+
+}  // namespace
+
+struct ProfileFile::Parsed {
+    ParsedProfile profile;
+};
+
+ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
+
+ProfileFile::~ProfileFile() = default;
+
+uint32_t ProfileFile::GetString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                                uint32_t size) {
+    if (!parsed_) parsed_ = std::make_unique<Parsed>(Parsed{ReadProfileFile(path_)});
+    return ReadProfileString(parsed_->profile, section, key, defaultValue, buffer, size);
+}
+
+uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,
+                          const std::string& path) {
+    return ProfileFile(path).GetString(section, key, defaultValue, buffer, size);
 }
 
 }  // namespace qent::platform

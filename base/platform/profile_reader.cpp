@@ -46,15 +46,8 @@ bool SameName(TextView a, TextView b) {
     return true;
 }
 
-struct Key {
-    Text name;
-    std::optional<Text> value;  // none for a line without '='
-};
-
-struct Section {
-    Text name;
-    std::vector<Key> keys;
-};
+using Key = ProfileKey;
+using Section = ProfileSection;
 
 // The file as UTF-16: a byte-order mark says UTF-8 or UTF-16, anything else is in the ANSI code page.
 Text DecodeFile(std::string_view bytes, unsigned codePage) {
@@ -72,8 +65,6 @@ Text DecodeFile(std::string_view bytes, unsigned codePage) {
     return DecodeCodePage(codePage, bytes);
 }
 
-// The sections in the order of the file; the first one, without a name, holds the lines before
-// the first section line. An empty file has none.
 std::vector<Section> ParseSections(std::string_view bytes, unsigned codePage) {
     std::vector<Section> sections;
     if (bytes.empty()) return sections;
@@ -225,10 +216,26 @@ std::optional<Text> Decoded(const char* text, unsigned codePage) {
 
 }  // namespace
 
+ParsedProfile ParseProfile(std::string_view fileText, bool fileOpened, unsigned codePage) {
+    ParsedProfile profile;
+    profile.fileOpened = fileOpened;
+    profile.codePage = codePage;
+    if (fileOpened) profile.sections = ParseSections(fileText, codePage);
+    return profile;
+}
+
 uint32_t ReadProfileString(std::string_view fileText, bool fileOpened, const char* section, const char* key,
                            const char* defaultValue, char* buffer, uint32_t size, unsigned codePage) {
     if (buffer == nullptr || size == 0) return 0;
-    const std::vector<Section> sections = fileOpened ? ParseSections(fileText, codePage) : std::vector<Section>();
+    return ReadProfileString(ParseProfile(fileText, fileOpened, codePage), section, key, defaultValue, buffer, size);
+}
+
+uint32_t ReadProfileString(const ParsedProfile& profile, const char* section, const char* key, const char* defaultValue,
+                           char* buffer, uint32_t size) {
+    if (buffer == nullptr || size == 0) return 0;
+    const unsigned codePage = profile.codePage;
+    const std::vector<Section>& sections = profile.sections;
+    const bool fileOpened = profile.fileOpened;
     const std::optional<Text> sectionText = Decoded(section, codePage);
     const std::optional<Text> keyText = Decoded(key, codePage);
     const Text fallback = Decoded(defaultValue, codePage).value_or(Text());

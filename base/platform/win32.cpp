@@ -3,6 +3,8 @@
 // seam's own function in this file only.
 #undef GetProfileString
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/fault.h"
@@ -39,7 +41,7 @@ bool ReadFromHandle(HANDLE file, std::string& content) {
     content.clear();
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file, &size)) return false;
-    if (size.QuadPart > 0x7FFFFFFF) return false;
+    if (static_cast<uint64_t>(size.QuadPart) > kLargestWholeFile) throw std::length_error("file too large to hold");
     content.resize(static_cast<size_t>(size.QuadPart));
     size_t done = 0;
     while (done < content.size()) {
@@ -70,6 +72,19 @@ bool SeekTo(HANDLE file, uint64_t offset) {
     return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) != 0;
 }
 
+// Only a file on a disk is opened for reading: not a pipe, a console or another device. A folder
+// does not open without FILE_FLAG_BACKUP_SEMANTICS.
+HANDLE OpenRegularFile(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return file;
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
 HANDLE AsHandle(intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
@@ -89,17 +104,49 @@ bool MakeFolders(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenRegularFile(path);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     std::string content;
-    const bool read = ReadFromHandle(file, content);
+    bool read = false;
+    try {
+        read = ReadFromHandle(file, content);
+    } catch (...) {
+        CloseHandle(file);
+        throw;
+    }
     CloseHandle(file);
     if (!read) return std::nullopt;
     return content;
 }
 
+std::optional<InputFile> InputFile::Open(const std::string& path) {
+    HANDLE file = OpenRegularFile(path);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    return InputFile(reinterpret_cast<intptr_t>(file));
+}
+
+InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+}
+
+InputFile::~InputFile() {
+    if (AsHandle(handle_) != INVALID_HANDLE_VALUE) CloseHandle(AsHandle(handle_));
+}
+
+long long InputFile::Read(char* buffer, size_t size) {
+    DWORD got = 0;
+    const DWORD wanted = size < 0x10000000 ? static_cast<DWORD>(size) : 0x10000000;
+    if (!ReadFile(AsHandle(handle_), buffer, wanted, &got, nullptr)) return -1;
+    return got;
+}
+
+bool InputFile::Rewind() {
+    return SeekTo(AsHandle(handle_), 0);
+}
+
 bool CopyFileReplacing(const std::string& from, const std::string& to) {
+    // CopyFileA would wait on a pipe as its source.
+    if (!InputFile::Open(from)) return false;
     return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
 }
 
@@ -177,9 +224,63 @@ bool HeldFile::Flush() {
     return FlushFileBuffers(AsHandle(handle_)) != 0;
 }
 
+namespace {
+
+// The full path that GetPrivateProfileStringA opens: a name without a folder part in the Windows
+// folder, any other path made full. Nothing when it does not fit in MAX_PATH characters: the
+// platform's call copies the Windows folder and the name into a buffer of that size unchecked (Wine
+// overruns its stack there).
+std::optional<std::wstring> ProfileFullPath(const std::string& path) {
+    const int units = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+    if (units <= 0) return std::nullopt;
+    std::wstring wide(static_cast<size_t>(units), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), units);
+    wide.resize(static_cast<size_t>(units) - 1);
+    wchar_t full[kMaxPathChars];
+    if (wide.find_first_of(L"\\/:") == std::wstring::npos) {
+        const UINT folder = GetWindowsDirectoryW(full, kMaxPathChars);
+        if (folder == 0 || folder + 1 + wide.size() >= kMaxPathChars) return std::nullopt;
+        return std::wstring(full, folder) + L"\\" + wide;
+    }
+    const DWORD length = GetFullPathNameW(wide.c_str(), kMaxPathChars, full, nullptr);
+    if (length == 0 || length >= kMaxPathChars) return std::nullopt;
+    return std::wstring(full, length);
+}
+
+// Whether the file at `fullPath`, if it opens at all, is a file on a disk: the platform's call
+// would wait on a pipe. A file that does not open is left to the call, which answers for it.
+bool OpensAsRegularFile(const std::wstring& fullPath) {
+    HANDLE file = CreateFileW(fullPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return true;
+    const bool onDisk = GetFileType(file) == FILE_TYPE_DISK;
+    CloseHandle(file);
+    return onDisk;
+}
+
+// A name the platform's call cannot open (no file name holds '|'), for the answers it gives for a
+// file that cannot be opened.
+constexpr char kUnopenableProfile[] = "|";
+
+}  // namespace
+
+struct ProfileFile::Parsed {};
+
+ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
+
+ProfileFile::~ProfileFile() = default;
+
+uint32_t ProfileFile::GetString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                                uint32_t size) {
+    const std::optional<std::wstring> fullPath = ProfileFullPath(path_);
+    const bool readable = fullPath && OpensAsRegularFile(*fullPath);
+    return GetPrivateProfileStringA(section, key, defaultValue, buffer, size,
+                                    readable ? path_.c_str() : kUnopenableProfile);
+}
+
 uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,
                           const std::string& path) {
-    return GetPrivateProfileStringA(section, key, defaultValue, buffer, size, path.c_str());
+    return ProfileFile(path).GetString(section, key, defaultValue, buffer, size);
 }
 
 }  // namespace qent::platform

@@ -15,6 +15,17 @@ bool IsLeadByte(unsigned codePage, unsigned char byte) {
     }
 }
 
+std::string_view CharacterPrefix(std::string_view text, size_t maxBytes, unsigned codePage) {
+    if (text.size() <= maxBytes) return text;
+    size_t end = 0;
+    while (end < maxBytes) {
+        const size_t next = end + (IsLeadByte(codePage, static_cast<unsigned char>(text[end])) ? 2 : 1);
+        if (next > maxBytes) break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
 size_t FindCharacterwise(std::string_view text, std::string_view needle, unsigned codePage) {
     if (needle.empty()) return 0;
     // Byte-wise hits are found fast; each is kept only when it starts a character, which the walk

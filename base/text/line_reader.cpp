@@ -1,31 +1,83 @@
+#include <cstring>
+
 #include "text/text.h"
 
 namespace qent::text {
 
-bool LineReader::Next(std::string_view& line) {
-    if (position_ >= text_.size()) return false;
-    const size_t start = position_;
-    size_t characters = 0;  // as the C runtime counts them: a CR LF pair is one
-    size_t end = start;
-    while (end < text_.size()) {
-        if (bufferBytes_ != 0 && characters == bufferBytes_ - 1) break;
-        const char byte = text_[end];
-        if (byte == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n') {
-            ++end;  // the LF that follows completes the line end
-            continue;
+namespace {
+constexpr char kCtrlZ = '\x1A';
+// How much of a source is read at once.
+constexpr size_t kPieceBytes = 64 * 1024;
+}  // namespace
+
+LineReader::LineReader(std::string_view text, size_t bufferBytes, TextEnd end)
+    : text_(end == TextEnd::kCtrlZ ? text.substr(0, text.find(kCtrlZ)) : text), bufferBytes_(bufferBytes), end_(end) {}
+
+LineReader::LineReader(ByteSource& source, size_t bufferBytes, TextEnd end)
+    : source_(&source), buffer_(bufferBytes + 1 + kPieceBytes, '\0'), bufferBytes_(bufferBytes), end_(end) {}
+
+// A line takes at most bufferBytes bytes (its characters and the CR of a closing CR LF), and one
+// byte more tells whether a CR is followed by its LF; so that many bytes are kept at hand.
+void LineReader::Refill() {
+    if (source_ == nullptr || sourceDone_) return;
+    const size_t left = text_.size() - position_;
+    if (left > bufferBytes_) return;
+    std::memmove(buffer_.data(), text_.data() + position_, left);
+    size_t held = left;
+    while (held <= bufferBytes_ && !sourceDone_) {
+        const long long got = source_->Read(buffer_.data() + held, buffer_.size() - held);
+        if (got <= 0) {
+            failed_ = got < 0;
+            sourceDone_ = true;
+            break;
         }
-        ++end;
-        ++characters;
-        if (byte == '\n') break;
+        const std::string_view piece(buffer_.data() + held, static_cast<size_t>(got));
+        const size_t stop = end_ == TextEnd::kCtrlZ ? piece.find(kCtrlZ) : std::string_view::npos;
+        if (stop != std::string_view::npos) {
+            held += stop;
+            sourceDone_ = true;
+            break;
+        }
+        held += piece.size();
     }
-    position_ = end;
-    size_t contentEnd = end;
-    if (contentEnd > start && text_[contentEnd - 1] == '\n') {
-        --contentEnd;
-        if (contentEnd > start && text_[contentEnd - 1] == '\r') --contentEnd;
+    text_ = std::string_view(buffer_.data(), held);
+    position_ = 0;
+}
+
+bool LineReader::Next(std::string_view& line) {
+    Refill();
+    if (failed_ || position_ >= text_.size()) return false;
+    const std::string_view rest = text_.substr(position_);
+    // A line holds at most `limit` characters as the C runtime counts them: a CR LF pair is one,
+    // so the CR in front of the line feed takes one byte more.
+    const size_t limit = bufferBytes_ != 0 ? bufferBytes_ - 1 : rest.size();
+    const size_t feed = rest.substr(0, limit + 1).find('\n');
+    size_t taken;
+    if (feed == std::string_view::npos) {
+        taken = rest.size() < limit ? rest.size() : limit;
+    } else {
+        const bool crLf = feed > 0 && rest[feed - 1] == '\r';
+        taken = feed + 1 - (crLf ? 1 : 0) <= limit ? feed + 1 : limit;
     }
-    line = text_.substr(start, contentEnd - start);
+    position_ += taken;
+    line = rest.substr(0, taken);
+    if (!line.empty() && line.back() == '\n') {
+        line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    }
     return true;
+}
+
+bool LineReader::Rewind() {
+    position_ = 0;
+    if (source_ == nullptr) return true;
+    text_ = std::string_view();
+    failed_ = false;
+    sourceDone_ = false;
+    if (source_->Rewind()) return true;
+    failed_ = true;
+    sourceDone_ = true;
+    return false;
 }
 
 }  // namespace qent::text

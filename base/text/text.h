@@ -16,21 +16,53 @@ constexpr size_t kLineBufferBytes = 2048;
 // A formatted message holds at most this many bytes; longer ones are cut.
 constexpr size_t kMessageBytes = 2047;
 
+// Where a line reader takes its bytes from when they are not all in memory: a file read a piece
+// at a time.
+class ByteSource {
+public:
+    // Up to `size` bytes into `buffer`: how many came, 0 at the end, -1 when reading failed.
+    virtual long long Read(char* buffer, size_t size) = 0;
+    // Back to the first byte; false when that failed.
+    virtual bool Rewind() = 0;
+
+protected:
+    ~ByteSource() = default;
+};
+
+// What ends a text besides its last byte. The C runtime's text mode takes a Ctrl-Z byte (0x1A) for
+// the end of the file: what follows it is never read.
+enum class TextEnd { kLastByte, kCtrlZ };
+
 // Cuts text into lines as a C runtime text-mode read with a fixed buffer does: a line ends after
 // its line feed, a CR LF pair reads as the line feed alone, a bare CR stays part of the line, and
 // the last line needs no line end. With a buffer size, a line holds at most bufferBytes - 1
 // characters (its line feed included); the rest is read as the next line. A buffer size of 0
-// means lines of any length. Lines come back without their line end.
+// means lines of any length. Lines come back without their line end, valid until the next call.
 class LineReader {
 public:
-    explicit LineReader(std::string_view text, size_t bufferBytes = 0) : text_(text), bufferBytes_(bufferBytes) {}
+    explicit LineReader(std::string_view text, size_t bufferBytes = 0, TextEnd end = TextEnd::kLastByte);
+    // The same lines from bytes that `source` gives a piece at a time; only the line at hand and
+    // one piece are held, so the memory does not grow with the source. `bufferBytes` is not 0.
+    LineReader(ByteSource& source, size_t bufferBytes, TextEnd end = TextEnd::kLastByte);
+
+    // The next line; false at the end of the text, and from the first failed read of the source on.
     bool Next(std::string_view& line);
-    void Rewind() { position_ = 0; }
+    // Back to the first line; false when the source cannot go back (Next then gives no line).
+    bool Rewind();
+    // Whether reading the source failed: the lines came to an end before the text did.
+    bool Failed() const { return failed_; }
 
 private:
-    std::string_view text_;
+    void Refill();
+
+    std::string_view text_;  // the bytes at hand: the whole text, or what the buffer holds
+    ByteSource* source_ = nullptr;
+    std::string buffer_;
     size_t bufferBytes_;
+    TextEnd end_;
     size_t position_ = 0;
+    bool sourceDone_ = false;
+    bool failed_ = false;
 };
 
 // Cuts text into fields at any of `separators`, as strtok does: separators at the start are
@@ -73,6 +105,10 @@ std::string FormatV(const char* format, va_list arguments)
 
 // Whether `byte` starts a double-byte character in the ANSI code page `codePage`.
 bool IsLeadByte(unsigned codePage, unsigned char byte);
+
+// The longest start of `text` that holds at most `maxBytes` bytes and ends on a character boundary
+// of `codePage`.
+std::string_view CharacterPrefix(std::string_view text, size_t maxBytes, unsigned codePage);
 
 // The byte offset of the first occurrence of `needle` in `text` that starts on a character
 // boundary of `codePage`, or npos.

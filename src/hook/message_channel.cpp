@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -52,22 +53,31 @@ void DeliverProgress(const std::string& message) {
     callback(converted != 0 ? AsHostText(wide.data()) : nullptr, 10 * ProgressStep, kProgressRange, &ProgressStatus);
 }
 
+// The narrow message, or nothing when there is no heap room for it.
+std::optional<std::string> FormatReport(const char* format, va_list arguments) {
+    try {
+        return text::FormatV(format, arguments);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 void ReportError(int32_t code, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    const std::string message = text::FormatV(format, arguments);
+    const std::optional<std::string> message = FormatReport(format, arguments);
     va_end(arguments);
-    DeliverError(code, message);
+    if (message) DeliverError(code, *message);
 }
 
 void ReportProgress(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    const std::string message = text::FormatV(format, arguments);
+    const std::optional<std::string> message = FormatReport(format, arguments);
     va_end(arguments);
-    DeliverProgress(message);
+    if (message) DeliverProgress(*message);
 }
 
 }  // namespace qent

@@ -31,7 +31,8 @@ void ReportError(int32_t code, const char* format, ...)
 
 // Formats a message (cut at 2047 bytes), converts it from the calling thread's ANSI code page and
 // calls the progress callback with it, position 10 * ProgressStep, range 100 and &ProgressStatus.
-// A failed conversion sends a null message; without a callback the message is dropped.
+// A failed conversion sends a null message; without a callback or heap room for the narrow text the
+// message is dropped.
 void ReportProgress(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))

@@ -12,6 +12,10 @@ constexpr int32_t kJapanese = 0x0411;
 
 // An input file that cannot be read, with its path.
 constexpr char kFileOpenError[] = "FileOpenError (%s)";
+// A file that a step of the run works on and that is too large to be held in memory, or memory
+// that ran short during the step, with the file's path.
+constexpr char kFileTooLarge[] = "FileTooLarge (%s)";
+constexpr char kOutOfMemory[] = "OutOfMemory (%s)";
 
 // A resource whose settings had to be forced, between two rules.
 constexpr char kDefaultsForced[] = "%s Resource setting has been set to default %s %s";

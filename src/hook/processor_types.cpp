@@ -15,12 +15,14 @@ constexpr uint32_t kBufferBytes = 2048;
 std::optional<std::vector<std::string>> ReadProcessorTypes(const std::string& iniPath) {
     // Zero-filled with a spare byte, so the last name ends within the array however the read cuts it.
     char names[kBufferBytes + 1] = {};
-    const uint32_t written = platform::GetProfileString(kSection, nullptr, "", names, kBufferBytes, iniPath);
+    // One file for the key list and every value: the Linux build reads and parses it once.
+    platform::ProfileFile ini(iniPath);
+    const uint32_t written = ini.GetString(kSection, nullptr, "", names, kBufferBytes);
     if (written == 0) return std::nullopt;
     std::vector<std::string> types;
     for (size_t at = 0; at < written && names[at] != '\0'; at += std::strlen(names + at) + 1) {
         char value[kBufferBytes] = {};
-        platform::GetProfileString(kSection, names + at, "", value, kBufferBytes, iniPath);
+        ini.GetString(kSection, names + at, "", value, kBufferBytes);
         types.emplace_back(value);
     }
     return types;

@@ -77,9 +77,7 @@ std::string ForceResourceDefaults(std::string_view oldText, unsigned codePage, b
     return out;
 }
 
-}  // namespace qent
-
-extern "C" QENT_EXPORT int32_t QENT_CDECL QentSetResourceDefault(const char* resourceDir, const char* resourceName) {
+int32_t SetResourceDefault(const char* resourceDir, const char* resourceName) {
     if (resourceDir == nullptr || resourceName == nullptr) return -1;
     // Joined rather than formatted into a bounded message, so that a long path is never cut into
     // the name of another file.
@@ -94,4 +92,16 @@ extern "C" QENT_EXPORT int32_t QENT_CDECL QentSetResourceDefault(const char* res
     // Written back also when nothing changed, so that every line ends in CR LF afterwards.
     if (!qent::RewriteHeldFile(*file, oldBytes, newBytes)) return -1;
     return changed ? 1 : 0;
+}
+
+}  // namespace qent
+
+// Nothing may escape to the caller: a file that cannot be held in memory is one that cannot be
+// read, and it is left as it was.
+extern "C" QENT_EXPORT int32_t QENT_CDECL QentSetResourceDefault(const char* resourceDir, const char* resourceName) {
+    try {
+        return qent::SetResourceDefault(resourceDir, resourceName);
+    } catch (...) {
+        return -1;
+    }
 }

@@ -29,6 +29,11 @@ extern ResourceDefaultRow ResourceDefaultTable[kResourceDefaultRows];
 // `changed` tells whether a setting line was replaced or added.
 std::string ForceResourceDefaults(std::string_view oldText, unsigned codePage, bool& changed);
 
+// QentSetResourceDefault, for the hook run, which tells why a file could not be worked on: a file
+// too large to be held throws std::length_error and memory that runs short std::bad_alloc, both
+// before anything is written. The export gives -1 for them.
+int32_t SetResourceDefault(const char* resourceDir, const char* resourceName);
+
 }  // namespace qent
 
 #endif

@@ -47,9 +47,10 @@ std::optional<int32_t> IntervalNumber(std::string_view value) {
     return static_cast<int32_t>(number);
 }
 
-TaskFinding CheckTaskText(std::string_view text, std::string_view processorType) {
+namespace {
+
+TaskFinding CheckTaskLines(text::LineReader& lines, std::string_view processorType) {
     const int32_t unit = TaskTimeUnit(processorType);
-    text::LineReader lines(text, text::kLineBufferBytes);
     std::string_view line;
     while (lines.Next(line)) {
         const auto [key, value] = text::FirstFields<2>(line, kFieldSeparators);
@@ -61,17 +62,26 @@ TaskFinding CheckTaskText(std::string_view text, std::string_view processorType)
     return TaskFinding{};
 }
 
+}  // namespace
+
+TaskFinding CheckTaskText(std::string_view text, std::string_view processorType) {
+    text::LineReader lines(text, text::kLineBufferBytes, text::TextEnd::kCtrlZ);
+    return CheckTaskLines(lines, processorType);
+}
+
 int32_t CheckTaskInterval(int32_t languageId, const char* resourceDir, const char* resourceName, const char* taskName,
                           const char* processorType) {
     if (resourceDir == nullptr || resourceName == nullptr || taskName == nullptr) return -1;
     const std::string path = text::TaskSettingsPath(resourceDir, taskName);
-    const std::optional<std::string> content = platform::ReadWholeFile(path);
-    if (!content) {
+    std::optional<platform::InputFile> file = platform::InputFile::Open(path);
+    if (!file) {
         ReportError(0, kFileOpenError, path.c_str());
         return -1;
     }
     const char* const type = processorType != nullptr ? processorType : "";
-    const TaskFinding finding = CheckTaskText(*content, type);
+    // A line at a time, as a text-mode read with the 2048-byte line buffer reads the file.
+    text::LineReader lines(*file, text::kLineBufferBytes, text::TextEnd::kCtrlZ);
+    const TaskFinding finding = CheckTaskLines(lines, type);
     if (finding.messageDue)
         ReportError(0, languageId == kJapanese ? kIntervalMessageJapanese : kIntervalMessageEnglish, type, finding.unit,
                     resourceName, taskName);

@@ -25,13 +25,15 @@ int32_t TaskTimeUnit(std::string_view processorType);
 std::optional<int32_t> IntervalNumber(std::string_view value);
 
 // Goes through the lines of a task settings file as the check reads them (2047 characters a line,
-// key and value the first two fields) and stops at a "TYPE" line that is not "CYCLIC" or at the
-// first interval that is not a multiple of the unit.
+// key and value the first two fields, the text ending at a Ctrl-Z byte) and stops at a "TYPE" line
+// that is not "CYCLIC" or at the first interval that is not a multiple of the unit.
 TaskFinding CheckTaskText(std::string_view text, std::string_view processorType);
 
 // Checks `<resourceDir>\<taskName>.set` and sends the interval message in the language that
 // `languageId` selects (0x0411 Japanese, otherwise English). 0 when the file was read; -1 when an
-// argument is null, or when the file cannot be read ("FileOpenError (%s)" is then reported).
+// argument is null, or when the file cannot be opened ("FileOpenError (%s)" is then reported). The
+// file is read a line at a time, so its size makes no difference to the memory taken. Memory that
+// runs short throws std::bad_alloc.
 int32_t CheckTaskInterval(int32_t languageId, const char* resourceDir, const char* resourceName, const char* taskName,
                           const char* processorType);
 
