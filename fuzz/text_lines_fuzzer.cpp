@@ -4,9 +4,11 @@
 // Properties of the line reader: the lines and the line ends between them give back the whole text
 // in order; a line holds no line feed; a CR LF pair is never split; with a buffer, a line and its
 // line end fit it, and a line without a line end before the end of the text filled it; rewinding
-// gives the same lines. Properties of the tokenizer: the text up to its first NUL is exactly
+// gives the same lines; read from a source a piece at a time, with or without the Ctrl-Z end, the
+// lines are those of the text in memory. Properties of the tokenizer: the text up to its first NUL is exactly
 // separators, fields and separators; fields are non-empty and hold no separator; FirstFields
 // gives the first fields the tokenizer gives.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -84,6 +86,47 @@ void CheckLines(std::string_view text, size_t bufferBytes) {
     QENT_FUZZ_CHECK(!reader.Next(line));
 }
 
+// The text in pieces of `piece` bytes, as a file is read.
+class PieceSource final : public qent::text::ByteSource {
+public:
+    PieceSource(std::string_view text, size_t piece) : text_(text), piece_(piece) {}
+    long long Read(char* buffer, size_t size) override {
+        const size_t count = std::min({size, piece_, text_.size() - position_});
+        text_.copy(buffer, count, position_);
+        position_ += count;
+        return static_cast<long long>(count);
+    }
+    bool Rewind() override {
+        position_ = 0;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    size_t piece_;
+    size_t position_ = 0;
+};
+
+// Read a piece at a time, text mode or not, the lines are those of the text in memory.
+void CheckStreamedLines(std::string_view text, size_t bufferBytes, size_t piece) {
+    for (const qent::text::TextEnd end : {qent::text::TextEnd::kLastByte, qent::text::TextEnd::kCtrlZ}) {
+        LineReader whole(text, bufferBytes, end);
+        PieceSource source(text, piece);
+        LineReader streamed(source, bufferBytes, end);
+        std::string_view expected;
+        std::string_view line;
+        for (int pass = 0; pass < 2; ++pass) {
+            while (whole.Next(expected)) {
+                QENT_FUZZ_CHECK(streamed.Next(line));
+                QENT_FUZZ_CHECK(line == expected);
+            }
+            QENT_FUZZ_CHECK(!streamed.Next(line));
+            QENT_FUZZ_CHECK(!streamed.Failed());
+            QENT_FUZZ_CHECK(whole.Rewind() && streamed.Rewind());
+        }
+    }
+}
+
 void CheckFields(std::string_view text, std::string_view separators) {
     const std::string_view cString = text.substr(0, text.find('\0'));
     Tokenizer tokens(text, separators);
@@ -117,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t choice = data[0];
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     CheckLines(text, BufferBytes(choice));
+    if (BufferBytes(choice) != 0) CheckStreamedLines(text, BufferBytes(choice), 1 + choice % 5 * 997);
     CheckFields(text, kSeparatorSets[(choice >> 6) % kSeparatorSets.size()]);
     return 0;
 }
