@@ -223,6 +223,12 @@ max_rss wine-idle timeout 600 "$WIN/wine-run" "$HOOK_WIN" $HOOK_VERB --ini "$(wi
 max_rss wine-run timeout 1200 "$WIN/wine-run" "$HOOK_WIN" $HOOK_VERB --ini "$W\\Plant.ini" --nodes "$W\\nodes.txt" \
     --project "$W\\project"
 
+# ---- Peak memory against the size of the node list --------------------------------------------
+log "== peak memory of runs over node lists of 1 MB and 1 GB"
+use_project small
+wine_services
+"$ROOT/bench/node_list_memory.sh" "$NATIVE" "$WIN" "$DATA" "$RESULTS"
+
 # ---- Micro-benchmarks (native) ---------------------------------------------------------------
 log "== micro-benchmarks"
 (cd "$DATA" && "$NATIVE/bin/qent_micro_benchmarks" --benchmark_format=csv \

@@ -88,6 +88,14 @@ echo "| QentSetResourceDefault, one call: 100 000 lines | $(call_us native Lines
 echo "| QentSetResourceDefault, 100 000 / 1 000 lines | $N_DEF× | $W_DEF× | ≤ 110 | $(verdict "$N_DEF <= 110") | $(verdict "$W_DEF <= 110") |"
 echo "| peak memory of the large run beyond the process's start | $N_MEM MiB ($(kib native-run) − $(kib native-idle) KiB)" \
     "| $W_MEM MiB ($(kib wine-run) − $(kib wine-idle) KiB) | < 16 MiB | $(verdict "$N_MEM < 16") | $(verdict "$W_MEM < 16") |"
+if [ -f "$RESULTS/node-list-memory" ]; then
+    nl() { awk -v key="$1" '$1 == key { print $2 }' "$RESULTS/node-list-memory"; }
+    nl_cell() { printf '%s / %s KiB (%s MiB)' "$(nl "$1-1MB")" "$(nl "$1-1GB")" \
+        "$(awk "BEGIN { printf \"%+.2f\", ($(nl "$1-1GB") - $(nl "$1-1MB")) / 1024 }")"; }
+    nl_met() { verdict "$(nl "$1-1GB") - $(nl "$1-1MB") < 1024"; }
+    echo "| peak memory of a run, node list of 1 MB / 1 GB ($(nl lines-1MB) / $(nl lines-1GB) lines)" \
+        "| $(nl_cell native) | $(nl_cell wine) | 1 GB within 1 MiB of 1 MB | $(nl_met native) | $(nl_met wine) |"
+fi
 echo "| line reader, node list (2 048-byte lines) | $(throughput BM_LineReaderNodeList) | | | | |"
 echo "| line reader, settings file (lines of any length) | $(throughput BM_LineReaderSettingsFile) | | | | |"
 echo "| tokenizer, node list lines | $(throughput BM_TokenizerNodeList) | | | | |"
