@@ -115,6 +115,7 @@ const LogEntry kChecking = Entry("0", "0x0", "101", "Checking Brenvik online mod
 const LogEntry kOnlineSaid =
     Entry("0", "0x0", "147", "Brenvik is now in online mode. So skip executing the specified command.");
 const char* const kPlainCommandLine = "QentBvkDdeC.exe -p \"C:\\Proj\" -c \"OnlineSwitch Request\"";
+const std::string kLongArgument = "C:\\" + std::string(3000, 'y');
 
 LogEntry Started(const std::string& commandLine) {
     return Entry("0", "0x0", "117", "CreateProcess(" + commandLine + ") succeeded.");
@@ -252,6 +253,19 @@ TEST_F(OnlineModeQuery, AMissingArgumentStartsNothingAndLogsNothing) {
     EXPECT_FALSE(RecordedArguments().has_value());
 }
 
+// A log message holds 2047 bytes: a long command line is cut so that what follows it stays.
+TEST_F(OnlineModeQuery, ALongArgumentReachesTheProgramWholeAndIsCutInTheLogBeforeItsEnd) {
+    const std::string argument = "C:\\" + std::string(3000, 'x');
+    EXPECT_EQ(QentChkBvkOnlineMode(argument.c_str()), 2);
+    EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{"-p", argument, "-c", "OnlineSwitch Request"}));
+    const std::vector<LogEntry> entries = LogEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    const std::string head = "CreateProcess(";
+    const std::string tail = ") succeeded.";
+    EXPECT_EQ(entries[1].message,
+              head + QueryCommandLine(argument).substr(0, 2047 - head.size() - tail.size()) + tail);
+}
+
 TEST_F(OnlineModeQuery, EveryCallWritesItsOwnEntries) {
     EXPECT_EQ(QentChkBvkOnlineMode("C:\\Proj"), 2);
     EXPECT_EQ(QentChkBvkOnlineMode("C:\\Other"), 2);
@@ -288,15 +302,20 @@ TEST_F(OnlineModeQuery, AQueryProgramNotFoundIsNotStartedAndAPlantedOneNeverRuns
     ASSERT_TRUE(run->Wait());
     EXPECT_EQ(run->ExitCode(), std::optional<uint32_t>(0));
 
-    EXPECT_EQ(LogEntries(), (std::vector<LogEntry>{kChecking, Entry("1", "0x90002", "121",
-                                                                    std::string("CreateProcess(") + kPlainCommandLine +
-                                                                        ") failed (code = 0x2)")}));
+    // The second call's command line is too long for a log message: it is cut, the code is kept.
+    const std::string failed = ") failed (code = 0x2)";
+    const std::string longLine = std::string("CreateProcess(") + QueryCommandLine(kLongArgument);
+    EXPECT_EQ(LogEntries(),
+              (std::vector<LogEntry>{
+                  kChecking, Entry("1", "0x90002", "121", std::string("CreateProcess(") + kPlainCommandLine + failed),
+                  kChecking, Entry("1", "0x90002", "121", longLine.substr(0, 2047 - failed.size()) + failed)}));
     EXPECT_FALSE(RecordedArguments().has_value()) << "the planted program ran";
 }
 
 TEST(OnlineModeQueryInACopy, AnswersNotOnlineWithoutAQueryProgram) {
     if (std::getenv("QENT_TEST_IN_COPY") == nullptr) GTEST_SKIP() << "runs in a copy of the test program";
     EXPECT_EQ(QentChkBvkOnlineMode("C:\\Proj"), 2);
+    EXPECT_EQ(QentChkBvkOnlineMode(kLongArgument.c_str()), 2);
 }
 
 }  // namespace

@@ -165,6 +165,15 @@ TEST_F(Project, WhenMemoryRunsShortEveryExportAnswersAndTheRunGoesOn) {
     std::optional<std::vector<std::string>> typesOfTheBigIni;
     std::vector<std::string> run;
     int32_t storeRead = 0;
+    // Texts that the exports would have to copy, larger than the memory left.
+    const std::string longText(kBeyondMemoryLeft, 'x');
+    const std::string argumentString = "NODES=" + longText;
+    const std::string pathWithMarker = longText + "\\C\\Conf1\\R";
+    test::ScopedEnvironmentVariable log("QENT_SYSLOG", dir_.File("EngSystem.log"));
+    int32_t online = 0;
+    int32_t projectPath = 0;
+    CString project("<untouched>");
+    bool argumentFound = true;
     {
         test::ScarceMemory scarce(kMemoryLeft);
         if (!scarce.Active()) GTEST_SKIP() << "the sanitizer's allocator ends the process where an allocation fails";
@@ -173,6 +182,9 @@ TEST_F(Project, WhenMemoryRunsShortEveryExportAnswersAndTheRunGoesOn) {
         target = QentGetIoTarget(Settings().c_str(), found);
         typesOfTheBigIni = ReadProcessorTypes(bigIni);
         run = Run();
+        online = QentChkBvkOnlineMode(longText.c_str());
+        projectPath = QentGetProjectPath("Conf1", pathWithMarker.c_str(), project);
+        argumentFound = !QentGetParamFromBrenvikHookArg(argumentString.c_str(), "NODES").IsEmpty();
 #ifndef _WIN32
         test::ScopedEnvironmentVariable machine("QENT_MACHINE_SETTINGS", store);
         CString value;
@@ -185,6 +197,10 @@ TEST_F(Project, WhenMemoryRunsShortEveryExportAnswersAndTheRunGoesOn) {
     // The node list and the task file take no more memory for their size.
     EXPECT_EQ(run, (std::vector<std::string>{"error: OutOfMemory (" + RunPath("ResA.SET") + ")", kMissingTarget,
                                              kIntervalBroken}));
+    EXPECT_EQ(online, 2);
+    EXPECT_EQ(projectPath, -1);
+    EXPECT_EQ(std::string(project.GetString()), "<untouched>");
+    EXPECT_FALSE(argumentFound);
     EXPECT_EQ(FileSize(Settings()), kBeyondMemoryLeft);
     EXPECT_EQ(ReadAt(Settings(), 0, 10), "RESOURCE\r\n");
 #ifndef _WIN32

@@ -167,6 +167,16 @@ TEST(LineReaderFromASource, AFailedReadEndsTheLines) {
     EXPECT_EQ(ReadSource(reader), Lines{});
 }
 
+TEST(CharacterPrefix, CutsBetweenCharacters) {
+    // 0x95 0x5C is one character of code page 932, two of code page 1252.
+    const std::string text = "ab\x95\x5C" "c";
+    EXPECT_EQ(CharacterPrefix(text, 3, 932), "ab");
+    EXPECT_EQ(CharacterPrefix(text, 4, 932), "ab\x95\x5C");
+    EXPECT_EQ(CharacterPrefix(text, 3, 1252), "ab\x95");
+    EXPECT_EQ(CharacterPrefix(text, 0, 932), "");
+    EXPECT_EQ(CharacterPrefix(text, 99, 932), text);
+}
+
 std::vector<std::string> Fields(std::string_view text, std::string_view separators) {
     std::vector<std::string> fields;
     Tokenizer tokens(text, separators);
