@@ -69,9 +69,9 @@ int32_t QentEnglogCommonlibSysLog(int32_t level, int32_t component, uint32_t err
 #pragma GCC diagnostic pop
         }
         if (!path.empty()) {
-            const std::string entry = qent::englib::SysLogEntry(qent::englib::CurrentLocalTime(), level, component,
-                                                                errorCode, source != nullptr ? source : "", line,
-                                                                message);
+            const std::string entry =
+                qent::englib::SysLogEntry(qent::englib::CurrentLocalTime(), level, component, errorCode,
+                                          source != nullptr ? source : "", line, message);
             result = qent::platform::AppendToFile(path, entry) ? 0 : -1;
         }
     } catch (...) {

@@ -5,9 +5,9 @@
 // in order; a line holds no line feed; a CR LF pair is never split; with a buffer, a line and its
 // line end fit it, and a line without a line end before the end of the text filled it; rewinding
 // gives the same lines; read from a source a piece at a time, with or without the Ctrl-Z end, the
-// lines are those of the text in memory. Properties of the tokenizer: the text up to its first NUL is exactly
-// separators, fields and separators; fields are non-empty and hold no separator; FirstFields
-// gives the first fields the tokenizer gives.
+// lines are those of the text in memory. Properties of the tokenizer: the text up to its first NUL
+// is exactly separators, fields and separators; fields are non-empty and hold no separator;
+// FirstFields gives the first fields the tokenizer gives.
 #include <algorithm>
 #include <array>
 #include <cstddef>

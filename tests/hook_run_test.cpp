@@ -508,10 +508,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {Forced("ResA"), MissingTarget("ResA")}},
         NodesCase{"a NUL ends the line", "CONFIGURATION,1,Conf1\n" + std::string("RESOURCE,2,ResA\0,TypeA\n", 23), {}},
         // What follows a Ctrl-Z is never read, in either pass: ResB gets no actions and no task is examined.
-        NodesCase{"a Ctrl-Z ends the list",
-                  "CONFIGURATION,1,Conf1\nRESOURCE,2,ResA,TypeA\x1A,TypeZ\nRESOURCE,2,ResB,TypeA\nTASK,3,TaskB1,x,TypeA\n",
-                  {Forced("ResA"), MissingTarget("ResA")}},
-        NodesCase{"a Ctrl-Z at the start leaves nothing", "\x1A" "CONFIGURATION,1,Conf1\nRESOURCE,2,ResA,TypeA\n", {}},
+        NodesCase{
+            "a Ctrl-Z ends the list",
+            "CONFIGURATION,1,Conf1\nRESOURCE,2,ResA,TypeA\x1A,TypeZ\nRESOURCE,2,ResB,TypeA\nTASK,3,TaskB1,x,TypeA\n",
+            {Forced("ResA"), MissingTarget("ResA")}},
+        NodesCase{"a Ctrl-Z at the start leaves nothing",
+                  "\x1A"
+                  "CONFIGURATION,1,Conf1\nRESOURCE,2,ResA,TypeA\n",
+                  {}},
         NodesCase{"binary garbage, then real lines",
                   Garbage() + "\nCONFIGURATION,1,Conf1\nRESOURCE,2,ResA,TypeA\nTASK,3,TaskA1,x,QZR_B\n",
                   {Forced("ResA"), MissingTarget("ResA")}}));

@@ -262,8 +262,7 @@ TEST_F(OnlineModeQuery, ALongArgumentReachesTheProgramWholeAndIsCutInTheLogBefor
     ASSERT_EQ(entries.size(), 2u);
     const std::string head = "CreateProcess(";
     const std::string tail = ") succeeded.";
-    EXPECT_EQ(entries[1].message,
-              head + QueryCommandLine(argument).substr(0, 2047 - head.size() - tail.size()) + tail);
+    EXPECT_EQ(entries[1].message, head + QueryCommandLine(argument).substr(0, 2047 - head.size() - tail.size()) + tail);
 }
 
 TEST_F(OnlineModeQuery, EveryCallWritesItsOwnEntries) {

@@ -78,8 +78,7 @@ protected:
 
     std::vector<std::string> Run() {
         test::ClearMessages();
-        const std::string arguments =
-            "INIFILE=\"" + ini_ + "\" NODES=\"" + nodes_ + "\" PROJECT=\"" + project_ + "\"";
+        const std::string arguments = "INIFILE=\"" + ini_ + "\" NODES=\"" + nodes_ + "\" PROJECT=\"" + project_ + "\"";
         QentHandleResource(test::Widen(arguments).c_str(), 0x0409, &test::RecordProgress, &test::RecordError);
         return RecordedLines();
     }
@@ -245,7 +244,9 @@ public:
 #endif
         }
     }
-    const std::optional<std::string>& Path() const { return path_; }
+    const std::optional<std::string>& Path() const {
+        return path_;
+    }
 
 private:
     std::optional<test::Fifo> fifo_;

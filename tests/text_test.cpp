@@ -81,11 +81,19 @@ TEST(LineReader, TextModeEndsAtCtrlZ) {
     };
     // As the C runtime's text mode reads a file under Wine: nothing after the Ctrl-Z, a CR before it
     // stays a CR, and a Ctrl-Z at the start leaves no line at all.
-    const Case cases[] = {{"abc\x1A" "def\nghi\n", {"abc"}},
-                          {"abc\n\x1A" "def\n", {"abc"}},
-                          {"abc\r\x1A" "def\n", {"abc\r"}},
+    const Case cases[] = {{"abc\x1A"
+                           "def\nghi\n",
+                           {"abc"}},
+                          {"abc\n\x1A"
+                           "def\n",
+                           {"abc"}},
+                          {"abc\r\x1A"
+                           "def\n",
+                           {"abc\r"}},
                           {"abc\r\n\x1A", {"abc"}},
-                          {"\x1A" "abc\n", {}},
+                          {"\x1A"
+                           "abc\n",
+                           {}},
                           {"no end mark\n", {"no end mark"}}};
     for (const Case& c : cases) {
         Lines lines;
@@ -94,7 +102,12 @@ TEST(LineReader, TextModeEndsAtCtrlZ) {
         while (reader.Next(line)) lines.emplace_back(line);
         EXPECT_EQ(lines, c.lines) << c.text;
     }
-    EXPECT_EQ(ReadLines("a\x1A" "b\n", 0), (Lines{"a\x1A" "b"})) << "only text mode knows the end mark";
+    EXPECT_EQ(ReadLines("a\x1A"
+                        "b\n",
+                        0),
+              (Lines{"a\x1A"
+                     "b"}))
+        << "only text mode knows the end mark";
 }
 
 // A source that gives its text in pieces of at most `piece` bytes, and fails a read on demand.
@@ -169,7 +182,9 @@ TEST(LineReaderFromASource, AFailedReadEndsTheLines) {
 
 TEST(CharacterPrefix, CutsBetweenCharacters) {
     // 0x95 0x5C is one character of code page 932, two of code page 1252.
-    const std::string text = "ab\x95\x5C" "c";
+    const std::string text =
+        "ab\x95\x5C"
+        "c";
     EXPECT_EQ(CharacterPrefix(text, 3, 932), "ab");
     EXPECT_EQ(CharacterPrefix(text, 4, 932), "ab\x95\x5C");
     EXPECT_EQ(CharacterPrefix(text, 3, 1252), "ab\x95");

@@ -47,7 +47,8 @@ bool ReadFromDescriptor(int fd, std::string& content) {
     content.clear();
     struct stat status;
     if (::fstat(fd, &status) == 0) {
-        if (static_cast<uint64_t>(status.st_size) > kLargestWholeFile) throw std::length_error("file too large to hold");
+        if (static_cast<uint64_t>(status.st_size) > kLargestWholeFile)
+            throw std::length_error("file too large to hold");
         content.reserve(static_cast<size_t>(status.st_size));
     }
     char chunk[65536];

@@ -62,9 +62,8 @@ std::string ReadAt(const std::string& path, uint64_t offset, size_t count) {
 Fifo::Fifo(const std::string&) {
     static std::atomic<unsigned> counter{0};
     path_ = "\\\\.\\pipe\\qent-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
-    handle_ = reinterpret_cast<intptr_t>(CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_DUPLEX,
-                                                          PIPE_TYPE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES, 4096,
-                                                          4096, 0, nullptr));
+    handle_ = reinterpret_cast<intptr_t>(CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                                          PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr));
 }
 
 Fifo::~Fifo() {
