@@ -29,7 +29,8 @@ int32_t QentGetRegValue(QentRegRoot root, const char* subKey, const char* valueN
         if (root == QentLocalMachine) text = qent::platform::ReadMachineValue(subKey, valueName);
         if (root == QentCurrentUser) text = qent::platform::ReadUserValue(subKey, valueName);
         if (!text) return -1;
-        value.SetString(text->data(), text->size());
+        const std::string& found = *text;
+        value.SetString(found.data(), found.size());
         return 0;
     } catch (...) {
         return -1;

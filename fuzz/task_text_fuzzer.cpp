@@ -5,7 +5,8 @@
 // the signed 32-bit range; a finding names the type's unit and an interval it does not divide;
 // reading stops at the first finding, so text after it changes nothing; a non-cyclic TYPE line in
 // front silences the file, a cyclic one changes nothing, and a bad INTERVAL line in front is the
-// finding; CR LF line ends read as LF line ends.
+// finding; CR LF line ends read as LF line ends; the text ends at a Ctrl-Z, so what follows one
+// changes nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -75,5 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TaskFinding first = CheckTaskText("INTERVAL: T#7ms\n" + owned, type);
     QENT_FUZZ_CHECK(first.messageDue && first.unit == unit && first.interval == 7);
     if (text.find('\r') == std::string_view::npos) QENT_FUZZ_CHECK(Same(CheckTaskText(WithCrLf(text), type), finding));
+    QENT_FUZZ_CHECK(Same(CheckTaskText(owned + "\x1A" + "INTERVAL: T#7ms\n", type), finding));
     return 0;
 }

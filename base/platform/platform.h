@@ -156,7 +156,7 @@ public:
 
 private:
     std::string path_;
-    std::unique_ptr<Parsed> parsed_;  // Linux: the file as read at the first call
+    std::unique_ptr<Parsed> parsed_;  // what the first read found: on Linux the parsed file
 };
 
 // One read of ProfileFile(path).

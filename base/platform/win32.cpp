@@ -264,7 +264,10 @@ constexpr char kUnopenableProfile[] = "|";
 
 }  // namespace
 
-struct ProfileFile::Parsed {};
+// Whether the path may be handed to the platform's call, as found at the first read.
+struct ProfileFile::Parsed {
+    bool readable;
+};
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
 
@@ -272,10 +275,12 @@ ProfileFile::~ProfileFile() = default;
 
 uint32_t ProfileFile::GetString(const char* section, const char* key, const char* defaultValue, char* buffer,
                                 uint32_t size) {
-    const std::optional<std::wstring> fullPath = ProfileFullPath(path_);
-    const bool readable = fullPath && OpensAsRegularFile(*fullPath);
+    if (!parsed_) {
+        const std::optional<std::wstring> fullPath = ProfileFullPath(path_);
+        parsed_ = std::make_unique<Parsed>(Parsed{fullPath && OpensAsRegularFile(*fullPath)});
+    }
     return GetPrivateProfileStringA(section, key, defaultValue, buffer, size,
-                                    readable ? path_.c_str() : kUnopenableProfile);
+                                    parsed_->readable ? path_.c_str() : kUnopenableProfile);
 }
 
 uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,

@@ -7,7 +7,7 @@ namespace qent::text {
 namespace {
 constexpr char kCtrlZ = '\x1A';
 // How much of a source is read at once.
-constexpr size_t kPieceBytes = 64 * 1024;
+constexpr size_t kPieceBytes = size_t{64} * 1024;
 }  // namespace
 
 LineReader::LineReader(std::string_view text, size_t bufferBytes, TextEnd end)
