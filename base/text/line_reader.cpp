@@ -22,7 +22,7 @@ void LineReader::Refill() {
     if (source_ == nullptr || sourceDone_) return;
     const size_t left = text_.size() - position_;
     if (left > bufferBytes_) return;
-    std::memmove(buffer_.data(), text_.data() + position_, left);
+    if (left != 0) std::memmove(buffer_.data(), text_.data() + position_, left);
     size_t held = left;
     while (held <= bufferBytes_ && !sourceDone_) {
         const long long got = source_->Read(buffer_.data() + held, buffer_.size() - held);

@@ -54,6 +54,12 @@ void DeliverProgress(const std::string& message) {
 }
 
 // The narrow message, or nothing when there is no heap room for it.
+std::optional<std::string> FormatReport(const char* format, va_list arguments)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 0)))
+#endif
+    ;
+
 std::optional<std::string> FormatReport(const char* format, va_list arguments) {
     try {
         return text::FormatV(format, arguments);

@@ -31,7 +31,7 @@ public:
 
 private:
     std::string path_;
-    intptr_t handle_ = -1;
+    [[maybe_unused]] intptr_t handle_ = -1;  // Windows: the pipe
 };
 
 // A device that reads as endless zero bytes or as nothing: /dev/zero, or Windows' NUL.
@@ -50,8 +50,8 @@ public:
 
 private:
     bool active_ = false;
-    uint64_t oldLimit_ = 0;
-    void* reserved_ = nullptr;  // Windows: the list of reservations
+    [[maybe_unused]] uint64_t oldLimit_ = 0;     // Linux: the limit to restore
+    [[maybe_unused]] void* reserved_ = nullptr;  // Windows: the list of reservations
 };
 
 }  // namespace qent::test

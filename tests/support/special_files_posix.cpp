@@ -26,6 +26,7 @@ bool WriteAt(int fd, const std::string& bytes, off_t offset) {
     return ::pwrite(fd, bytes.data(), bytes.size(), offset) == static_cast<ssize_t>(bytes.size());
 }
 
+#if !defined(QENT_TEST_ADDRESS_SANITIZER)
 // The address space the process takes now, from /proc/self/statm (in pages).
 uint64_t AddressSpaceInUse() {
     std::ifstream statm("/proc/self/statm");
@@ -33,6 +34,7 @@ uint64_t AddressSpaceInUse() {
     statm >> pages;
     return pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
 }
+#endif
 
 }  // namespace
 
