@@ -52,10 +52,13 @@ if(WIN32)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
     set(mingw ${QENT_IMPORT_LIBRARY_DIR}/${name}.dll.a)
     set(msvc ${QENT_IMPORT_LIBRARY_DIR}/${name}.lib)
+    # dlltool names the library's members and symbols after the output path: a bare name keeps
+    # the build folder's path out of them.
     add_custom_command(OUTPUT ${mingw} ${msvc}
-                       COMMAND ${QENT_DLLTOOL} -d ${imports} -l ${mingw}
-                       COMMAND ${QENT_LLVM_DLLTOOL} -m i386 -d ${imports} -l ${msvc}
-                       DEPENDS ${imports} COMMENT "Making the import libraries of ${name}.dll")
+                       COMMAND ${QENT_DLLTOOL} -d ${name}.imports.def -l ${name}.dll.a
+                       COMMAND ${QENT_LLVM_DLLTOOL} -m i386 -d ${name}.imports.def -l ${name}.lib
+                       DEPENDS ${imports} WORKING_DIRECTORY ${QENT_IMPORT_LIBRARY_DIR}
+                       COMMENT "Making the import libraries of ${name}.dll")
     list(APPEND QENT_IMPORT_LIBRARIES ${mingw} ${msvc})
   endforeach()
   add_custom_target(qent_import_libraries ALL DEPENDS ${QENT_IMPORT_LIBRARIES})
