@@ -35,7 +35,7 @@ cp -R "$ROOT/examples/tool" "$WORK/tool"
 # unpack ARCHIVE: into a new folder of its own; prints the package's folder
 unpack() {
   local archive=$1 into name
-  into=$(mktemp -d "$WORK/unpacked.XXXXXX")
+  into=$(mktemp -d "$WORK/unpacked here.XXXXXX")  # a blank in the path, as in "Program Files"
   case $archive in
     *.zip) unzip -q "$archive" -d "$into"; name=$(basename "$archive" .zip) ;;
     *.tar.gz) tar -xzf "$archive" -C "$into"; name=$(basename "$archive" .tar.gz) ;;
