@@ -37,9 +37,9 @@ LocalTimestamp CurrentLocalTime() {
 std::string SysLogEntry(const LocalTimestamp& time, int32_t level, int32_t component, uint32_t errorCode,
                         std::string_view source, int32_t line, std::string_view message) {
     char head[96];
-    std::snprintf(head, sizeof head, "%04d-%02d-%02d %02d:%02d:%02d.%03d\t%" PRId32 "\t%" PRId32 "\t0x%" PRIx32 "\t",
-                  time.year, time.month, time.day, time.hour, time.minute, time.second, time.millisecond, level,
-                  component, errorCode);
+    (void)std::snprintf(
+        head, sizeof head, "%04d-%02d-%02d %02d:%02d:%02d.%03d\t%" PRId32 "\t%" PRId32 "\t0x%" PRIx32 "\t", time.year,
+        time.month, time.day, time.hour, time.minute, time.second, time.millisecond, level, component, errorCode);
     std::string entry = head;
     AppendOnOneLine(entry, source);
     entry += '\t';

@@ -64,7 +64,7 @@ std::vector<std::string> Lines(const std::string& content) {
 std::string LocalMinute() {
     const std::time_t now = std::time(nullptr);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", std::localtime(&now));
+    (void)std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", std::localtime(&now));
     return text;
 }
 

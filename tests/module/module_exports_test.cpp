@@ -238,6 +238,7 @@ TEST_F(LoadedModule, QueriesOnASecondThreadDuringAHookRunChangeNothingInIt) {
     EXPECT_FALSE(onFirstMessage) << "no message came";
 
     std::vector<std::string> expected;
+    expected.reserve(reference.size());
     for (const std::string& line : reference) expected.push_back(Replaced(line, quiet, busy));
     EXPECT_EQ(RecordedLines(), expected);
     EXPECT_EQ(ReadBytes(Join(busy, "C\\Conf1\\R\\ResA\\ResA.SET")),

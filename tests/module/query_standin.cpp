@@ -13,8 +13,8 @@ void Record(const char* variable, const std::string& text) {
     const char* path = std::getenv(variable);
     if (path == nullptr || path[0] == '\0') return;
     if (std::FILE* file = std::fopen(path, "wb")) {
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
+        (void)std::fwrite(text.data(), 1, text.size(), file);
+        (void)std::fclose(file);
     }
 }
 
