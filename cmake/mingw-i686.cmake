@@ -12,3 +12,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Tests run under Wine through a wrapper that keeps a prefix of the build's own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+# The packages strip the binaries and keep their debug information apart with these.
+set(CMAKE_OBJCOPY ${QENT_CROSS_PREFIX}-objcopy)
+set(CMAKE_STRIP ${QENT_CROSS_PREFIX}-strip)

@@ -94,6 +94,11 @@ fs::path TestProgramFolder() {
     return fs::path(platform::HostProgramPath()).parent_path();
 }
 
+// The product's folder, beside the test programs' own; the query program is never in it.
+fs::path ProductFolder() {
+    return TestProgramFolder().parent_path() / "bin";
+}
+
 struct LogEntry {
     std::string level, component, errorCode, source, line, message;
     bool operator==(const LogEntry& other) const {
@@ -282,7 +287,8 @@ TEST_F(OnlineModeQuery, AQueryProgramNotFoundIsNotStartedAndAPlantedOneNeverRuns
     for (const fs::path& folder : {copyFolder, plantedFolder, emptyFolder}) fs::create_directories(folder);
     const fs::path self = platform::HostProgramPath();
     fs::copy_file(self, copyFolder / self.filename());
-    for (const fs::directory_entry& file : fs::directory_iterator(TestProgramFolder()))
+    // The copy imports the engineering library, which it finds in its own folder.
+    for (const fs::directory_entry& file : fs::directory_iterator(ProductFolder()))
         if (file.path().filename().string().find("QentEngCommonLib") != std::string::npos)
             fs::copy_file(file.path(), copyFolder / file.path().filename());
     fs::copy_file(TestProgramFolder() / kQueryProgram, plantedFolder / kQueryProgram);

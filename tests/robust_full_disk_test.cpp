@@ -22,7 +22,7 @@ using test::ReadBytes;
 using test::TinyDisk;
 using test::WriteBytes;
 
-constexpr size_t kDiskBytes = 64 * 1024;
+constexpr size_t kDiskBytes = size_t{64} * 1024;
 constexpr size_t kPageBytes = 4096;  // a tmpfs gives a file whole pages
 
 size_t Pages(const std::string& text) {

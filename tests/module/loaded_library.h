@@ -28,7 +28,7 @@ private:
     std::string error_;
 };
 
-// The library of this build, beside the test program.
+// The library of this build, in the product's folder bin/ beside the test programs' own folder.
 std::string BuiltLibraryPath();
 
 // The hook's exported name: decorated on Windows, where it uses the stdcall convention.

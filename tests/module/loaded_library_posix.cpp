@@ -25,7 +25,7 @@ void LoadedLibrary::Unload() {
 
 std::string BuiltLibraryPath() {
     const std::string program = platform::HostProgramPath();
-    return program.substr(0, program.find_last_of('/') + 1) + "libQentHandleResource.so";
+    return program.substr(0, program.find_last_of('/') + 1) + "../bin/libQentHandleResource.so";
 }
 
 }  // namespace qent::test

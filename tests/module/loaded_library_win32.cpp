@@ -27,7 +27,7 @@ void LoadedLibrary::Unload() {
 
 std::string BuiltLibraryPath() {
     const std::string program = platform::HostProgramPath();
-    return program.substr(0, program.find_last_of("\\/") + 1) + "QentHandleResource.dll";
+    return program.substr(0, program.find_last_of("\\/") + 1) + "..\\bin\\QentHandleResource.dll";
 }
 
 }  // namespace qent::test

@@ -1,4 +1,4 @@
-// The DLL's image as Windows sees it: its export directory, its version and manifest resources.
+// The DLLs' images as Windows sees them: the export directory, the version and manifest resources.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "loaded_library.h"
+#include "qent_version.h"
 
 namespace qent::test {
 namespace {
@@ -67,52 +68,61 @@ std::vector<BYTE> VersionInfo(const std::string& path) {
     return info;
 }
 
+// Both DLLs carry the project's version in a version resource of the same form.
 TEST(ModuleImage, VersionResourceHoldsTheFixedPartAndEveryString) {
-    std::vector<BYTE> info = VersionInfo(BuiltLibraryPath());
-    ASSERT_FALSE(info.empty());
+    const std::string folder = BuiltLibraryPath().substr(0, BuiltLibraryPath().find_last_of('\\') + 1);
+    for (const char* module : {"QentHandleResource", "QentEngCommonLib"}) {
+        SCOPED_TRACE(module);
+        std::vector<BYTE> info = VersionInfo(folder + module + ".dll");
+        ASSERT_FALSE(info.empty());
 
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT length = 0;
-    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-    ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
-    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
-    EXPECT_EQ(fixed->dwFileFlagsMask, 0x3Fu);
-    EXPECT_EQ(fixed->dwFileFlags, 0u);
-    EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
-    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
-    EXPECT_EQ(fixed->dwFileSubtype, 0u);
-    EXPECT_EQ(fixed->dwFileDateMS, 0u);
-    EXPECT_EQ(fixed->dwFileDateLS, 0u);
+        VS_FIXEDFILEINFO* fixed = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+        ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+        EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+        const DWORD versionMS = MAKELONG(QENT_VERSION_MINOR, QENT_VERSION_MAJOR);
+        const DWORD versionLS = MAKELONG(QENT_VERSION_REVISION, QENT_VERSION_BUILD);
+        EXPECT_EQ(fixed->dwFileVersionMS, versionMS);
+        EXPECT_EQ(fixed->dwFileVersionLS, versionLS);
+        EXPECT_EQ(fixed->dwProductVersionMS, versionMS);
+        EXPECT_EQ(fixed->dwProductVersionLS, versionLS);
+        EXPECT_EQ(fixed->dwFileFlagsMask, 0x3Fu);
+        EXPECT_EQ(fixed->dwFileFlags, 0u);
+        EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
+        EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+        EXPECT_EQ(fixed->dwFileSubtype, 0u);
+        EXPECT_EQ(fixed->dwFileDateMS, 0u);
+        EXPECT_EQ(fixed->dwFileDateLS, 0u);
 
-    WORD* translation = nullptr;
-    ASSERT_TRUE(
-        VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
-    ASSERT_EQ(length, 4u);
-    EXPECT_EQ(translation[0], 0x0411);
-    EXPECT_EQ(translation[1], 0x04B0);
+        WORD* translation = nullptr;
+        ASSERT_TRUE(
+            VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
+        ASSERT_EQ(length, 4u);
+        EXPECT_EQ(translation[0], 0x0411);
+        EXPECT_EQ(translation[1], 0x04B0);
 
-    const struct {
-        const char* name;
-        const char* value;
-    } strings[] = {
-        {"CompanyName", ""},
-        {"FileDescription", "QentHandleResource DLL"},
-        {"FileVersion", "1, 0, 0, 1"},
-        {"InternalName", "QentHandleResource"},
-        {"LegalTrademarks", ""},
-        {"OriginalFilename", "QentHandleResource.DLL"},
-        {"ProductVersion", "1, 0, 0, 1"},
-    };
-    for (const auto& entry : strings) {
-        char* value = nullptr;
-        const std::string query = std::string("\\StringFileInfo\\041104B0\\") + entry.name;
-        ASSERT_TRUE(VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length))
-            << entry.name;
-        EXPECT_STREQ(value, entry.value) << entry.name;
+        const std::string name = module;
+        // "1, 0, 0, 1": the numbers of the fixed part, as the resource's texts write them.
+        const std::string version = std::to_string(QENT_VERSION_MAJOR) + ", " + std::to_string(QENT_VERSION_MINOR) +
+                                    ", " + std::to_string(QENT_VERSION_BUILD) + ", " +
+                                    std::to_string(QENT_VERSION_REVISION);
+        const struct {
+            const char* name;
+            std::string value;
+        } strings[] = {
+            {"CompanyName", ""},         {"FileDescription", name + " DLL"},
+            {"FileVersion", version},    {"InternalName", name},
+            {"LegalTrademarks", ""},     {"OriginalFilename", name + ".DLL"},
+            {"ProductVersion", version},
+        };
+        for (const auto& entry : strings) {
+            char* value = nullptr;
+            const std::string query = std::string("\\StringFileInfo\\041104B0\\") + entry.name;
+            ASSERT_TRUE(VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length))
+                << entry.name;
+            EXPECT_EQ(std::string(value), entry.value) << entry.name;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 # Runs the command line qent through one scenario on a scratch folder and checks its exit codes
 # and output. Run as: cmake -DQENT=<qent> [-DEMULATOR=<wine-run>] -DSCRATCH=<folder>
-# -DFIXTURES=<tests/fixtures> -DSCENARIO=<name> -P this file.
+# -DFIXTURES=<tests/fixtures> -DSTANDIN_DIR=<folder of the stand-in query program> -DSCENARIO=<name>
+# -P this file.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${SCRATCH}")
@@ -59,11 +60,25 @@ elseif(SCENARIO STREQUAL "project-path")
   qent_expect(EXIT 2 ARGS project-path Cfg1)
 
 elseif(SCENARIO STREQUAL "online-mode")
-  # The stand-in query program lies beside qent; Linux looks for it on PATH.
-  get_filename_component(folder "${QENT}" DIRECTORY)
-  set(ENV{PATH} "${folder}:$ENV{PATH}")
+  # The product's folder holds no query program: qent alone finds none and starts nothing.
+  set(ENV{QENT_STANDIN_RECORD} "${SCRATCH}/arguments.txt")
+  execute_process(COMMAND ${EMULATOR} ${QENT} online-mode "C:\\Proj" OUTPUT_QUIET ERROR_QUIET)
+  file(READ "${SCRATCH}/EngSystem.log" log)
+  if(NOT log MATCHES "CreateProcess\\(QentBvkDdeC.exe [^\n]*\\) failed \\(code = 0x2\\)" OR EXISTS "${SCRATCH}/arguments.txt")
+    message(FATAL_ERROR "qent found a query program without the test programs' folder on PATH:\n${log}")
+  endif()
+  # The stand-in from the test programs' folder on PATH (under Wine, Windows' PATH takes WINEPATH).
+  if(EMULATOR)
+    native_path(standin_dir "${STANDIN_DIR}")
+    set(ENV{WINEPATH} "${standin_dir}")
+  else()
+    set(ENV{PATH} "${STANDIN_DIR}:$ENV{PATH}")
+  endif()
   set(ENV{QENT_STANDIN_EXIT_CODE} 0)
   qent_expect(EXIT 0 OUTPUT "^offline\n$" ARGS online-mode "C:\\Proj")
+  if(NOT EXISTS "${SCRATCH}/arguments.txt")
+    message(FATAL_ERROR "the stand-in on PATH did not run")
+  endif()
   if(EMULATOR)
     set(ENV{QENT_STANDIN_EXIT_CODE} 0x601)
     qent_expect(EXIT 0 OUTPUT "^online\n$" ARGS online-mode "C:\\Proj")
@@ -110,6 +125,16 @@ elseif(SCENARIO STREQUAL "usage")
     qent_expect(EXIT 0 OUTPUT "Usage: .*${call}" ARGS ${call} --help)
   endforeach()
   qent_expect(EXIT 3 ARGS --library "${scratch}/none" project-path C x)
+
+elseif(SCENARIO STREQUAL "version")
+  # The project's version, for qent and for the library it loaded from beside it.
+  string(REPLACE "." "\\." version "${VERSION}")
+  get_filename_component(folder "${QENT}" DIRECTORY)
+  native_path(folder "${folder}")
+  string(REGEX REPLACE "([][\\.+*?^$()])" "\\\\\\1" folder "${folder}")
+  qent_expect(EXIT 0 OUTPUT "^qent ${version}\nlibrary ${version} ${folder}[\\/][^\n]*QentHandleResource[^\n]*\n$"
+              ARGS --version)
+  qent_expect(EXIT 3 ARGS --library "${scratch}/none" --version)
 
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")

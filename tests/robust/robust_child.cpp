@@ -50,12 +50,12 @@ int Rewrite(const std::string& dir, const std::string& name, char tag, int round
             std::optional<HeldFile> file = HoldWithin(path, std::chrono::seconds(60));
             std::string content;
             if (!file || !file->ReadAll(content)) {
-                std::fprintf(stderr, "writer %c could not hold or read %s\n", tag, path.c_str());
+                (void)std::fprintf(stderr, "writer %c could not hold or read %s\n", tag, path.c_str());
                 return 2;
             }
             if (!qent::test::IsWholeState(content)) {
-                std::fprintf(stderr, "writer %c found a torn file in round %d (%zu bytes)\n", tag, round,
-                             content.size());
+                (void)std::fprintf(stderr, "writer %c found a torn file in round %d (%zu bytes)\n", tag, round,
+                                   content.size());
                 return 1;
             }
             const std::string state = qent::test::RawState(tag, round);
@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "rewrite" && argc == 7) return Rewrite(argv[2], argv[3], argv[4][0], std::atoi(argv[5]), argv[6]);
     if (mode == "hold" && argc == 5) return Hold(argv[2], argv[3], argv[4]);
-    std::fprintf(stderr, "usage: qent_robust_child rewrite DIR NAME TAG ROUNDS RESULT | hold FILE HELD RELEASE\n");
+    (void)std::fprintf(stderr,
+                       "usage: qent_robust_child rewrite DIR NAME TAG ROUNDS RESULT | hold FILE HELD RELEASE\n");
     return 64;
 }

@@ -25,9 +25,18 @@ struct HandleResourceExports {
     SetDefaultsFunction setDefaults;
 };
 
-// Loads the library at `path` (UTF-8; empty: the one beside this program) and finds its four
+// Loads the library at `path` (UTF-8; empty: the one that came with this program) and finds its four
 // exports. Nothing when either fails; `error` then says why. The library stays loaded.
 std::optional<HandleResourceExports> LoadHandleResource(const std::string& path, std::string& error);
+
+// The file that the loaded library's exports came from (UTF-8), and its version: on Windows the
+// file version of its version resource, on Linux the version in the name of the real file behind
+// the library's names (libQentHandleResource.so.1.0.0.1). Empty texts when it cannot be told.
+struct LibraryIdentity {
+    std::string file;
+    std::string version;
+};
+LibraryIdentity IdentifyLibrary(const HandleResourceExports& exports);
 
 // This program's arguments in UTF-8, whatever the code page of the system.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 
 #include "library.h"
 
@@ -16,10 +17,16 @@ std::string ProgramFolder() {
     return program.substr(0, program.find_last_of('/') + 1);
 }
 
+// The library beside this program (a build's bin/), else in lib/ beside its folder (a package).
+std::string BundledLibrary() {
+    const std::string beside = ProgramFolder() + "libQentHandleResource.so";
+    return access(beside.c_str(), F_OK) == 0 ? beside : ProgramFolder() + "../lib/libQentHandleResource.so";
+}
+
 }  // namespace
 
 std::optional<HandleResourceExports> LoadHandleResource(const std::string& path, std::string& error) {
-    const std::string file = path.empty() ? ProgramFolder() + "libQentHandleResource.so" : path;
+    const std::string file = path.empty() ? BundledLibrary() : path;
     void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         error = dlerror();
@@ -37,6 +44,15 @@ std::optional<HandleResourceExports> LoadHandleResource(const std::string& path,
         return std::nullopt;
     }
     return exports;
+}
+
+LibraryIdentity IdentifyLibrary(const HandleResourceExports& exports) {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(exports.setDefaults), &info) == 0 || info.dli_fname == nullptr) return {};
+    char real[PATH_MAX] = {};
+    const std::string file = realpath(info.dli_fname, real) != nullptr ? real : info.dli_fname;
+    const size_t suffix = file.rfind(".so.");
+    return {file, suffix == std::string::npos ? std::string() : file.substr(suffix + 4)};
 }
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {

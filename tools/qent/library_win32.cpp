@@ -52,6 +52,26 @@ std::optional<HandleResourceExports> LoadHandleResource(const std::string& path,
     return exports;
 }
 
+LibraryIdentity IdentifyLibrary(const HandleResourceExports& exports) {
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(reinterpret_cast<void*>(exports.setDefaults)), &module))
+        return {};
+    wchar_t buffer[32768] = {};
+    const std::wstring file(buffer, GetModuleFileNameW(module, buffer, 32768));
+    LibraryIdentity identity{Utf16ToUtf8(std::u16string(file.begin(), file.end())), ""};
+    DWORD ignored = 0;
+    std::vector<BYTE> info(GetFileVersionInfoSizeW(file.c_str(), &ignored));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!info.empty() && GetFileVersionInfoW(file.c_str(), 0, static_cast<DWORD>(info.size()), info.data()) &&
+        VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && length >= sizeof *fixed)
+        identity.version =
+            std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionMS)) +
+            "." + std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionLS));
+    return identity;
+}
+
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     // The narrow argv is in the ANSI code page; the UTF-16 command line holds every character.
     int count = 0;

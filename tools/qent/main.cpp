@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "library.h"
+#include "qent_version.h"
 
 namespace {
 
@@ -22,10 +23,12 @@ int Main(int argc, char** argv) {
     PrepareOutput();
     CLI::App app("qent: calls the exports of QentHandleResource as the host and the maker's tools do.", "qent");
     app.footer(kExitCodes);
-    app.require_subcommand(1);
+    app.require_subcommand(0, 1);
     app.fallthrough();
     std::string libraryPath;
     app.add_option("--library", libraryPath, "Load this build of the library instead of the one beside qent");
+    bool showVersion = false;
+    app.add_flag("--version", showVersion, "Print the versions of qent and of the library it loads");
 
     RunRequest run;
     std::string language = "0x0409";
@@ -65,9 +68,11 @@ int Main(int argc, char** argv) {
 
     std::vector<std::string> arguments = Utf8Arguments(argc, argv);
     std::vector<char*> pointers;
+    pointers.reserve(arguments.size());
     for (std::string& argument : arguments) pointers.push_back(argument.data());
     try {
         app.parse(static_cast<int>(pointers.size()), pointers.data());
+        if (!showVersion && app.get_subcommands().empty()) throw CLI::RequiredError("A subcommand");
         if (runCall->parsed()) {
             if (argumentOption->count() == 0 && iniOption->count() == 0)
                 throw CLI::ValidationError("run", "give either ARGSTRING or --ini, --nodes and --project");
@@ -88,6 +93,12 @@ int Main(int argc, char** argv) {
         return kExitNoLibrary;
     }
 
+    if (showVersion) {
+        const LibraryIdentity identity = IdentifyLibrary(*library);
+        std::cout << "qent " << QENT_VERSION_TEXT << "\nlibrary "
+                  << (identity.version.empty() ? "(no version)" : identity.version) << " " << identity.file << "\n";
+        return kExitSuccess;
+    }
     if (runCall->parsed()) {
         if (iniOption->count() != 0) {
             const std::optional<std::string> built = ArgumentStringOf(ini, nodes, project);

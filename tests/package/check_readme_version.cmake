@@ -1,0 +1,15 @@
+# The README names the packages with the project's version; fails when it names another one.
+# Run as: cmake -DREADME=<README.md> -DVERSION=<project version> -P this file.
+file(READ ${README} text)
+string(REGEX MATCHALL "QentHandleResource-[0-9.]+-(win32\\.zip|linux-x86_64\\.tar\\.gz)" named "${text}")
+if(NOT named)
+  message(FATAL_ERROR "the README names no package")
+endif()
+foreach(package IN LISTS named)
+  if(NOT package MATCHES "^QentHandleResource-${VERSION}-")
+    message(FATAL_ERROR "the README names ${package}; the project's version is ${VERSION}")
+  endif()
+endforeach()
+if(NOT text MATCHES "The version, ${VERSION}, is set in one")
+  message(FATAL_ERROR "the README's Release paragraph does not give the version ${VERSION}")
+endif()
