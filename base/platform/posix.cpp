@@ -24,6 +24,7 @@ namespace {
 constexpr int kClosed = -1;
 
 // Only a regular file is opened: without O_NONBLOCK the open of a FIFO would wait for a writer.
+// A regular file's reads do not heed the flag, so it stays.
 int OpenRegularFile(const std::string& nativePath) {
     const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return kClosed;
@@ -32,7 +33,6 @@ int OpenRegularFile(const std::string& nativePath) {
         ::close(fd);
         return kClosed;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

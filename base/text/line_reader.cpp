@@ -14,7 +14,11 @@ LineReader::LineReader(std::string_view text, size_t bufferBytes, TextEnd end)
     : text_(end == TextEnd::kCtrlZ ? text.substr(0, text.find(kCtrlZ)) : text), bufferBytes_(bufferBytes), end_(end) {}
 
 LineReader::LineReader(ByteSource& source, size_t bufferBytes, TextEnd end)
-    : source_(&source), buffer_(bufferBytes + 1 + kPieceBytes, '\0'), bufferBytes_(bufferBytes), end_(end) {}
+    : source_(&source),
+      buffer_(new char[bufferBytes + 1 + kPieceBytes]),
+      bufferSize_(bufferBytes + 1 + kPieceBytes),
+      bufferBytes_(bufferBytes),
+      end_(end) {}
 
 // A line takes at most bufferBytes bytes (its characters and the CR of a closing CR LF), and one
 // byte more tells whether a CR is followed by its LF; so that many bytes are kept at hand.
@@ -22,16 +26,16 @@ void LineReader::Refill() {
     if (source_ == nullptr || sourceDone_) return;
     const size_t left = text_.size() - position_;
     if (left > bufferBytes_) return;
-    if (left != 0) std::memmove(buffer_.data(), text_.data() + position_, left);
+    if (left != 0) std::memmove(buffer_.get(), text_.data() + position_, left);
     size_t held = left;
     while (held <= bufferBytes_ && !sourceDone_) {
-        const long long got = source_->Read(buffer_.data() + held, buffer_.size() - held);
+        const long long got = source_->Read(buffer_.get() + held, bufferSize_ - held);
         if (got <= 0) {
             failed_ = got < 0;
             sourceDone_ = true;
             break;
         }
-        const std::string_view piece(buffer_.data() + held, static_cast<size_t>(got));
+        const std::string_view piece(buffer_.get() + held, static_cast<size_t>(got));
         const size_t stop = end_ == TextEnd::kCtrlZ ? piece.find(kCtrlZ) : std::string_view::npos;
         if (stop != std::string_view::npos) {
             held += stop;
@@ -40,7 +44,7 @@ void LineReader::Refill() {
         }
         held += piece.size();
     }
-    text_ = std::string_view(buffer_.data(), held);
+    text_ = std::string_view(buffer_.get(), held);
     position_ = 0;
 }
 

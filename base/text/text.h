@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -57,7 +58,8 @@ private:
 
     std::string_view text_;  // the bytes at hand: the whole text, or what the buffer holds
     ByteSource* source_ = nullptr;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    size_t bufferSize_ = 0;
     size_t bufferBytes_;
     TextEnd end_;
     size_t position_ = 0;
