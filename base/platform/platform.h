@@ -59,12 +59,15 @@ public:
     InputFile(const InputFile&) = delete;
     ~InputFile();
 
+    // A read that gives less than was asked for has reached the end of the file: the next one
+    // gives 0 without asking the system again.
     long long Read(char* buffer, size_t size) override;
     bool Rewind() override;
 
 private:
     explicit InputFile(intptr_t handle) : handle_(handle) {}
     intptr_t handle_;
+    bool atEnd_ = false;
 };
 
 // Copies `from` to `to`, replacing a file that is already there.

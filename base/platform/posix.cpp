@@ -110,7 +110,7 @@ std::optional<InputFile> InputFile::Open(const std::string& path) {
     return InputFile(fd);
 }
 
-InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_) {
+InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_), atEnd_(other.atEnd_) {
     other.handle_ = kClosed;
 }
 
@@ -119,10 +119,14 @@ InputFile::~InputFile() {
 }
 
 long long InputFile::Read(char* buffer, size_t size) {
-    return ReadPiece(static_cast<int>(handle_), buffer, size);
+    if (atEnd_) return 0;
+    const long long got = ReadPiece(static_cast<int>(handle_), buffer, size);
+    atEnd_ = got >= 0 && static_cast<size_t>(got) < size;
+    return got;
 }
 
 bool InputFile::Rewind() {
+    atEnd_ = false;
     return ::lseek(static_cast<int>(handle_), 0, SEEK_SET) == 0;
 }
 

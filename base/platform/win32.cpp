@@ -125,7 +125,7 @@ std::optional<InputFile> InputFile::Open(const std::string& path) {
     return InputFile(reinterpret_cast<intptr_t>(file));
 }
 
-InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_) {
+InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_), atEnd_(other.atEnd_) {
     other.handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
 }
 
@@ -134,13 +134,16 @@ InputFile::~InputFile() {
 }
 
 long long InputFile::Read(char* buffer, size_t size) {
+    if (atEnd_) return 0;
     DWORD got = 0;
     const DWORD wanted = size < 0x10000000 ? static_cast<DWORD>(size) : 0x10000000;
     if (!ReadFile(AsHandle(handle_), buffer, wanted, &got, nullptr)) return -1;
+    atEnd_ = got < wanted;
     return got;
 }
 
 bool InputFile::Rewind() {
+    atEnd_ = false;
     return SeekTo(AsHandle(handle_), 0);
 }
 
