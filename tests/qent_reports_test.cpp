@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "hook_recorder.h"
 #include "message_locator.h"
 #include "platform/platform.h"
+#include "report.h"
 #include "report_junit.h"
 #include "report_sarif.h"
 #include "run_plan.h"
@@ -226,6 +229,56 @@ TEST_F(RunReports, JUnitHasACasePerResourceAndTaskWithAFailurePerErrorMessage) {
     EXPECT_NE(junit.find("<system-out>progress: ---------- Resource setting", conf2), std::string::npos);
     EXPECT_NE(junit.find("<testcase classname=\"task.Conf1.ResA\" name=\"Fast\"/>"), std::string::npos) << junit;
     EXPECT_NE(junit.find("C/Conf1/R/ResA/Slow.set:4</failure>"), std::string::npos) << junit;
+}
+
+// ---- Line formats write each message as it comes ---------------------------------------------
+
+LocatedMessage ErrorAt(std::optional<size_t> resource, std::optional<size_t> task, const std::string& text) {
+    LocatedMessage located{{MessageKind::kError, 0, text, {}}, {}};
+    located.location.resource = resource;
+    located.location.task = task;
+    return located;
+}
+
+TEST(Reports, LineFormatsWriteEachMessageAtOnceTheOthersAtTheEnd) {
+    RunPlan plan;
+    const struct {
+        ReportFormat format;
+        std::string afterFirst;  // what the report has written once the first message came
+    } cases[] = {
+        {ReportFormat::kText, "error: one\n"},
+        {ReportFormat::kJsonLines, "{\"kind\":\"error\",\"code\":0,\"text\":\"one\"}\n"},
+        {ReportFormat::kJson, ""},
+        {ReportFormat::kSarif, ""},
+        {ReportFormat::kJUnit, ""},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        const std::unique_ptr<Report> report = MakeReport(c.format, {out, plan, false, "file:///P/", "file:///W/"});
+        report->Start();
+        report->Add(ErrorAt(std::nullopt, std::nullopt, "one"));
+        EXPECT_EQ(out.str(), c.afterFirst);
+        report->Add(ErrorAt(std::nullopt, std::nullopt, "two"));
+        report->Finish();
+        EXPECT_NE(out.str().find("two"), std::string::npos);
+    }
+}
+
+TEST(Reports, TextOnATerminalShowsWhereTheRunIsBelowTheMessages) {
+    RunPlan plan;
+    plan.resources.resize(3);
+    plan.tasks.resize(2);
+    std::ostringstream out;
+    const std::unique_ptr<Report> report = MakeReport(ReportFormat::kText, {out, plan, true, "", ""});
+    report->Start();
+    report->Add(ErrorAt(1u, std::nullopt, "at ResB"));
+    report->Add(ErrorAt(2u, 1u, "at Task2"));
+    report->Finish();
+    const std::string erase = "\r\x1b[K";
+    EXPECT_EQ(out.str(), "qent: running over 3 resources and 2 tasks" + erase + "error: at ResB\n" +
+                             "qent: at resource 2 of 3" + erase + "error: at Task2\n" +
+                             "qent: 3 resources done, at task 2 of 2" + erase +
+                             "qent: the run is over (3 resources, 2 tasks in the node list)\n");
 }
 
 TEST(FileUri, PercentEncodesAndKeepsTheDrive) {

@@ -19,7 +19,7 @@ struct RunOptions {
     std::string format = "text";
     bool json = false;
     std::string argumentString, ini, nodes, project;
-    CLI::Option* argumentOption = nullptr;
+    CLI::Option* argumentOption = nullptr;  // an empty or missing one is told by the run's own check
     CLI::Option* iniOption = nullptr;
 };
 
@@ -48,8 +48,6 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
 
 // The run's options as a request; a usage error is thrown as CLI11's.
 void CompleteRun(const RunOptions& run, RunRequest& request) {
-    if (run.argumentOption->count() == 0 && run.iniOption->count() == 0)
-        throw CLI::ValidationError("run", "give either ARGSTRING or --ini, --nodes and --project");
     const std::optional<int32_t> languageId = ParseLanguageId(run.language);
     if (!languageId) throw CLI::ValidationError("--lang", "not a decimal or 0x hexadecimal number: " + run.language);
     request.languageId = *languageId;
