@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, IntervalLineCases,
     ::testing::Values(
         LineCase{"the only interval", "TYPE := CYCLIC;\r\nINTERVAL := T#15ms;\r\n", 10, 2},
-        LineCase{"one that fits is passed over", "TYPE := CYCLIC;\nINTERVAL := T#20ms;\nX\nINTERVAL := T#25ms;\n", 10, 4},
+        LineCase{"one that fits is passed over", "TYPE := CYCLIC;\nINTERVAL := T#20ms;\nX\nINTERVAL := T#25ms;\n", 10,
+                 4},
         LineCase{"T#1s reads as 1", "INTERVAL := T#1s;", 5, 1},
         LineCase{"a negative remainder counts", "\n\nINTERVAL := T#-15ms;\n", 10, 3},
         LineCase{"a non-cyclic task ends the check", "TYPE := EVENT;\nINTERVAL := T#15ms;\n", 10, std::nullopt},
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"lower-case keys are not keys", "interval := T#15ms;\n", 10, std::nullopt},
         // The check reads 2047 characters at a time: the rest of a long line is a line of its
         // own, but it stands on the same line of the file.
-        LineCase{"a key after 2047 characters", std::string(2047, 'x') + "INTERVAL := T#3ms\nINTERVAL := T#4ms\n", 10, 1},
+        LineCase{"a key after 2047 characters", std::string(2047, 'x') + "INTERVAL := T#3ms\nINTERVAL := T#4ms\n", 10,
+                 1},
         LineCase{"a long line before", std::string(5000, 'x') + "\nINTERVAL := T#3ms\n", 10, 2}));
 
 // ---- A run over a scratch project, read by the locator and the reports -----------------------
@@ -77,9 +79,10 @@ protected:
     void SetUp() override {
         ClearMessages();
         WriteBytes(ini_, "[PROCTYPES]\r\nT=TypeA\r\n");
-        WriteBytes(nodes_,
-                   "CONFIGURATION,1,Conf1\r\nRESOURCE,2,ResA,TypeA\r\nTASK,3,Fast,x,TypeA\r\nTASK,3,Slow,x,TypeA\r\n"
-                   "RESOURCE,2,ResB,TypeA\r\nTASK,3,Gone,x,TypeA\r\nCONFIGURATION,1,Conf2\r\nRESOURCE,2,ResA,TypeA\r\n");
+        WriteBytes(
+            nodes_,
+            "CONFIGURATION,1,Conf1\r\nRESOURCE,2,ResA,TypeA\r\nTASK,3,Fast,x,TypeA\r\nTASK,3,Slow,x,TypeA\r\n"
+            "RESOURCE,2,ResB,TypeA\r\nTASK,3,Gone,x,TypeA\r\nCONFIGURATION,1,Conf2\r\nRESOURCE,2,ResA,TypeA\r\n");
         Resource("Conf1", "ResA", kNotAtDefaults);
         WriteBytes(Dir("Conf1", "ResA") + Sep() + "Fast.set", "TYPE := CYCLIC;\r\nINTERVAL := T#20ms;\r\n");
         WriteBytes(Dir("Conf1", "ResA") + Sep() + "Slow.set",
@@ -105,8 +108,8 @@ protected:
         MessageLocator locator(plan, [](const std::string& path) { return platform::ReadWholeFile(path); });
         std::vector<LocatedMessage> located;
         for (const test::HostMessage& host : RecordedMessages()) {
-            Message message{host.isError ? MessageKind::kError : MessageKind::kProgress, host.code,
-                            test::ToUtf8(host.wide), {}};
+            Message message{
+                host.isError ? MessageKind::kError : MessageKind::kProgress, host.code, test::ToUtf8(host.wide), {}};
             const Location location = locator.Locate(message);
             located.push_back({message, location});
         }

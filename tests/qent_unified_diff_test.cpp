@@ -26,14 +26,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, UnifiedDiffCases,
     ::testing::Values(
         DiffCase{"equal texts", "a\nb\n", "a\nb\n", ""}, DiffCase{"both empty", "", "", ""},
-        DiffCase{"one line changed, three lines of context",
-                 "1\n2\n3\n4\n5\n6\n7\n8\n9\n", "1\n2\n3\n4\nfive\n6\n7\n8\n9\n",
-                 kHeader + "@@ -2,7 +2,7 @@\n 2\n 3\n 4\n-5\n+five\n 6\n 7\n 8\n"},
-        DiffCase{"changes six lines apart share a hunk",
-                 "1\n2\n3\n4\n5\n6\n7\n8\n", "x\n2\n3\n4\n5\n6\n7\ny\n",
+        DiffCase{"one line changed, three lines of context", "1\n2\n3\n4\n5\n6\n7\n8\n9\n",
+                 "1\n2\n3\n4\nfive\n6\n7\n8\n9\n", kHeader + "@@ -2,7 +2,7 @@\n 2\n 3\n 4\n-5\n+five\n 6\n 7\n 8\n"},
+        DiffCase{"changes six lines apart share a hunk", "1\n2\n3\n4\n5\n6\n7\n8\n", "x\n2\n3\n4\n5\n6\n7\ny\n",
                  kHeader + "@@ -1,8 +1,8 @@\n-1\n+x\n 2\n 3\n 4\n 5\n 6\n 7\n-8\n+y\n"},
-        DiffCase{"changes seven lines apart get a hunk each",
-                 "1\n2\n3\n4\n5\n6\n7\n8\n9\n", "x\n2\n3\n4\n5\n6\n7\n8\ny\n",
+        DiffCase{"changes seven lines apart get a hunk each", "1\n2\n3\n4\n5\n6\n7\n8\n9\n",
+                 "x\n2\n3\n4\n5\n6\n7\n8\ny\n",
                  kHeader + "@@ -1,4 +1,4 @@\n-1\n+x\n 2\n 3\n 4\n@@ -6,4 +6,4 @@\n 6\n 7\n 8\n-9\n+y\n"},
         DiffCase{"lines added at the end", "a\n", "a\nb\nc\n", kHeader + "@@ -1 +1,3 @@\n a\n+b\n+c\n"},
         DiffCase{"lines removed at the start", "a\nb\nc\n", "c\n", kHeader + "@@ -1,3 +1 @@\n-a\n-b\n c\n"},
@@ -41,9 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
         DiffCase{"removals come before the additions of a block", "a\nb\nc\n", "x\ny\nc\n",
                  kHeader + "@@ -1,3 +1,3 @@\n-a\n-b\n+x\n+y\n c\n"},
         // Only the line ends differ: each line says which end it has.
-        DiffCase{"LF lines become CR LF lines", "RESOURCE\nEND_RESOURCE\n", "RESOURCE\r\nEND_RESOURCE\r\n",
-                 kHeader +
-                     "@@ -1,2 +1,2 @@\n-RESOURCE[LF]\n-END_RESOURCE[LF]\n+RESOURCE[CR LF]\n+END_RESOURCE[CR LF]\n"},
+        DiffCase{
+            "LF lines become CR LF lines", "RESOURCE\nEND_RESOURCE\n", "RESOURCE\r\nEND_RESOURCE\r\n",
+            kHeader + "@@ -1,2 +1,2 @@\n-RESOURCE[LF]\n-END_RESOURCE[LF]\n+RESOURCE[CR LF]\n+END_RESOURCE[CR LF]\n"},
         DiffCase{"a text change shows no line ends", "a\r\nb\r\n", "a\r\nc\r\n",
                  kHeader + "@@ -1,2 +1,2 @@\n a\n-b\n+c\n"},
         DiffCase{"a last line loses its end", "a\nb\n", "a\nb",

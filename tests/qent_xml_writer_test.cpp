@@ -32,13 +32,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // Kept through attribute-value normalisation.
                       EscapeCase{"a\tb\nc\rd", "a&#9;b&#10;c&#13;d"},
                       // Controls that XML 1.0 forbids even as references.
-                      EscapeCase{std::string("a\0b", 3), "a\xEF\xBF\xBD" "b"},
+                      EscapeCase{std::string("a\0b", 3),
+                                 "a\xEF\xBF\xBD"
+                                 "b"},
                       EscapeCase{"\x01\x08\x0B\x0C\x1B\x1F", Replacements(6)},
                       EscapeCase{"\xEF\xBF\xBE\xEF\xBF\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // U+FFFE, U+FFFF
                       // Bytes that are not UTF-8.
                       EscapeCase{"a\xFF\xC0z", "a\xEF\xBF\xBD\xEF\xBF\xBDz"},
                       // Allowed characters pass: katakana, one beyond the basic plane, DEL.
-                      EscapeCase{"\xEF\xBE\x80\xE3\x81\xAE \xF0\x9F\x98\x80 \x7F", "\xEF\xBE\x80\xE3\x81\xAE \xF0\x9F\x98\x80 \x7F"}));
+                      EscapeCase{"\xEF\xBE\x80\xE3\x81\xAE \xF0\x9F\x98\x80 \x7F",
+                                 "\xEF\xBE\x80\xE3\x81\xAE \xF0\x9F\x98\x80 \x7F"}));
 
 TEST(XmlWriter, NestsElementsAndEscapesAttributesAndText) {
     XmlWriter xml;

@@ -26,12 +26,12 @@ struct RunOptions {
 void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
     run.call = app.add_subcommand("run", "One hook run over a project");
     run.call->add_option("--lang", run.language, "Language identifier, decimal or 0x hexadecimal (default 0x0409)");
-    CLI::Option* format =
-        run.call->add_option("--format", run.format, "How the messages are printed (default text)")
-            ->check(CLI::IsMember({"text", "json", "jsonl", "sarif", "junit"}));
+    CLI::Option* format = run.call->add_option("--format", run.format, "How the messages are printed (default text)")
+                              ->check(CLI::IsMember({"text", "json", "jsonl", "sarif", "junit"}));
     run.call->add_flag("--json", run.json, "Short for --format json")->excludes(format);
-    CLI::Option* check = run.call->add_flag(
-        "--check", invocation.run.check, "Run on a scratch copy, change nothing, and name each file the run would change");
+    CLI::Option* check =
+        run.call->add_flag("--check", invocation.run.check,
+                           "Run on a scratch copy, change nothing, and name each file the run would change");
     run.call->add_flag("--diff", invocation.run.diff, "With --check, show a unified diff of each such file")
         ->needs(check);
     run.argumentOption = run.call->add_option(
@@ -63,8 +63,8 @@ void CompleteRun(const RunOptions& run, RunRequest& request) {
 
 CLI::App* DefineSetDefaults(CLI::App& app, SetDefaultsRequest& request) {
     CLI::App* call = app.add_subcommand("set-defaults", "Force the six default settings of one resource");
-    CLI::Option* check = call->add_flag("--check", request.check,
-                                        "Change a scratch copy only, and say whether the file would change");
+    CLI::Option* check =
+        call->add_flag("--check", request.check, "Change a scratch copy only, and say whether the file would change");
     call->add_flag("--diff", request.diff, "With --check, show a unified diff of the change")->needs(check);
     call->add_option("RESOURCE_DIR", request.resourceDir, "The resource directory")->required();
     call->add_option("RESOURCE_NAME", request.resourceName, "The resource, whose settings file is NAME.SET")
@@ -103,13 +103,15 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
         {DefineSetDefaults(app, invocation.setDefaults), Call::kSetDefaults},
         {DefineProjectPath(app, invocation), Call::kProjectPath},
         {DefineOnlineMode(app, invocation), Call::kOnlineMode},
-        {app.add_subcommand("doctor", "Say what a run would use (build, code page, settings, files, library); run "
-                                      "nothing"),
+        {app.add_subcommand("doctor",
+                            "Say what a run would use (build, code page, settings, files, library); run "
+                            "nothing"),
          Call::kDoctor},
     };
     for (const auto& [call, kind] : calls) call->footer(kExitCodesHelp);
 
     std::vector<char*> pointers;
+    pointers.reserve(arguments.size());
     for (std::string& argument : arguments) pointers.push_back(argument.data());
     try {
         app.parse(static_cast<int>(pointers.size()), pointers.data());

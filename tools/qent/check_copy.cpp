@@ -98,8 +98,7 @@ std::unique_ptr<CheckCopy> CheckCopy::Make(const std::string& argumentString, st
     PathRewrite rewrite(argumentString, copy->pathTexts_);
     if (!copy->CopyProject(englib::FindHookArgumentValue(argumentString, "PROJECT"), rewrite, error)) return nullptr;
     for (const char* item : {"INIFILE", "NODES"})
-        if (!copy->CopyOutsideFile(englib::FindHookArgumentValue(argumentString, item), rewrite, error))
-            return nullptr;
+        if (!copy->CopyOutsideFile(englib::FindHookArgumentValue(argumentString, item), rewrite, error)) return nullptr;
     copy->argumentString_ = rewrite.Result();
     // The longest first, so that a folder's text never cuts into a longer path of the copy.
     std::sort(copy->pathTexts_.begin(), copy->pathTexts_.end(),

@@ -37,9 +37,10 @@ void SaySettings(std::ostream& out, const std::optional<std::string>& installPat
     Say(out, kIgnoreCheckTaskScan.name,
         ignore ? Quoted(*ignore) + ": set, so the run examines no task" : "not set: the run examines every task");
     const std::optional<std::string> sim = ValueOf(kSim);
-    Say(out, kSim.name, !sim              ? "not set: the I/O target of each resource is checked"
-                        : *sim == "TRUE" ? Quoted(*sim) + ": simulation, no I/O target is needed"
-                                         : Quoted(*sim) + ": not TRUE, the I/O target of each resource is checked");
+    Say(out, kSim.name,
+        !sim             ? "not set: the I/O target of each resource is checked"
+        : *sim == "TRUE" ? Quoted(*sim) + ": simulation, no I/O target is needed"
+                         : Quoted(*sim) + ": not TRUE, the I/O target of each resource is checked");
 }
 
 void SayRevisionFile(std::ostream& out, const std::optional<std::string>& installPath) {
@@ -64,8 +65,9 @@ void SayQueryProgram(std::ostream& out) {
 void SaySysLog(std::ostream& out) {
     const std::string chosen = platform::EnvironmentValue("QENT_SYSLOG");
     const std::string log = chosen.empty() ? platform::DefaultSysLogPath() : chosen;
-    Say(out, "system log", log.empty() ? "nowhere: neither QENT_SYSLOG nor the default's folder is set"
-                                        : AnsiToUtf8(log) + (chosen.empty() ? "" : " (QENT_SYSLOG)"));
+    Say(out, "system log",
+        log.empty() ? "nowhere: neither QENT_SYSLOG nor the default's folder is set"
+                    : AnsiToUtf8(log) + (chosen.empty() ? "" : " (QENT_SYSLOG)"));
 }
 
 }  // namespace

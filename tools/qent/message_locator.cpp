@@ -129,9 +129,8 @@ Location MessageLocator::LocateError(const std::string& text) {
         if (content) location.line = IntervalLine(*content, *unit).value_or(0);
         return location;
     }
-    const std::optional<size_t> resource = FindFrom(plan_.resources, resourceReached_, [&](const PlanResource& r) {
-        return EndsWith(text, "(" + r.name + ")");
-    });
+    const std::optional<size_t> resource = FindFrom(
+        plan_.resources, resourceReached_, [&](const PlanResource& r) { return EndsWith(text, "(" + r.name + ")"); });
     if (resource) {
         resourceReached_ = resource;
         location.rule = Rule::kMissingTarget;

@@ -30,9 +30,9 @@ public:
 struct ReportTarget {
     std::ostream& out;
     const RunPlan& plan;
-    bool terminal = false;          // `out` is a terminal: the text report shows how far the run is
-    std::string projectUri;         // file URI of the project folder, with a final '/'
-    std::string workingFolderUri;   // file URI of the current folder, for relative paths outside it
+    bool terminal = false;         // `out` is a terminal: the text report shows how far the run is
+    std::string projectUri;        // file URI of the project folder, with a final '/'
+    std::string workingFolderUri;  // file URI of the current folder, for relative paths outside it
 };
 
 std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& target);

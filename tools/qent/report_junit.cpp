@@ -100,7 +100,6 @@ void WriteSuite(XmlWriter& xml, const std::string& name, const std::vector<Case>
     xml.Close();
 }
 
-
 class JUnitCollector : public Report {
 public:
     explicit JUnitCollector(const ReportTarget& target) : out_(target.out), plan_(target.plan) {}

@@ -73,10 +73,10 @@ nlohmann::ordered_json ResultOf(const LocatedMessage& located, const RunPlan& pl
         if (where.line > 0) physical["region"] = {{"startLine", where.line}};
     }
     nlohmann::ordered_json result = {{"ruleId", RuleId(where.rule)},
-                             {"ruleIndex", index},
-                             {"level", kRules[index].level},
-                             {"message", {{"text", located.message.text}}},
-                             {"locations", nlohmann::ordered_json::array({{{"physicalLocation", physical}}})}};
+                                     {"ruleIndex", index},
+                                     {"level", kRules[index].level},
+                                     {"message", {{"text", located.message.text}}},
+                                     {"locations", nlohmann::ordered_json::array({{{"physicalLocation", physical}}})}};
     if (!located.message.diff.empty()) result["properties"] = {{"diff", located.message.diff}};
     return result;
 }
@@ -86,7 +86,8 @@ public:
     explicit SarifCollector(const ReportTarget& target) : target_(target) {}
     void Add(const LocatedMessage& located) override { messages_.push_back(located); }
     void Finish() override {
-        const nlohmann::ordered_json log = SarifLog(target_.plan, messages_, target_.projectUri, target_.workingFolderUri);
+        const nlohmann::ordered_json log =
+            SarifLog(target_.plan, messages_, target_.projectUri, target_.workingFolderUri);
         target_.out << log.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
         target_.out.flush();
     }
@@ -103,8 +104,8 @@ std::string FileUri(const std::string& absolutePath) {
     return "file://" + std::string(!path.empty() && path[0] == '/' ? "" : "/") + PercentEncoded(path, "/:");
 }
 
-nlohmann::ordered_json SarifLog(const RunPlan& plan, const std::vector<LocatedMessage>& messages, const std::string& projectUri,
-                        const std::string& workingFolderUri) {
+nlohmann::ordered_json SarifLog(const RunPlan& plan, const std::vector<LocatedMessage>& messages,
+                                const std::string& projectUri, const std::string& workingFolderUri) {
     nlohmann::ordered_json rules = nlohmann::ordered_json::array();
     for (const RuleText& rule : kRules)
         rules.push_back({{"id", RuleId(rule.rule)},

@@ -16,8 +16,8 @@ namespace qent::cli {
 // `projectUri` and `workingFolderUri` (file URIs ending in '/') are the bases of the files inside
 // the project folder and of relative paths outside it. A message that names no file points at
 // the node list, the input it came from.
-nlohmann::ordered_json SarifLog(const RunPlan& plan, const std::vector<LocatedMessage>& messages, const std::string& projectUri,
-                        const std::string& workingFolderUri);
+nlohmann::ordered_json SarifLog(const RunPlan& plan, const std::vector<LocatedMessage>& messages,
+                                const std::string& projectUri, const std::string& workingFolderUri);
 
 // An absolute path (UTF-8, either separator) as a file URI: file:///tmp/a%20b, file:///Z:/Proj.
 std::string FileUri(const std::string& absolutePath);

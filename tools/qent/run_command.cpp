@@ -105,13 +105,12 @@ int Run(const HandleResourceExports& library, const RunRequest& request, std::os
 
     report->Start();
     bool errors = false;
-    CallHook(library, copy ? copy->ArgumentString() : request.argumentString, request.languageId,
-             [&](Message message) {
-                 if (copy) message.text = copy->ToOriginalPaths(std::move(message.text));
-                 errors = errors || message.kind == MessageKind::kError;
-                 Location location = locator.Locate(message);
-                 report->Add({std::move(message), std::move(location)});
-             });
+    CallHook(library, copy ? copy->ArgumentString() : request.argumentString, request.languageId, [&](Message message) {
+        if (copy) message.text = copy->ToOriginalPaths(std::move(message.text));
+        errors = errors || message.kind == MessageKind::kError;
+        Location location = locator.Locate(message);
+        report->Add({std::move(message), std::move(location)});
+    });
     bool wouldChange = false;
     if (copy) {
         for (const ChangedFile& file : copy->ChangedFiles()) {

@@ -16,7 +16,7 @@ constexpr int32_t kChanged = 1;
 constexpr int32_t kUnchanged = 0;
 
 int ReportFailure(const std::string& file, std::ostream& err) {
-    err << "qent: the settings file " << file << " could not be read or rewritten; it keeps its bytes\n";
+    err << "qent: the settings file " << file << " could not be read or rewritten; nothing was written\n";
     return kExitErrorMessages;
 }
 
@@ -38,8 +38,8 @@ int CheckDefaults(const HandleResourceExports& library, const SetDefaultsRequest
     out << "would change\n";
     if (request.diff) {
         const std::string name = request.resourceName + ".SET";
-        out << UnifiedDiff(AnsiToUtf8(copy->Before().value_or("")), AnsiToUtf8(copy->After().value_or("")),
-                           "a/" + name, "b/" + name);
+        out << UnifiedDiff(AnsiToUtf8(copy->Before().value_or("")), AnsiToUtf8(copy->After().value_or("")), "a/" + name,
+                           "b/" + name);
     }
     return kExitWouldChange;
 }

@@ -65,8 +65,7 @@ std::optional<std::vector<Edit>> ShortestEdit(const std::vector<Line>& a, size_t
             std::vector<Edit> edits;
             for (int step = d; step > 0; --step) {
                 const std::vector<int>& row = trace[static_cast<size_t>(step)];
-                const bool wentDown =
-                    k == -step || (k != step && row[offset + k - 1] < row[offset + k + 1]);
+                const bool wentDown = k == -step || (k != step && row[offset + k - 1] < row[offset + k + 1]);
                 const int previousK = wentDown ? k + 1 : k - 1;
                 const int previousX = row[offset + previousK];
                 const int previousY = previousX - previousK;
@@ -217,8 +216,9 @@ std::string UnifiedDiff(std::string_view before, std::string_view after, const s
             body += "\n";
             if (line.end.empty()) body += "\\ No newline at end of file\n";
         }
-        if (out.empty()) out = "--- " + beforeLabel + "\n+++ " + afterLabel + "\n";
-        out += "@@ -" + Range(beforeStart, beforeCount) + " +" + Range(afterStart, afterCount) + " @@\n" + body;
+        if (out.empty()) out.append("--- ").append(beforeLabel).append("\n+++ ").append(afterLabel).append("\n");
+        out += "@@ -" + Range(beforeStart, beforeCount) + " +" + Range(afterStart, afterCount) + " @@\n";
+        out += body;
         at = end;
     }
     return out;
