@@ -279,8 +279,8 @@ TEST(Reports, TextOnATerminalShowsWhereTheRunIsBelowTheMessages) {
     report->Finish();
     const std::string erase = "\r\x1b[K";
     EXPECT_EQ(out.str(), "qent: running over 3 resources and 2 tasks" + erase + "error: at ResB\n" +
-                             "qent: at resource 2 of 3" + erase + "error: at Task2\n" +
-                             "qent: 3 resources done, at task 2 of 2" + erase +
+                             "qent: 1 of 3 resources done" + erase + "error: at Task2\n" +
+                             "qent: 3 of 3 resources done, 1 of 2 tasks" + erase +
                              "qent: the run is over (3 resources, 2 tasks in the node list)\n");
 }
 

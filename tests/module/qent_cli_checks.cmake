@@ -356,7 +356,7 @@ elseif(SCENARIO STREQUAL "terminal")
   list(JOIN project_args " " joined)
   execute_process(COMMAND ${SCRIPT} -qec "${QENT} run ${joined}" /dev/null RESULT_VARIABLE code OUTPUT_VARIABLE out)
   expect_equal("exit code on a terminal" "${code}" 1)
-  if(NOT out MATCHES "qent: running over 2 resources and 3 tasks" OR NOT out MATCHES "qent: at resource 2 of 2"
+  if(NOT out MATCHES "qent: running over 2 resources and 3 tasks" OR NOT out MATCHES "qent: 1 of 2 resources done"
      OR NOT out MATCHES "qent: the run is over \\(2 resources, 3 tasks in the node list\\)")
     message(FATAL_ERROR "no progress on the terminal:\n${out}")
   endif()

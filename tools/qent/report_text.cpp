@@ -1,5 +1,5 @@
 // The text report: a line a message, written and flushed as it comes. On a terminal a status line
-// below the messages says which resource or task the run has reached.
+// below the messages says how many resources and tasks the run has done.
 #include <algorithm>
 #include <string>
 
@@ -42,12 +42,14 @@ private:
         if (!target_.terminal) return;
         const size_t resources = target_.plan.resources.size();
         const size_t tasks = target_.plan.tasks.size();
+        // A message names the resource or task that the run is at: those before it are done.
         if (resource_ == 0 && task_ == 0)
             target_.out << "qent: running over " << resources << " resources and " << tasks << " tasks";
         else if (task_ == 0)
-            target_.out << "qent: at resource " << resource_ << " of " << resources;
+            target_.out << "qent: " << resource_ - 1 << " of " << resources << " resources done";
         else
-            target_.out << "qent: " << resources << " resources done, at task " << task_ << " of " << tasks;
+            target_.out << "qent: " << resources << " of " << resources << " resources done, " << task_ - 1 << " of "
+                        << tasks << " tasks";
         statusShown_ = true;
     }
 
