@@ -21,7 +21,7 @@ namespace qent::cli {
 std::optional<int> IntervalLine(std::string_view taskText, int32_t unit);
 
 // The messages of one run, in the order they come: a resource or task named twice in the node
-// list is taken at the place the run has reached, so the walk's position is also known.
+// list is taken at the place the run has reached.
 class MessageLocator {
 public:
     // `readFile` gives a file's bytes by its UTF-8 path, for finding a line in it.
@@ -32,10 +32,6 @@ public:
     // A file that --check found changed: `path` relative to the project ('/' separators) when
     // `inProject`, else as the argument string names it.
     Location LocateChangedFile(const std::string& path, bool inProject) const;
-
-    // How far the run has come, as far as its messages tell: the resource or task last named.
-    std::optional<size_t> CurrentResource() const { return resourceReached_; }
-    std::optional<size_t> CurrentTask() const { return taskReached_; }
 
 private:
     Location LocateProgress(const std::string& text);
