@@ -100,6 +100,11 @@ std::string DefaultSysLogPath();
 std::optional<std::string> ReadMachineValue(const char* subKey, const char* name);
 std::optional<std::string> ReadUserValue(const char* subKey, const char* name);
 
+// Where ReadMachineValue and ReadUserValue look, in words: the registry's root key on Windows,
+// the store file on Linux.
+std::string MachineSettingsLocation();
+std::string UserSettingsLocation();
+
 // ---- INI files -------------------------------------------------------------------------------
 
 // As GetPrivateProfileStringA: with a key, the key's value (or the default) into `buffer`; with a
