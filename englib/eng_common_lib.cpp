@@ -38,8 +38,7 @@ int32_t QentGetIoTarget(const char* settingsFilePath, CString& target) {
 
 int32_t QentEnglogCommonlibSysLog(int32_t level, int32_t component, uint32_t errorCode, const char* source,
                                   int32_t line, const char* format, ...) {
-    std::string path = qent::platform::EnvironmentValue("QENT_SYSLOG");
-    if (path.empty()) path = qent::platform::DefaultSysLogPath();
+    const std::string path = qent::platform::SysLogPath();
     if (path.empty()) return -1;
     std::string message;
     if (format != nullptr) {

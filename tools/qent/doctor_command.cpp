@@ -48,7 +48,7 @@ void SayRevisionFile(std::ostream& out, const std::optional<std::string>& instal
         Say(out, "revision file", "none, as InstallPath is not set");
         return;
     }
-    const std::string file = Utf8ToAnsi(*installPath) + kRevisionFile;
+    const std::string file = text::RevisionFilePath(Utf8ToAnsi(*installPath));
     const bool found = platform::ReadWholeFile(file).has_value();
     Say(out, "revision file", AnsiToUtf8(file) + (found ? ": found" : ": not found, so no resource gets a copy"));
 }
@@ -64,7 +64,7 @@ void SayQueryProgram(std::ostream& out) {
 
 void SaySysLog(std::ostream& out) {
     const std::string chosen = platform::EnvironmentValue("QENT_SYSLOG");
-    const std::string log = chosen.empty() ? platform::DefaultSysLogPath() : chosen;
+    const std::string log = platform::SysLogPath();
     Say(out, "system log",
         log.empty() ? "nowhere: neither QENT_SYSLOG nor the default's folder is set"
                     : AnsiToUtf8(log) + (chosen.empty() ? "" : " (QENT_SYSLOG)"));

@@ -19,12 +19,6 @@ constexpr int32_t kOnline = 1;
 constexpr std::string_view kLogSource = "ChkBvkOnline";
 constexpr std::string_view kErrorLevel = "1";
 
-// Where the library writes the system log.
-std::string SysLogPath() {
-    const std::string chosen = platform::EnvironmentValue("QENT_SYSLOG");
-    return chosen.empty() ? platform::DefaultSysLogPath() : chosen;
-}
-
 size_t LogSize(const std::string& log) {
     const std::optional<std::string> content = log.empty() ? std::nullopt : platform::ReadWholeFile(log);
     return content ? content->size() : 0;
@@ -57,7 +51,7 @@ int OnlineMode(const HandleResourceExports& library, const std::string& argument
                std::ostream& err) {
     uint32_t searchError = 0;
     const bool found = platform::FindProgram(kQueryProgram, searchError).has_value();
-    const std::string log = SysLogPath();
+    const std::string log = platform::SysLogPath();
     const size_t logBefore = LogSize(log);
 
     const int32_t result = library.onlineMode(Utf8ToAnsi(argument).c_str());

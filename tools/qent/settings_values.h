@@ -2,6 +2,8 @@
 #ifndef QENT_CLI_SETTINGS_VALUES_H
 #define QENT_CLI_SETTINGS_VALUES_H
 
+#include "text/tool_layout.h"
+
 namespace qent::cli {
 
 struct SettingsValue {
@@ -10,12 +12,9 @@ struct SettingsValue {
     const char* name;
 };
 
-constexpr SettingsValue kInstallPath{true, "SOFTWARE\\KARVELIN\\Quorvant\\General", "InstallPath"};
-constexpr SettingsValue kIgnoreCheckTaskScan{true, "SOFTWARE\\KARVELIN\\Quorvant\\General", "IgnoreCheckTaskScan"};
-constexpr SettingsValue kSim{false, "Software\\KARVELIN\\NIMBRAX\\QentTargetSelect\\Ext", "Sim"};
-
-// The revision file's place under the tool folder that InstallPath names.
-constexpr const char* kRevisionFile = "Bvk\\RevNo.txt";
+constexpr SettingsValue kInstallPath{true, text::kGeneralKey, "InstallPath"};
+constexpr SettingsValue kIgnoreCheckTaskScan{true, text::kGeneralKey, "IgnoreCheckTaskScan"};
+constexpr SettingsValue kSim{false, text::kTargetSelectKey, "Sim"};
 
 }  // namespace qent::cli
 
