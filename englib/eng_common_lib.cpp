@@ -58,8 +58,7 @@ int32_t QentEnglogCommonlibSysLog(int32_t level, int32_t component, uint32_t err
     va_start(arguments, format);
     int32_t result = -1;
     try {
-        std::string path = qent::platform::EnvironmentValue("QENT_SYSLOG");
-        if (path.empty()) path = qent::platform::DefaultSysLogPath();
+        const std::string path = qent::platform::SysLogPath();
         std::string message;
         if (!path.empty() && format != nullptr) {
             // Callers pass a fixed number of values whether the format uses them or not, so the

@@ -117,11 +117,11 @@ std::tm LocalCalendarTime(std::time_t seconds);
 // The line end of the platform's own text files: CR LF on Windows, LF on Linux.
 std::string_view NativeLineEnd();
 
-// Where the engineering system log lies when nothing names another place: Windows
+// Where the engineering system log lies: `QENT_SYSLOG` when it is set, else Windows
 // `%ProgramData%\KARVELIN\Quorvant\Log\EngSystem.log`, Linux
 // `${XDG_STATE_HOME:-$HOME/.local/state}/qent/EngSystem.log`. Empty when the variables it is made
 // of are not set.
-std::string DefaultSysLogPath();
+std::string SysLogPath();
 
 // The text of value `name` under `subKey` in the machine's settings (HKEY_LOCAL_MACHINE) or the
 // user's (HKEY_CURRENT_USER); nothing when it cannot be read. Windows: the registry, where REG_SZ
@@ -131,6 +131,11 @@ std::string DefaultSysLogPath();
 // `$QENT_USER_SETTINGS` (default ${XDG_CONFIG_HOME:-$HOME/.config}/qent/user.ini).
 std::optional<std::string> ReadMachineValue(const char* subKey, const char* name);
 std::optional<std::string> ReadUserValue(const char* subKey, const char* name);
+
+// Where ReadMachineValue and ReadUserValue look, in words: the registry's root key on Windows,
+// the store file on Linux.
+std::string MachineSettingsLocation();
+std::string UserSettingsLocation();
 
 // ---- INI files -------------------------------------------------------------------------------
 

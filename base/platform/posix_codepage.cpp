@@ -135,7 +135,9 @@ std::string EncodeUtf8Character(std::u16string_view text, size_t& at) {
 }  // namespace
 
 bool IsSupportedCodePage(unsigned codePage) {
-    return codePage == 932 || codePage == 1252 || codePage == 65001;
+    for (const unsigned supported : kSupportedCodePages)
+        if (codePage == supported) return true;
+    return false;
 }
 
 unsigned AnsiCodePage() {

@@ -1,6 +1,5 @@
 // The code pages of the Linux build: which one is the ANSI code page, conversion of its text to
 // UTF-16 and back as Windows converts it, and paths in it turned into the file system's UTF-8.
-// The supported code pages are 932, 1252 and 65001.
 #ifndef QENT_PLATFORM_POSIX_CODEPAGE_H
 #define QENT_PLATFORM_POSIX_CODEPAGE_H
 
@@ -10,7 +9,9 @@
 
 namespace qent::platform {
 
-// Whether `codePage` (a number, not a selector) is one that this build converts.
+// The code pages that this build converts, and whether `codePage` (a number, not a selector) is
+// one of them.
+inline constexpr unsigned kSupportedCodePages[] = {932, 1252, 65001};
 bool IsSupportedCodePage(unsigned codePage);
 
 // `bytes` in `codePage` as UTF-16, as MultiByteToWideChar with flags 0 gives it: invalid bytes are

@@ -19,6 +19,11 @@ std::optional<std::string> ReadStoreFile(const std::string& nativePath, const ch
     return FindStoreValue(*content, subKey, name, AnsiCodePage());
 }
 
+std::string MachineStorePath() {
+    const std::string chosen = EnvironmentValue("QENT_MACHINE_SETTINGS");
+    return chosen.empty() ? "/etc/qent/machine.ini" : chosen;
+}
+
 std::string UserStorePath() {
     if (std::string chosen = EnvironmentValue("QENT_USER_SETTINGS"); !chosen.empty()) return chosen;
     if (const std::string configHome = EnvironmentValue("XDG_CONFIG_HOME"); !configHome.empty())
@@ -30,12 +35,20 @@ std::string UserStorePath() {
 }  // namespace
 
 std::optional<std::string> ReadMachineValue(const char* subKey, const char* name) {
-    const std::string chosen = EnvironmentValue("QENT_MACHINE_SETTINGS");
-    return ReadStoreFile(chosen.empty() ? "/etc/qent/machine.ini" : chosen, subKey, name);
+    return ReadStoreFile(MachineStorePath(), subKey, name);
 }
 
 std::optional<std::string> ReadUserValue(const char* subKey, const char* name) {
     return ReadStoreFile(UserStorePath(), subKey, name);
+}
+
+std::string MachineSettingsLocation() {
+    return "the store file " + MachineStorePath();
+}
+
+std::string UserSettingsLocation() {
+    const std::string path = UserStorePath();
+    return path.empty() ? "no store file (neither QENT_USER_SETTINGS nor HOME is set)" : "the store file " + path;
 }
 
 }  // namespace qent::platform

@@ -58,4 +58,13 @@ std::optional<std::string> ReadUserValue(const char* subKey, const char* name) {
     return ReadRegistryValue(HKEY_CURRENT_USER, subKey, name);
 }
 
+// On 64-bit Windows a 32-bit program reads HKEY_LOCAL_MACHINE\SOFTWARE through its 32-bit view.
+std::string MachineSettingsLocation() {
+    return "the registry, HKEY_LOCAL_MACHINE as a 32-bit program sees it";
+}
+
+std::string UserSettingsLocation() {
+    return "the registry, HKEY_CURRENT_USER";
+}
+
 }  // namespace qent::platform

@@ -22,7 +22,8 @@ std::string_view NativeLineEnd() {
     return "\n";
 }
 
-std::string DefaultSysLogPath() {
+std::string SysLogPath() {
+    if (std::string chosen = EnvironmentValue("QENT_SYSLOG"); !chosen.empty()) return chosen;
     if (const std::string stateHome = EnvironmentValue("XDG_STATE_HOME"); !stateHome.empty())
         return stateHome + "/qent/EngSystem.log";
     if (const std::string home = EnvironmentValue("HOME"); !home.empty())

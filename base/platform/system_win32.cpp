@@ -27,7 +27,8 @@ std::string_view NativeLineEnd() {
     return "\r\n";
 }
 
-std::string DefaultSysLogPath() {
+std::string SysLogPath() {
+    if (std::string chosen = EnvironmentValue("QENT_SYSLOG"); !chosen.empty()) return chosen;
     const std::string programData = EnvironmentValue("ProgramData");
     return programData.empty() ? std::string() : programData + "\\KARVELIN\\Quorvant\\Log\\EngSystem.log";
 }

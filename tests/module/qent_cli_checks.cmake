@@ -1,12 +1,18 @@
 # Runs the command line qent through one scenario on a scratch folder and checks its exit codes
 # and output. Run as: cmake -DQENT=<qent> [-DEMULATOR=<wine-run>] -DSCRATCH=<folder>
-# -DFIXTURES=<tests/fixtures> -DSTANDIN_DIR=<folder of the stand-in query program> -DSCENARIO=<name>
-# -P this file.
+# -DFIXTURES=<tests/fixtures> -DSTANDIN=<query program stand-in> -DHOOK_LIBRARY=<library>
+# -DENG_LIBRARY=<engineering library> -DXMLLINT=<xmllint> -DSCENARIO=<name> -P this file.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
 set(ENV{QENT_SYSLOG} "${SCRATCH}/EngSystem.log")
+if(NOT EMULATOR)
+  # The Linux build's settings stores: empty unless a scenario fills them.
+  set(ENV{QENT_MACHINE_SETTINGS} "${SCRATCH}/machine.ini")
+  set(ENV{QENT_USER_SETTINGS} "${SCRATCH}/user.ini")
+  set(ENV{QENT_ACP} 1252)
+endif()
 
 # A scratch path as qent receives it: under Wine, the Unix root is drive Z:.
 function(native_path out path)
@@ -16,10 +22,15 @@ function(native_path out path)
   set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
-# qent_expect(EXIT <code> [OUTPUT <regex>] [ERROR <regex>] ARGS <arguments>...)
+# qent_expect(EXIT <code> [OUTPUT <regex>] [ERROR <regex>] [SAVE <variable>] [QENT <program>]
+#             ARGS <arguments>...)
+# SAVE keeps the standard output (line ends as LF) in the caller's variable.
 function(qent_expect)
-  cmake_parse_arguments(PARSE_ARGV 0 call "" "EXIT;OUTPUT;ERROR" "ARGS")
-  execute_process(COMMAND ${EMULATOR} ${QENT} ${call_ARGS} RESULT_VARIABLE code OUTPUT_VARIABLE out
+  cmake_parse_arguments(PARSE_ARGV 0 call "" "EXIT;OUTPUT;ERROR;SAVE;QENT" "ARGS")
+  if(NOT call_QENT)
+    set(call_QENT "${QENT}")
+  endif()
+  execute_process(COMMAND ${EMULATOR} ${call_QENT} ${call_ARGS} RESULT_VARIABLE code OUTPUT_VARIABLE out
                   ERROR_VARIABLE err)
   string(REPLACE "\r\n" "\n" out "${out}")
   message(STATUS "qent ${call_ARGS} -> ${code}\n${out}${err}")
@@ -32,25 +43,105 @@ function(qent_expect)
   if(DEFINED call_ERROR AND NOT err MATCHES "${call_ERROR}")
     message(FATAL_ERROR "qent ${call_ARGS}: standard error does not match '${call_ERROR}':\n${err}")
   endif()
+  if(call_SAVE)
+    set(${call_SAVE} "${out}" PARENT_SCOPE)
+  endif()
 endfunction()
 
-# The project of one resource whose settings need forcing, with its node list outside the folder.
-function(make_project folder)
+function(expect_equal what actual expected)
+  if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "${what}: '${actual}', expected '${expected}'")
+  endif()
+endfunction()
+
+# xpath_expect(<file> <expression> <expected>): the XML file read back by a real parser.
+function(xpath_expect file expression expected)
+  execute_process(COMMAND ${XMLLINT} --xpath "${expression}" "${file}" RESULT_VARIABLE code OUTPUT_VARIABLE value
+                  ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "xmllint --xpath '${expression}' ${file}: ${err}")
+  endif()
+  string(REGEX REPLACE "\n$" "" value "${value}")
+  expect_equal("${expression}" "${value}" "${expected}")
+endfunction()
+
+function(expect_wellformed_xml file)
+  execute_process(COMMAND ${XMLLINT} --noout "${file}" RESULT_VARIABLE code ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    file(READ "${file}" document)
+    message(FATAL_ERROR "${file} is no well-formed XML:\n${err}\n${document}")
+  endif()
+endfunction()
+
+# The required fields of a SARIF 2.1.0 log, and of each of its results.
+function(expect_sarif log results)
+  string(JSON version GET "${log}" version)
+  expect_equal("SARIF version" "${version}" "2.1.0")
+  string(JSON driver GET "${log}" runs 0 tool driver name)
+  expect_equal("SARIF tool" "${driver}" "qent")
+  string(JSON count LENGTH "${log}" runs 0 results)
+  expect_equal("SARIF results" "${count}" "${results}")
+  math(EXPR last "${count} - 1")
+  foreach(k RANGE ${last})
+    string(JSON rule GET "${log}" runs 0 results ${k} ruleId)
+    string(JSON text GET "${log}" runs 0 results ${k} message text)
+    string(JSON uri GET "${log}" runs 0 results ${k} locations 0 physicalLocation artifactLocation uri)
+    if(rule STREQUAL "" OR text STREQUAL "" OR uri STREQUAL "")
+      message(FATAL_ERROR "SARIF result ${k} lacks its rule, text or location")
+    endif()
+  endforeach()
+endfunction()
+
+function(write_settings file)
+  file(WRITE "${file}" "${ARGN}")
+endfunction()
+
+set(at_defaults "RESOURCE\r\n\tBOOL8_OPTION: YES\r\n\tINDEX_CHECK: NO\r\n\tBOOT_PROJECT: NO\r\n\tPROCESS_DATA: MARKED\r\n\tCSV: MARKED\r\n\tUSE_RESERVE: MARKED_POUS\r\nEND_RESOURCE\r\n")
+
+# A project whose run changes one settings file (ResA, which has its I/O target) and whose task
+# fits its unit: no error message. The node list lies outside the project folder.
+function(make_clean_project folder)
   file(MAKE_DIRECTORY "${folder}/project/C/Conf1/R/ResA")
-  configure_file("${FIXTURES}/settings/typical.SET" "${folder}/project/C/Conf1/R/ResA/ResA.SET" COPYONLY)
+  write_settings("${folder}/project/C/Conf1/R/ResA/ResA.SET" "RESOURCE\r\n\tBOOL8_OPTION: NO\r\n\tIO_TARGET: T1\r\nEND_RESOURCE\r\n")
+  file(WRITE "${folder}/project/C/Conf1/R/ResA/TaskA1.set" "TYPE := CYCLIC;\r\nINTERVAL := T#20ms;\r\n")
   file(WRITE "${folder}/project/Plant.ini" "[PROCTYPES]\nA=TypeA\n")
-  file(WRITE "${folder}/nodes.txt" "CONFIGURATION,1,Conf1\nRESOURCE,2,ResA,TypeA\n")
+  file(WRITE "${folder}/nodes.txt" "CONFIGURATION,1,Conf1\nRESOURCE,2,ResA,TypeA\nTASK,3,TaskA1,x,TypeA\n")
+endfunction()
+
+# The clean project, and ResB with no target whose task has no file, and a task of ResA whose
+# interval breaks the unit on line 2.
+function(make_faulty_project folder)
+  make_clean_project("${folder}")
+  file(MAKE_DIRECTORY "${folder}/project/C/Conf1/R/ResB")
+  write_settings("${folder}/project/C/Conf1/R/ResB/ResB.SET" "${at_defaults}")
+  file(WRITE "${folder}/project/C/Conf1/R/ResA/TaskA2.set" "TYPE := CYCLIC;\r\nINTERVAL := T#15ms;\r\n")
+  file(WRITE "${folder}/nodes.txt" "CONFIGURATION,1,Conf1\nRESOURCE,2,ResA,TypeA\nTASK,3,TaskA1,x,TypeA\n"
+                                   "TASK,3,TaskA2,x,TypeA\nRESOURCE,2,ResB,TypeA\nTASK,3,TaskB1,x,TypeA\n")
 endfunction()
 
 native_path(scratch "${SCRATCH}")
+set(project_args --ini "${scratch}/project/Plant.ini" --nodes "${scratch}/nodes.txt" --project "${scratch}/project")
 
 if(SCENARIO STREQUAL "set-defaults")
   file(MAKE_DIRECTORY "${SCRATCH}/Res")
   configure_file("${FIXTURES}/settings/typical.SET" "${SCRATCH}/Res/Res.SET" COPYONLY)
+  file(SHA256 "${SCRATCH}/Res/Res.SET" before)
+  qent_expect(EXIT 4 OUTPUT "^would change\n$" ARGS set-defaults --check "${scratch}/Res" Res)
+  qent_expect(EXIT 4 OUTPUT "^would change\n--- a/Res.SET\n\\+\\+\\+ b/Res.SET\n@@ -1,[0-9]+ \\+1,[0-9]+ @@\n-RESOURCE ResA\n-\tBOOL8_OPTION: NO\n-\tINDEX_CHECK: NO\\[LF\\]\n\\+RESOURCE\n\\+\tBOOL8_OPTION: YES\n\\+\tINDEX_CHECK: NO\\[CR LF\\]\n"
+              ARGS set-defaults --check --diff "${scratch}/Res" Res)
+  file(SHA256 "${SCRATCH}/Res/Res.SET" after)
+  expect_equal("Res.SET after --check" "${after}" "${before}")
   qent_expect(EXIT 0 OUTPUT "^changed\n$" ARGS set-defaults "${scratch}/Res" Res)
   qent_expect(EXIT 0 OUTPUT "^unchanged\n$" ARGS set-defaults "${scratch}/Res" Res)
+  qent_expect(EXIT 0 OUTPUT "^unchanged\n$" ARGS set-defaults --check --diff "${scratch}/Res" Res)
   qent_expect(EXIT 1 OUTPUT "^$" ERROR "Missing.SET" ARGS set-defaults "${scratch}/Res" Missing)
+  qent_expect(EXIT 1 OUTPUT "^$" ERROR "Missing.SET" ARGS set-defaults --check "${scratch}/Res" Missing)
   qent_expect(EXIT 2 ARGS set-defaults "${scratch}/Res")
+  qent_expect(EXIT 2 OUTPUT "^$" ERROR "RESOURCE_NAME is required" ARGS set-defaults "${scratch}/Res" "")
+  qent_expect(EXIT 2 OUTPUT "^$" ERROR "is required" ARGS set-defaults --check "" Res)
+  qent_expect(EXIT 2 ERROR "--check" ARGS set-defaults --diff "${scratch}/Res" Res)
+  file(GLOB left RELATIVE "${SCRATCH}/Res" "${SCRATCH}/Res/*")
+  expect_equal("files in Res" "${left}" "Res.SET")
 
 elseif(SCENARIO STREQUAL "project-path")
   qent_expect(EXIT 0 OUTPUT "^D:\\\\Plant\\\\Line1\n$" ARGS project-path Cfg1 "D:\\Plant\\Line1\\C\\Cfg1\\R\\Res1")
@@ -60,58 +151,224 @@ elseif(SCENARIO STREQUAL "project-path")
   qent_expect(EXIT 2 ARGS project-path Cfg1)
 
 elseif(SCENARIO STREQUAL "online-mode")
-  # The product's folder holds no query program: qent alone finds none and starts nothing.
-  set(ENV{QENT_STANDIN_RECORD} "${SCRATCH}/arguments.txt")
-  execute_process(COMMAND ${EMULATOR} ${QENT} online-mode "C:\\Proj" OUTPUT_QUIET ERROR_QUIET)
-  file(READ "${SCRATCH}/EngSystem.log" log)
-  if(NOT log MATCHES "CreateProcess\\(QentBvkDdeC.exe [^\n]*\\) failed \\(code = 0x2\\)" OR EXISTS "${SCRATCH}/arguments.txt")
-    message(FATAL_ERROR "qent found a query program without the test programs' folder on PATH:\n${log}")
-  endif()
-  # The stand-in from the test programs' folder on PATH (under Wine, Windows' PATH takes WINEPATH).
-  if(EMULATOR)
-    native_path(standin_dir "${STANDIN_DIR}")
-    set(ENV{WINEPATH} "${standin_dir}")
-  else()
-    set(ENV{PATH} "${STANDIN_DIR}:$ENV{PATH}")
-  endif()
+  # A qent of its own, away from the stand-in; the stand-in is put on the search path in turn.
+  set(alone "${SCRATCH}/alone")
+  # The libraries with every name the loader looks for (on Linux, links to the versioned file).
+  get_filename_component(library_folder "${HOOK_LIBRARY}" DIRECTORY)
+  file(GLOB libraries "${library_folder}/*QentHandleResource*" "${library_folder}/*QentEngCommonLib*")
+  file(COPY "${QENT}" DESTINATION "${alone}")
+  file(COPY ${libraries} DESTINATION "${alone}" FOLLOW_SYMLINK_CHAIN)
+  get_filename_component(name "${QENT}" NAME)
+  get_filename_component(standin_folder "${STANDIN}" DIRECTORY)
+  set(broken "${SCRATCH}/broken")
+  file(WRITE "${broken}/QentBvkDdeC.exe" "not a program\n")
+  file(CHMOD "${broken}/QentBvkDdeC.exe" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  # search_path(<folder>): where the query program is looked up, the Windows build's PATH taken
+  # from WINEPATH.
+  macro(search_path folder)
+    if(EMULATOR)
+      native_path(wine_folder "${folder}")
+      set(ENV{WINEPATH} "${wine_folder}")
+    else()
+      set(ENV{PATH} "${folder}")
+    endif()
+  endmacro()
+
+  search_path("${SCRATCH}/empty")
+  # The product's folder holds no query program: the build's own qent finds none either.
+  qent_expect(EXIT 3 OUTPUT "^query program not found\n$" ARGS online-mode "C:\\Proj")
+  qent_expect(EXIT 3 OUTPUT "^query program not found\n$" ERROR "QentBvkDdeC.exe" QENT "${alone}/${name}"
+              ARGS online-mode "C:\\Proj")
+  search_path("${broken}")
+  qent_expect(EXIT 3 OUTPUT "^failed\n$" ERROR "did not start: CreateProcess" QENT "${alone}/${name}"
+              ARGS online-mode "C:\\Proj")
+  search_path("${standin_folder}")
   set(ENV{QENT_STANDIN_EXIT_CODE} 0)
-  qent_expect(EXIT 0 OUTPUT "^offline\n$" ARGS online-mode "C:\\Proj")
-  if(NOT EXISTS "${SCRATCH}/arguments.txt")
-    message(FATAL_ERROR "the stand-in on PATH did not run")
-  endif()
+  qent_expect(EXIT 0 OUTPUT "^offline\n$" QENT "${alone}/${name}" ARGS online-mode "C:\\Proj")
   if(EMULATOR)
+    # The online answer needs the exit code's second byte, which only Windows passes on.
     set(ENV{QENT_STANDIN_EXIT_CODE} 0x601)
-    qent_expect(EXIT 0 OUTPUT "^online\n$" ARGS online-mode "C:\\Proj")
+    qent_expect(EXIT 0 OUTPUT "^online\n$" QENT "${alone}/${name}" ARGS online-mode "C:\\Proj")
   endif()
   qent_expect(EXIT 2 OUTPUT "^$" ARGS online-mode "")
   qent_expect(EXIT 2 ARGS online-mode)
 
-elseif(SCENARIO STREQUAL "run-missing-files")
+elseif(SCENARIO STREQUAL "run-inputs")
+  # What stops a run before it starts, said as such.
+  qent_expect(EXIT 2 OUTPUT "^$" ERROR "lacks INIFILE, NODES and PROJECT" ARGS run "")
+  qent_expect(EXIT 2 OUTPUT "^$" ERROR "lacks NODES and PROJECT" ARGS run --json "INIFILE=\"${scratch}/none.ini\"")
+  qent_expect(EXIT 2 OUTPUT "^$" ERROR "lacks PROJECT" ARGS run "INIFILE=a NODES=b PROJECT=\"\"")
+  qent_expect(EXIT 3 OUTPUT "^$" ERROR "project folder [^\n]*nowhere does not exist"
+              ARGS run --ini "${scratch}/none.ini" --nodes "${scratch}/none.txt" --project "${scratch}/nowhere")
+  file(WRITE "${SCRATCH}/file" "")
+  qent_expect(EXIT 3 OUTPUT "^$" ERROR "is not a folder"
+              ARGS run --ini "${scratch}/none.ini" --nodes "${scratch}/none.txt" --project "${scratch}/file")
+  # Inputs the library cannot read are its own messages.
   qent_expect(EXIT 1 OUTPUT "^error: FileOpenError \\([^\n]*none.ini\\)\n$"
               ARGS run --ini "${scratch}/none.ini" --nodes "${scratch}/none.txt" --project "${scratch}")
-  qent_expect(EXIT 1 OUTPUT "\"kind\": \"error\"" ARGS run --json "INIFILE=\"${scratch}/none.ini\"")
+
+elseif(SCENARIO STREQUAL "run-formats")
+  make_faulty_project("${SCRATCH}")
+  set(faults "^progress: [^\n]* default ResA -+\nerror: There is no target setting[^\n]*\\(ResB\\)\n"
+             "error: The task interval [^\n]*\\(ResA TaskA2\\)\nerror: FileOpenError \\([^\n]*TaskB1.set\\)\n$")
+  string(JOIN "" faults ${faults})
+  qent_expect(EXIT 1 OUTPUT "${faults}" ARGS run ${project_args})
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 1 OUTPUT "${faults}" ARGS run --format text ${project_args})
+
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 1 SAVE json ARGS run --json ${project_args})
+  string(JSON count LENGTH "${json}")
+  expect_equal("--json entries" "${count}" 4)
+  string(JSON kind GET "${json}" 0 kind)
+  expect_equal("first kind" "${kind}" "progress")
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 1 SAVE same ARGS run --format json ${project_args})
+  expect_equal("--format json" "${same}" "${json}")
+
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 1 SAVE lines ARGS run --format jsonl ${project_args})
+  string(REGEX MATCHALL "[^\n]+" lines "${lines}")
+  list(LENGTH lines count)
+  expect_equal("jsonl lines" "${count}" 4)
+  foreach(line IN LISTS lines)
+    string(JSON kind GET "${line}" kind)
+    string(JSON text GET "${line}" text)
+  endforeach()
+  expect_equal("last jsonl kind" "${kind}" "error")
+
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 1 SAVE sarif ARGS run --format sarif ${project_args})
+  expect_sarif("${sarif}" 4)
+  string(JSON rule GET "${sarif}" runs 0 results 2 ruleId)
+  expect_equal("interval rule" "${rule}" "task-interval")
+  string(JSON uri GET "${sarif}" runs 0 results 2 locations 0 physicalLocation artifactLocation uri)
+  expect_equal("interval file" "${uri}" "C/Conf1/R/ResA/TaskA2.set")
+  string(JSON line GET "${sarif}" runs 0 results 2 locations 0 physicalLocation region startLine)
+  expect_equal("interval line" "${line}" 2)
+
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 1 SAVE junit ARGS run --format junit ${project_args})
+  file(WRITE "${SCRATCH}/junit.xml" "${junit}")
+  expect_wellformed_xml("${SCRATCH}/junit.xml")
+  xpath_expect("${SCRATCH}/junit.xml" "count(//testcase)" 6)
+  xpath_expect("${SCRATCH}/junit.xml" "count(//failure)" 3)
+  xpath_expect("${SCRATCH}/junit.xml" "string(//testcase[@name='TaskA2']/failure/@type)" "task-interval")
+  xpath_expect("${SCRATCH}/junit.xml" "string(//testcase[@name='TaskB1']/failure/@type)" "file-open-error")
+  xpath_expect("${SCRATCH}/junit.xml" "count(//testcase[@name='TaskA1']/*)" 0)
+  qent_expect(EXIT 2 ARGS run --format xml ${project_args})
 
 elseif(SCENARIO STREQUAL "run-check")
-  make_project("${SCRATCH}")
+  make_clean_project("${SCRATCH}")
   file(SHA256 "${SCRATCH}/project/C/Conf1/R/ResA/ResA.SET" before)
-  qent_expect(EXIT 1 OUTPUT "would change: C.Conf1.R.ResA.ResA.SET\n"
-              ARGS run --check --ini "${scratch}/project/Plant.ini" --nodes "${scratch}/nodes.txt"
-                   --project "${scratch}/project")
-  file(SHA256 "${SCRATCH}/project/C/Conf1/R/ResA/ResA.SET" after)
-  if(NOT before STREQUAL after)
-    message(FATAL_ERROR "--check changed the project")
+  qent_expect(EXIT 4 OUTPUT "^progress: [^\n]*ResA[^\n]*\nwould change: C/Conf1/R/ResA/ResA.SET\n$"
+              ARGS run --check ${project_args})
+  qent_expect(EXIT 4 OUTPUT "\nwould change: C/Conf1/R/ResA/ResA.SET\n--- a/C/Conf1/R/ResA/ResA.SET\n\\+\\+\\+ b/C/Conf1/R/ResA/ResA.SET\n@@ -1,4 \\+1,9 @@\n RESOURCE\n-\tBOOL8_OPTION: NO\n\\+\tBOOL8_OPTION: YES\n \tIO_TARGET: T1\n"
+              ARGS run --check --diff ${project_args})
+  qent_expect(EXIT 4 SAVE json ARGS run --check --diff --format json ${project_args})
+  string(JSON diff GET "${json}" 1 diff)
+  if(NOT diff MATCHES "^--- a/C/Conf1/R/ResA/ResA.SET\n")
+    message(FATAL_ERROR "the would-change entry lacks its diff: ${json}")
   endif()
+  file(SHA256 "${SCRATCH}/project/C/Conf1/R/ResA/ResA.SET" after)
+  expect_equal("ResA.SET after --check" "${after}" "${before}")
   file(GLOB_RECURSE files RELATIVE "${SCRATCH}" "${SCRATCH}/*")
   list(REMOVE_ITEM files EngSystem.log)
   list(SORT files)
-  if(NOT files STREQUAL "nodes.txt;project/C/Conf1/R/ResA/ResA.SET;project/Plant.ini")
-    message(FATAL_ERROR "--check left files behind: ${files}")
-  endif()
+  expect_equal("files after --check" "${files}"
+               "nodes.txt;project/C/Conf1/R/ResA/ResA.SET;project/C/Conf1/R/ResA/TaskA1.set;project/Plant.ini")
   # The real run changes the file; then there is nothing left to change.
-  qent_expect(EXIT 1 OUTPUT "^progress: [^\n]*ResA"
-              ARGS run --ini "${scratch}/project/Plant.ini" --nodes "${scratch}/nodes.txt" --project "${scratch}/project")
-  qent_expect(EXIT 1 ARGS run --check --ini "${scratch}/project/Plant.ini" --nodes "${scratch}/nodes.txt"
-              --project "${scratch}/project")
+  qent_expect(EXIT 0 OUTPUT "^progress: [^\n]*ResA[^\n]*\n$" ARGS run ${project_args})
+  qent_expect(EXIT 0 OUTPUT "^$" ARGS run --check --diff ${project_args})
+  # Changes and errors at once.
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 5 OUTPUT "\nerror: FileOpenError [^\n]*\nwould change: C/Conf1/R/ResA/ResA.SET\n$"
+              ARGS run --check ${project_args})
+  qent_expect(EXIT 5 SAVE sarif ARGS run --check --format sarif ${project_args})
+  expect_sarif("${sarif}" 5)
+  string(JSON rule GET "${sarif}" runs 0 results 4 ruleId)
+  expect_equal("would-change rule" "${rule}" "would-change")
+  qent_expect(EXIT 5 SAVE junit ARGS run --check --format junit ${project_args})
+  file(WRITE "${SCRATCH}/junit.xml" "${junit}")
+  xpath_expect("${SCRATCH}/junit.xml" "string(//testcase[@name='ResA']/failure/@type)" "would-change")
+
+elseif(SCENARIO STREQUAL "run-hostile-texts")
+  # Names that are markup, with a control character XML 1.0 forbids and the end of a CDATA
+  # section: the messages carry them, and the reports must still parse.
+  string(ASCII 1 control)
+  set(name "R<&>\"'${control}]]>")
+  file(MAKE_DIRECTORY "${SCRATCH}/project")
+  file(WRITE "${SCRATCH}/project/Plant.ini" "[PROCTYPES]\nA=TypeA\n")
+  file(WRITE "${SCRATCH}/nodes.txt" "CONFIGURATION,1,C&1\nRESOURCE,2,${name},TypeA\nTASK,3,T<${control}>,x,TypeA\n")
+  qent_expect(EXIT 1 SAVE junit ARGS run --format junit ${project_args})
+  file(WRITE "${SCRATCH}/junit.xml" "${junit}")
+  expect_wellformed_xml("${SCRATCH}/junit.xml")
+  xpath_expect("${SCRATCH}/junit.xml" "count(//testcase)" 3)
+  xpath_expect("${SCRATCH}/junit.xml" "count(//failure)" 2)
+  xpath_expect("${SCRATCH}/junit.xml" "string(//testcase[@classname='resource.C&1']/failure/@type)" "missing-target")
+  xpath_expect("${SCRATCH}/junit.xml" "contains(//testcase[@classname='resource.C&1']/@name, 'R<&>\"')" "true")
+  xpath_expect("${SCRATCH}/junit.xml" "contains(//testcase[@classname='resource.C&1']/failure/@message, ']]>)')"
+               "true")
+  qent_expect(EXIT 1 SAVE sarif ARGS run --format sarif ${project_args})
+  expect_sarif("${sarif}" 2)
+  string(JSON text GET "${sarif}" runs 0 results 0 message text)
+  string(FIND "${text}" "(${name})" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the SARIF message lost the name: ${text}")
+  endif()
+
+elseif(SCENARIO STREQUAL "code-page")
+  file(MAKE_DIRECTORY "${SCRATCH}/Res")
+  if(EMULATOR)
+    # QENT_ACP is the Linux build's; Windows has its own ANSI code page.
+    set(ENV{QENT_ACP} 936)
+    qent_expect(EXIT 0 OUTPUT "code page: +1252, the system's ANSI code page \\(QENT_ACP is for the Linux build"
+                ARGS doctor)
+  else()
+    foreach(value 936 abc)
+      set(ENV{QENT_ACP} ${value})
+      qent_expect(EXIT 3 OUTPUT "^$" ERROR "QENT_ACP=${value} is not a code page this build converts; it knows 932, 1252, 65001"
+                  ARGS set-defaults "${scratch}/Res" Res)
+      qent_expect(EXIT 3 OUTPUT "^$" ERROR "QENT_ACP=${value}" ARGS run --ini a --nodes b --project "${scratch}")
+      qent_expect(EXIT 3 OUTPUT "\nrun: +could not start: QENT_ACP=${value}" ARGS doctor)
+    endforeach()
+    set(ENV{QENT_ACP} 932)
+    qent_expect(EXIT 0 OUTPUT "code page: +932, from QENT_ACP\n" ARGS doctor)
+  endif()
+
+elseif(SCENARIO STREQUAL "doctor")
+  if(EMULATOR)
+    qent_expect(EXIT 0 OUTPUT "^build: +Windows, 32-bit DLLs\n.*\nmachine settings: +the registry, HKEY_LOCAL_MACHINE.*\nInstallPath: .*\nlibrary: +[^\n]*QentHandleResource.dll: loaded.*\nrun: +could start\n$"
+                ARGS doctor)
+  else()
+    file(MAKE_DIRECTORY "${SCRATCH}/tool/Bvk")
+    file(WRITE "${SCRATCH}/tool/Bvk/RevNo.txt" "Rev 1\r\n")
+    file(WRITE "${SCRATCH}/machine.ini" "[SOFTWARE\\KARVELIN\\Quorvant\\General]\nInstallPath=${SCRATCH}/tool\\\nIgnoreCheckTaskScan=0\n")
+    file(WRITE "${SCRATCH}/user.ini" "[Software\\KARVELIN\\NIMBRAX\\QentTargetSelect\\Ext]\nSim=TRUE\n")
+    set(ENV{PATH} "${SCRATCH}")
+    qent_expect(EXIT 0 OUTPUT "^build: +Linux, native shared libraries\ncode page: +1252, from QENT_ACP\nmachine settings: +the store file ${SCRATCH}/machine.ini, key SOFTWARE.KARVELIN.Quorvant.General\nuser settings: +the store file ${SCRATCH}/user.ini, key Software.KARVELIN.NIMBRAX.QentTargetSelect.Ext\nInstallPath: +\"${SCRATCH}/tool.\"\nIgnoreCheckTaskScan: +\"0\": set, so the run examines no task\nSim: +\"TRUE\": simulation, no I/O target is needed\nrevision file: +${SCRATCH}/tool.Bvk.RevNo.txt: found\nquery program: +QentBvkDdeC.exe not found \\(error [0-9]+\\): online-mode gets no answer\nsystem log: +${SCRATCH}/EngSystem.log \\(QENT_SYSLOG\\)\nlibrary: +[^\n]*libQentHandleResource.so[.0-9]*: loaded, with its four exports\nlibrary version: [^\n]*\nrun: +could start\n$"
+                ARGS doctor)
+    file(REMOVE "${SCRATCH}/machine.ini" "${SCRATCH}/user.ini")
+    qent_expect(EXIT 0 OUTPUT "\nInstallPath: +not set: [^\n]*\nIgnoreCheckTaskScan: +not set: the run examines every task\nSim: +not set: [^\n]*\nrevision file: +none, as InstallPath is not set\n"
+                ARGS doctor)
+  endif()
+  qent_expect(EXIT 3 OUTPUT "\nlibrary: +not loaded: [^\n]+\n.*run: +could not start: the library could not be loaded\n$"
+              ARGS --library "${scratch}/none" doctor)
+
+elseif(SCENARIO STREQUAL "terminal")
+  # On a terminal the text report says how far the run has come, and ends with a line of its own.
+  find_program(SCRIPT script REQUIRED)
+  make_faulty_project("${SCRATCH}")
+  list(JOIN project_args " " joined)
+  execute_process(COMMAND ${SCRIPT} -qec "${QENT} run ${joined}" /dev/null RESULT_VARIABLE code OUTPUT_VARIABLE out)
+  expect_equal("exit code on a terminal" "${code}" 1)
+  if(NOT out MATCHES "qent: running over 2 resources and 3 tasks" OR NOT out MATCHES "qent: 1 of 2 resources done"
+     OR NOT out MATCHES "qent: the run is over \\(2 resources, 3 tasks in the node list\\)")
+    message(FATAL_ERROR "no progress on the terminal:\n${out}")
+  endif()
+  # Not on a terminal: the messages alone.
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 1 OUTPUT "^progress: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\n$" ARGS run ${project_args})
 
 elseif(SCENARIO STREQUAL "usage")
   qent_expect(EXIT 2 ARGS)
@@ -120,11 +377,15 @@ elseif(SCENARIO STREQUAL "usage")
   qent_expect(EXIT 2 ARGS run --ini a.ini)
   qent_expect(EXIT 2 ARGS run --lang 0xZZ "INIFILE=x")
   qent_expect(EXIT 2 ARGS run --ini a --nodes b --project c "INIFILE=x")
-  qent_expect(EXIT 0 OUTPUT "set-defaults" ARGS --help)
-  foreach(call run set-defaults project-path online-mode)
-    qent_expect(EXIT 0 OUTPUT "Usage: .*${call}" ARGS ${call} --help)
+  qent_expect(EXIT 2 ARGS run --json --format json "INIFILE=x")
+  qent_expect(EXIT 2 ERROR "--check" ARGS run --diff "INIFILE=x")
+  qent_expect(EXIT 2 ERROR "double quote" ARGS run --ini "a\"b" --nodes b --project c)
+  qent_expect(EXIT 0 OUTPUT "set-defaults.*doctor.*Exit codes.*\n  4  --check found files" ARGS --help)
+  foreach(call run set-defaults project-path online-mode doctor)
+    qent_expect(EXIT 0 OUTPUT "Usage: .*${call}.*  5  --check found files" ARGS ${call} --help)
   endforeach()
-  qent_expect(EXIT 3 ARGS --library "${scratch}/none" project-path C x)
+  qent_expect(EXIT 0 OUTPUT "--format.*jsonl.*sarif.*junit.*--diff" ARGS run --help)
+  qent_expect(EXIT 3 ERROR "cannot load the library" ARGS --library "${scratch}/none" project-path C x)
 
 elseif(SCENARIO STREQUAL "version")
   # The project's version, for qent and for the library it loaded from beside it.

@@ -1,19 +1,20 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
 #include "library.h"
+#include "platform/platform.h"
+#include "platform/posix_codepage.h"
 
 namespace qent::cli {
 
 namespace {
 
 std::string ProgramFolder() {
-    char buffer[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    const std::string program = length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
+    const std::string program = platform::HostProgramPath();
     return program.substr(0, program.find_last_of('/') + 1);
 }
 
@@ -21,6 +22,10 @@ std::string ProgramFolder() {
 std::string BundledLibrary() {
     const std::string beside = ProgramFolder() + "libQentHandleResource.so";
     return access(beside.c_str(), F_OK) == 0 ? beside : ProgramFolder() + "../lib/libQentHandleResource.so";
+}
+
+bool IsDecimal(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -60,5 +65,37 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 }
 
 void PrepareOutput() {}
+
+bool StandardOutputIsTerminal() {
+    return isatty(STDOUT_FILENO) == 1;
+}
+
+std::filesystem::path FileSystemPath(const std::string& path) {
+    std::string slashed = path;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    return std::filesystem::u8path(slashed);
+}
+
+std::string BuildDescription() {
+    return "Linux, native shared libraries";
+}
+
+std::optional<std::string> CodePageProblem() {
+    const std::string forced = platform::EnvironmentValue("QENT_ACP");
+    const unsigned codePage = platform::AnsiCodePage();
+    if (forced.empty() || (IsDecimal(forced) && platform::IsSupportedCodePage(codePage))) return std::nullopt;
+    std::string known;
+    for (const unsigned supported : platform::kSupportedCodePages)
+        known += (known.empty() ? "" : ", ") + std::to_string(supported);
+    return "QENT_ACP=" + forced + " is not a code page this build converts; it knows " + known;
+}
+
+std::string CodePageOrigin() {
+    return platform::EnvironmentValue("QENT_ACP").empty() ? "from the locale (QENT_ACP is not set)" : "from QENT_ACP";
+}
+
+std::string JapaneseCodePageHint() {
+    return "QENT_ACP=932";
+}
 
 }  // namespace qent::cli

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "library.h"
+#include "platform/platform.h"
 #include "text_encoding.h"
 
 namespace qent::cli {
@@ -14,10 +15,19 @@ std::wstring Wide(const std::string& utf8) {
     return std::wstring(wide.begin(), wide.end());
 }
 
+std::string Utf8(const std::wstring& wide) {
+    return Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
+}
+
+std::wstring ModuleFile(HMODULE module) {
+    std::wstring buffer(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
+    buffer.resize(length);
+    return buffer;
+}
+
 std::wstring ProgramFolder() {
-    wchar_t buffer[32768] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, buffer, 32768);
-    const std::wstring program(buffer, length);
+    const std::wstring program = ModuleFile(nullptr);
     return program.substr(0, program.find_last_of(L"\\/") + 1);
 }
 
@@ -33,7 +43,7 @@ std::optional<HandleResourceExports> LoadHandleResource(const std::string& path,
     // The engineering library beside it is found through the DLL's own folder.
     HMODULE library = LoadLibraryExW(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (library == nullptr) {
-        error = "LoadLibrary failed with error " + std::to_string(GetLastError());
+        error = "LoadLibrary(" + Utf8(file) + ") failed with error " + std::to_string(GetLastError());
         return std::nullopt;
     }
     HandleResourceExports exports{
@@ -57,8 +67,7 @@ LibraryIdentity IdentifyLibrary(const HandleResourceExports& exports) {
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                             static_cast<LPCWSTR>(reinterpret_cast<void*>(exports.setDefaults)), &module))
         return {};
-    wchar_t buffer[32768] = {};
-    const std::wstring file(buffer, GetModuleFileNameW(module, buffer, 32768));
+    const std::wstring file = ModuleFile(module);
     LibraryIdentity identity{Utf16ToUtf8(std::u16string(file.begin(), file.end())), ""};
     DWORD ignored = 0;
     std::vector<BYTE> info(GetFileVersionInfoSizeW(file.c_str(), &ignored));
@@ -78,17 +87,41 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> arguments;
-    for (int k = 0; k < count; ++k) {
-        const std::wstring argument(wide[k]);
-        arguments.push_back(Utf16ToUtf8(std::u16string(argument.begin(), argument.end())));
-    }
+    for (int k = 0; k < count; ++k) arguments.push_back(Utf8(wide[k]));
     LocalFree(wide);
     return arguments;
 }
 
 void PrepareOutput() {
+    if (StandardOutputIsTerminal()) SetConsoleOutputCP(CP_UTF8);
+}
+
+bool StandardOutputIsTerminal() {
     DWORD mode = 0;
-    if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) SetConsoleOutputCP(CP_UTF8);
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+std::filesystem::path FileSystemPath(const std::string& path) {
+    return std::filesystem::u8path(path);
+}
+
+std::string BuildDescription() {
+    return "Windows, 32-bit DLLs";
+}
+
+// Windows converts every ANSI code page it runs under; QENT_ACP is the Linux build's.
+std::optional<std::string> CodePageProblem() {
+    return std::nullopt;
+}
+
+std::string CodePageOrigin() {
+    return platform::EnvironmentValue("QENT_ACP").empty()
+               ? "the system's ANSI code page"
+               : "the system's ANSI code page (QENT_ACP is for the Linux build and is not read here)";
+}
+
+std::string JapaneseCodePageHint() {
+    return "a Japanese system locale (under Wine: LC_ALL=ja_JP.UTF-8)";
 }
 
 }  // namespace qent::cli

@@ -1,55 +1,87 @@
-// `qent run`: one hook run with callbacks that record every message, printed as lines or as one
-// JSON array.
-#include <nlohmann/json.hpp>
-
+// `qent run`: one hook run, its messages reported as they come in the format asked for; with
+// --check on a scratch copy, followed by the files the run would change.
+#include <filesystem>
 #include <memory>
-#include <vector>
+#include <system_error>
 
 #include "check_copy.h"
 #include "commands.h"
+#include "exit_codes.h"
+#include "hook_call.h"
+#include "message_locator.h"
+#include "platform/platform.h"
+#include "report_sarif.h"
+#include "run_inputs.h"
+#include "run_plan.h"
 #include "text_encoding.h"
+#include "unified_diff.h"
 
 namespace qent::cli {
 
 namespace {
 
-struct Message {
-    std::string kind;  // "progress", "error", or for --check "would change"
-    int32_t code;
-    std::string text;  // UTF-8
-};
+namespace fs = std::filesystem;
 
-// The callbacks have no context argument: the run's messages go to this one list.
-std::vector<Message> recorded;
+constexpr int32_t kJapanese = 0x0411;
 
-std::string FromHost(const QentWideChar* text) {
-    std::u16string wide;
-    for (; text != nullptr && *text != 0; ++text) wide.push_back(static_cast<char16_t>(*text));
-    return Utf16ToUtf8(wide);
+std::string FolderUri(const fs::path& folder) {
+    std::error_code failed;
+    std::string text = fs::absolute(folder, failed).lexically_normal().generic_u8string();
+    if (text.empty() || text.back() != '/') text += '/';
+    return FileUri(text);
 }
 
-void QENT_CDECL RecordProgress(const QentWideChar* message, int32_t /*position*/, int32_t /*range*/,
-                               int32_t* /*status*/) {
-    recorded.push_back({"progress", 0, FromHost(message)});
+// The resources and tasks are read beforehand only for the reports that name them.
+RunPlan PlanFor(const RunInputs& inputs, ReportFormat format, bool terminal) {
+    if (format == ReportFormat::kSarif || format == ReportFormat::kJUnit || terminal)
+        return ReadRunPlan(inputs.iniFile, inputs.nodesFile, inputs.project);
+    RunPlan plan;
+    plan.project = inputs.project;
+    plan.iniFile = inputs.iniFile;
+    plan.nodesFile = inputs.nodesFile;
+    return plan;
 }
 
-void QENT_CDECL RecordError(const QentWideChar* message, const QentWideChar* /*empty1*/, const QentWideChar* /*empty2*/,
-                            int32_t /*zero*/, int32_t code) {
-    recorded.push_back({"error", code, FromHost(message)});
+std::optional<std::string> ReadUtf8Path(const std::string& path) {
+    return platform::ReadWholeFile(Utf8ToAnsi(path));
 }
 
-void Print(const std::vector<Message>& messages, bool json, std::ostream& out) {
-    if (!json) {
-        for (const Message& message : messages) out << message.kind << ": " << message.text << "\n";
-        return;
-    }
-    nlohmann::json array = nlohmann::json::array();
-    for (const Message& message : messages)
-        array.push_back({{"kind", message.kind}, {"code", message.code}, {"text", message.text}});
-    out << array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+// The settings files are narrow text in the ANSI code page; the diff is shown in UTF-8.
+std::string DiffOf(const ChangedFile& file) {
+    const std::string before = file.inProject ? "a/" + file.path : file.path;
+    const std::string after = file.inProject ? "b/" + file.path : file.path;
+    return UnifiedDiff(AnsiToUtf8(file.before.value_or("")), AnsiToUtf8(file.after.value_or("")),
+                       file.before ? before : "/dev/null", file.after ? after : "/dev/null");
+}
+
+void WarnOfGarbledJapanese(const RunRequest& request, std::ostream& err) {
+    const unsigned codePage = platform::AnsiCodePage();
+    if (request.languageId != kJapanese || codePage == 932) return;
+    err << "qent: the Japanese messages are code page 932 text, and the ANSI code page is " << codePage
+        << ": they arrive garbled. " << JapaneseCodePageHint() << " makes 932 the ANSI code page.\n";
 }
 
 }  // namespace
+
+int CheckRunInputs(const std::string& argumentString, std::ostream& err) {
+    const RunInputs inputs = ReadRunInputs(argumentString);
+    if (const std::string missing = MissingItems(inputs); !missing.empty()) {
+        err << "qent: the argument string lacks " << missing << " (or leaves them empty); a run needs "
+            << "INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\", or --ini, --nodes and --project\n";
+        return kExitUsage;
+    }
+    std::error_code failed;
+    const fs::path project = FileSystemPath(inputs.project);
+    if (!fs::exists(project, failed)) {
+        err << "qent: the project folder " << inputs.project << " does not exist\n";
+        return kExitCannotStart;
+    }
+    if (!fs::is_directory(project, failed)) {
+        err << "qent: the project folder " << inputs.project << " is not a folder\n";
+        return kExitCannotStart;
+    }
+    return kExitClean;
+}
 
 int Run(const HandleResourceExports& library, const RunRequest& request, std::ostream& out, std::ostream& err) {
     std::unique_ptr<CheckCopy> copy;
@@ -58,37 +90,37 @@ int Run(const HandleResourceExports& library, const RunRequest& request, std::os
         copy = CheckCopy::Make(request.argumentString, error);
         if (!copy) {
             err << "qent: " << error << "\n";
-            return kExitUsage;
+            return kExitCannotStart;
         }
     }
-    const std::string& arguments = copy ? copy->ArgumentString() : request.argumentString;
-    const std::u16string wide = Utf8ToUtf16(arguments);
-    const std::basic_string<QentWideChar> hostText(wide.begin(), wide.end());
+    WarnOfGarbledJapanese(request, err);
+    const RunInputs inputs = ReadRunInputs(request.argumentString);
+    const bool terminal = request.format == ReportFormat::kText && StandardOutputIsTerminal();
+    const RunPlan plan = PlanFor(inputs, request.format, terminal);
+    MessageLocator locator(plan, ReadUtf8Path);
+    std::error_code failed;
+    const ReportTarget target{out, plan, terminal, FolderUri(FileSystemPath(inputs.project)),
+                              FolderUri(fs::current_path(failed))};
+    const std::unique_ptr<Report> report = MakeReport(request.format, target);
 
-    recorded.clear();
-    library.hook(hostText.c_str(), request.languageId, RecordProgress, RecordError);
-    std::vector<Message> messages = std::move(recorded);
-
-    bool finding = false;
-    for (Message& message : messages) {
-        finding = finding || message.kind == "error";
-        if (copy) message.text = copy->ToOriginalPaths(message.text);
-    }
+    report->Start();
+    bool errors = false;
+    CallHook(library, copy ? copy->ArgumentString() : request.argumentString, request.languageId, [&](Message message) {
+        if (copy) message.text = copy->ToOriginalPaths(std::move(message.text));
+        errors = errors || message.kind == MessageKind::kError;
+        Location location = locator.Locate(message);
+        report->Add({std::move(message), std::move(location)});
+    });
+    bool wouldChange = false;
     if (copy) {
-        for (const std::string& file : copy->ChangedFiles()) {
-            messages.push_back({"would change", 0, file});
-            finding = true;
+        for (const ChangedFile& file : copy->ChangedFiles()) {
+            wouldChange = true;
+            Message message{MessageKind::kWouldChange, 0, file.path, request.diff ? DiffOf(file) : std::string()};
+            report->Add({std::move(message), locator.LocateChangedFile(file.path, file.inProject)});
         }
     }
-    Print(messages, request.json, out);
-    return finding ? kExitFinding : kExitSuccess;
-}
-
-std::optional<std::string> ArgumentStringOf(const std::string& ini, const std::string& nodes,
-                                            const std::string& project) {
-    for (const std::string* path : {&ini, &nodes, &project})
-        if (path->find('"') != std::string::npos) return std::nullopt;
-    return "INIFILE=\"" + ini + "\" NODES=\"" + nodes + "\" PROJECT=\"" + project + "\"";
+    report->Finish();
+    return ExitCodeOf(errors, wouldChange);
 }
 
 }  // namespace qent::cli

@@ -1,0 +1,144 @@
+#include "call_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "exit_codes.h"
+#include "run_inputs.h"
+
+namespace qent::cli {
+
+namespace {
+
+// What the options of `run` are read into before they become a request.
+struct RunOptions {
+    CLI::App* call = nullptr;
+    std::string language = "0x0409";
+    std::string format = "text";
+    bool json = false;
+    std::string argumentString, ini, nodes, project;
+    CLI::Option* argumentOption = nullptr;  // an empty or missing one is told by the run's own check
+    CLI::Option* iniOption = nullptr;
+};
+
+void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
+    run.call = app.add_subcommand("run", "One hook run over a project");
+    run.call->add_option("--lang", run.language, "Language identifier, decimal or 0x hexadecimal (default 0x0409)");
+    CLI::Option* format = run.call->add_option("--format", run.format, "How the messages are printed (default text)")
+                              ->check(CLI::IsMember({"text", "json", "jsonl", "sarif", "junit"}));
+    run.call->add_flag("--json", run.json, "Short for --format json")->excludes(format);
+    CLI::Option* check =
+        run.call->add_flag("--check", invocation.run.check,
+                           "Run on a scratch copy, change nothing, and name each file the run would change");
+    run.call->add_flag("--diff", invocation.run.diff, "With --check, show a unified diff of each such file")
+        ->needs(check);
+    run.argumentOption = run.call->add_option(
+        "ARGSTRING", run.argumentString, "The hook's argument string, e.g. INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\"");
+    run.iniOption = run.call->add_option("--ini", run.ini, "The project's INI file");
+    CLI::Option* nodesOption = run.call->add_option("--nodes", run.nodes, "The project's node list file");
+    CLI::Option* projectOption = run.call->add_option("--project", run.project, "The project directory");
+    for (CLI::Option* option : {run.iniOption, nodesOption, projectOption}) {
+        option->excludes(run.argumentOption);
+        for (CLI::Option* other : {run.iniOption, nodesOption, projectOption})
+            if (other != option) option->needs(other);
+    }
+}
+
+// The run's options as a request; a usage error is thrown as CLI11's.
+void CompleteRun(const RunOptions& run, RunRequest& request) {
+    const std::optional<int32_t> languageId = ParseLanguageId(run.language);
+    if (!languageId) throw CLI::ValidationError("--lang", "not a decimal or 0x hexadecimal number: " + run.language);
+    request.languageId = *languageId;
+    request.format = *ReportFormatNamed(run.json ? "json" : run.format);
+    if (run.iniOption->count() == 0) {
+        request.argumentString = run.argumentString;
+        return;
+    }
+    const std::optional<std::string> built = ArgumentStringOf(run.ini, run.nodes, run.project);
+    if (!built) throw CLI::ValidationError("run", "a path of the argument string cannot hold a double quote");
+    request.argumentString = *built;
+}
+
+CLI::App* DefineSetDefaults(CLI::App& app, SetDefaultsRequest& request) {
+    CLI::App* call = app.add_subcommand("set-defaults", "Force the six default settings of one resource");
+    CLI::Option* check =
+        call->add_flag("--check", request.check, "Change a scratch copy only, and say whether the file would change");
+    call->add_flag("--diff", request.diff, "With --check, show a unified diff of the change")->needs(check);
+    call->add_option("RESOURCE_DIR", request.resourceDir, "The resource directory")->required();
+    call->add_option("RESOURCE_NAME", request.resourceName, "The resource, whose settings file is NAME.SET")
+        ->required();
+    return call;
+}
+
+CLI::App* DefineProjectPath(CLI::App& app, Invocation& invocation) {
+    CLI::App* call = app.add_subcommand("project-path", "Derive the project directory from a path in it");
+    call->add_option("CONFIGURATION", invocation.configuration, "The configuration's name")->required();
+    call->add_option("PATH", invocation.path, "A path inside the configuration's folder")->required();
+    return call;
+}
+
+CLI::App* DefineOnlineMode(CLI::App& app, Invocation& invocation) {
+    CLI::App* call = app.add_subcommand(
+        "online-mode", "Ask the query program whether the host is online: online, offline, or why there is no answer");
+    call->add_option("ARGUMENT", invocation.onlineArgument, "The value for the query program's -p")->required();
+    return call;
+}
+
+}  // namespace
+
+std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, int& exitCode) {
+    Invocation invocation;
+    CLI::App app("qent: calls the exports of QentHandleResource as the host and the maker's tools do.", "qent");
+    app.footer(kExitCodesHelp);
+    app.require_subcommand(0, 1);
+    app.fallthrough();
+    app.add_option("--library", invocation.libraryPath,
+                   "Load this build of the library instead of the one beside qent");
+    bool version = false;
+    app.add_flag("--version", version, "Print the versions of qent and of the library it loads");
+    RunOptions run;
+    DefineRun(app, invocation, run);
+    const std::vector<std::pair<CLI::App*, Call>> calls = {
+        {run.call, Call::kRun},
+        {DefineSetDefaults(app, invocation.setDefaults), Call::kSetDefaults},
+        {DefineProjectPath(app, invocation), Call::kProjectPath},
+        {DefineOnlineMode(app, invocation), Call::kOnlineMode},
+        {app.add_subcommand("doctor",
+                            "Say what a run would use (build, code page, settings, files, library); run "
+                            "nothing"),
+         Call::kDoctor},
+    };
+    for (const auto& [call, kind] : calls) call->footer(kExitCodesHelp);
+
+    std::vector<char*> pointers;
+    pointers.reserve(arguments.size());
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    try {
+        app.parse(static_cast<int>(pointers.size()), pointers.data());
+        if (version) invocation.call = Call::kVersion;
+        if (!version && app.get_subcommands().empty()) throw CLI::RequiredError("A subcommand");
+        for (const auto& [call, kind] : calls)
+            if (call->parsed()) invocation.call = kind;
+        if (invocation.call == Call::kRun) CompleteRun(run, invocation.run);
+    } catch (const CLI::ParseError& error) {
+        exitCode = app.exit(error) == 0 ? kExitClean : kExitUsage;
+        return std::nullopt;
+    }
+    return invocation;
+}
+
+std::optional<int32_t> ParseLanguageId(const std::string& text) {
+    const bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hexadecimal ? text.substr(2) : text;
+    if (digits.empty() || digits.size() > (hexadecimal ? 8u : 10u)) return std::nullopt;
+    for (const char c : digits)
+        if (!(hexadecimal ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c))))
+            return std::nullopt;
+    const unsigned long long value = std::strtoull(digits.c_str(), nullptr, hexadecimal ? 16 : 10);
+    if (value > 0xFFFFFFFFull) return std::nullopt;
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+}  // namespace qent::cli

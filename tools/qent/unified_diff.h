@@ -1,0 +1,21 @@
+// The unified diff of two texts, as `diff -u` writes it, for `--check --diff`.
+#ifndef QENT_CLI_UNIFIED_DIFF_H
+#define QENT_CLI_UNIFIED_DIFF_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qent::cli {
+
+// `--- <beforeLabel>` and `+++ <afterLabel>`, then hunks with `context` lines of context around
+// each change. A line whose counterpart differs from it only in its line end shows its end, as
+// [CR LF] or [LF]; a last line without one is followed by "\ No newline at end of file".
+// Empty when the texts are equal. The edit is a shortest one unless the texts differ in very
+// many lines; then the differing middle is shown as removed and added whole.
+std::string UnifiedDiff(std::string_view before, std::string_view after, const std::string& beforeLabel,
+                        const std::string& afterLabel, size_t context = 3);
+
+}  // namespace qent::cli
+
+#endif
