@@ -1,6 +1,5 @@
 #include "tasks/task_interval.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,61 +13,6 @@
 
 namespace qent {
 
-namespace {
-
-constexpr std::string_view kFieldSeparators = " ,():=;\r\n";
-constexpr std::string_view kIntervalSeparators = "T#ms,\r\n";
-
-bool IsCSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-}  // namespace
-
-int32_t TaskTimeUnit(std::string_view processorType) {
-    return processorType == "QZR_B" ? 5 : 10;
-}
-
-std::optional<int32_t> IntervalNumber(std::string_view value) {
-    std::string_view piece;
-    if (!text::Tokenizer(value, kIntervalSeparators).Next(piece)) return std::nullopt;
-    size_t at = 0;
-    while (at < piece.size() && IsCSpace(piece[at])) ++at;
-    bool negative = false;
-    if (at < piece.size() && (piece[at] == '+' || piece[at] == '-')) negative = piece[at++] == '-';
-    // Accumulated towards the sign's side, so that INT32_MIN itself needs no special case.
-    int64_t number = 0;
-    for (; at < piece.size() && piece[at] >= '0' && piece[at] <= '9'; ++at) {
-        const int digit = piece[at] - '0';
-        number = negative ? number * 10 - digit : number * 10 + digit;
-        if (number > INT32_MAX) return INT32_MAX;
-        if (number < INT32_MIN) return INT32_MIN;
-    }
-    return static_cast<int32_t>(number);
-}
-
-namespace {
-
-TaskFinding CheckTaskLines(text::LineReader& lines, std::string_view processorType) {
-    const int32_t unit = TaskTimeUnit(processorType);
-    std::string_view line;
-    while (lines.Next(line)) {
-        const auto [key, value] = text::FirstFields<2>(line, kFieldSeparators);
-        if (key == "TYPE" && value != "CYCLIC") return TaskFinding{};
-        if (key != "INTERVAL") continue;
-        const std::optional<int32_t> interval = IntervalNumber(value);
-        if (interval && *interval % unit != 0) return TaskFinding{true, unit, *interval};
-    }
-    return TaskFinding{};
-}
-
-}  // namespace
-
-TaskFinding CheckTaskText(std::string_view text, std::string_view processorType) {
-    text::LineReader lines(text, text::kLineBufferBytes, text::TextEnd::kCtrlZ);
-    return CheckTaskLines(lines, processorType);
-}
-
 int32_t CheckTaskInterval(int32_t languageId, const char* resourceDir, const char* resourceName, const char* taskName,
                           const char* processorType) {
     if (resourceDir == nullptr || resourceName == nullptr || taskName == nullptr) return -1;
@@ -81,7 +25,7 @@ int32_t CheckTaskInterval(int32_t languageId, const char* resourceDir, const cha
     const char* const type = processorType != nullptr ? processorType : "";
     // A line at a time, as a text-mode read with the 2048-byte line buffer reads the file.
     text::LineReader lines(*file, text::kLineBufferBytes, text::TextEnd::kCtrlZ);
-    const TaskFinding finding = CheckTaskLines(lines, type);
+    const TaskFinding finding = CheckTaskLines(lines, TaskTimeUnit(type));
     if (finding.messageDue)
         ReportError(0, languageId == kJapanese ? kIntervalMessageJapanese : kIntervalMessageEnglish, type, finding.unit,
                     resourceName, taskName);

@@ -4,30 +4,10 @@
 #define QENT_TASKS_TASK_INTERVAL_H
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
+
+#include "tasks/task_text.h"
 
 namespace qent {
-
-// What the lines of one task settings file say about its interval.
-struct TaskFinding {
-    bool messageDue = false;  // an interval breaks the unit: the interval message is to be sent
-    int32_t unit = 0;         // the time unit in ms that the message names (set when messageDue)
-    int32_t interval = 0;     // the interval number that broke it (set when messageDue)
-};
-
-// The time unit in ms of a processor type.
-int32_t TaskTimeUnit(std::string_view processorType);
-
-// The interval number of an "INTERVAL" value: its first piece when cut at "T#ms,\r\n", read as a
-// decimal integer as atoi reads it. Digits beyond the signed 32-bit range saturate at INT32_MAX or
-// INT32_MIN, as strtol does. Nothing when the value yields no piece.
-std::optional<int32_t> IntervalNumber(std::string_view value);
-
-// Goes through the lines of a task settings file as the check reads them (2047 characters a line,
-// key and value the first two fields, the text ending at a Ctrl-Z byte) and stops at a "TYPE" line
-// that is not "CYCLIC" or at the first interval that is not a multiple of the unit.
-TaskFinding CheckTaskText(std::string_view text, std::string_view processorType);
 
 // Checks `<resourceDir>\<taskName>.set` and sends the interval message in the language that
 // `languageId` selects (0x0411 Japanese, otherwise English). 0 when the file was read; -1 when an

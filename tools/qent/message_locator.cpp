@@ -5,15 +5,13 @@
 #include <cstdlib>
 #include <utility>
 
+#include "tasks/task_text.h"
 #include "text/text.h"
 
 namespace qent::cli {
 
 namespace {
 
-// As the task check cuts a line into key and value, and a value into its interval number.
-constexpr std::string_view kTaskFieldSeparators = " ,():=;\r\n";
-constexpr std::string_view kIntervalSeparators = "T#ms,\r\n";
 constexpr std::string_view kFileOpenError = "FileOpenError (";
 
 bool EndsWith(std::string_view text, std::string_view end) {
@@ -22,15 +20,6 @@ bool EndsWith(std::string_view text, std::string_view end) {
 
 bool StartsWith(std::string_view text, std::string_view start) {
     return text.substr(0, start.size()) == start;
-}
-
-// The interval number of a value as the check reads it: its first piece, read as atoi reads it,
-// held in 32 bits.
-std::optional<int32_t> IntervalNumber(std::string_view value) {
-    std::string_view piece;
-    if (!text::Tokenizer(value, kIntervalSeparators).Next(piece)) return std::nullopt;
-    const long long number = std::strtoll(std::string(piece).c_str(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(number, INT32_MIN, INT32_MAX));
 }
 
 // The time unit that an interval message names: the last number written just before "ms".
@@ -65,21 +54,12 @@ Location LocationOf(Rule rule) {
 
 std::optional<int> IntervalLine(std::string_view taskText, int32_t unit) {
     if (unit == 0) return std::nullopt;
-    text::LineReader lines(taskText, text::kLineBufferBytes);
-    std::string_view line;
-    int lineNumber = 1;
-    size_t counted = 0;  // the bytes whose line feeds are counted in lineNumber
-    while (lines.Next(line)) {
-        const size_t start = static_cast<size_t>(line.data() - taskText.data());
-        lineNumber += static_cast<int>(std::count(taskText.begin() + counted, taskText.begin() + start, '\n'));
-        counted = start;
-        const auto [key, value] = text::FirstFields<2>(line, kTaskFieldSeparators);
-        if (key == "TYPE" && value != "CYCLIC") return std::nullopt;
-        if (key != "INTERVAL") continue;
-        const std::optional<int32_t> interval = IntervalNumber(value);
-        if (interval && *interval % unit != 0) return lineNumber;
-    }
-    return std::nullopt;
+    // The check's own reading of the text; its lines are views into it, so their place is known.
+    text::LineReader lines(taskText, text::kLineBufferBytes, text::TextEnd::kCtrlZ);
+    const TaskFinding finding = CheckTaskLines(lines, unit);
+    if (!finding.messageDue) return std::nullopt;
+    const size_t start = static_cast<size_t>(finding.line.data() - taskText.data());
+    return 1 + static_cast<int>(std::count(taskText.begin(), taskText.begin() + start, '\n'));
 }
 
 MessageLocator::MessageLocator(const RunPlan& plan, ReadFile readFile) : plan_(plan), readFile_(std::move(readFile)) {}

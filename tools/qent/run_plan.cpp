@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "settings_values.h"
 #include "text/text.h"
+#include "text/tool_layout.h"
 #include "text_encoding.h"
 
 namespace qent::cli {
@@ -18,8 +19,7 @@ struct Walk {
 };
 
 template <typename Act>
-void WalkNodes(std::string_view nodes, Walk& walk, Act act) {
-    text::LineReader lines(nodes, text::kLineBufferBytes);
+void WalkNodes(text::LineReader& lines, Walk& walk, Act act) {
     std::string_view line;
     while (lines.Next(line)) {
         const NodeLine node = ReadNodeLine(line);
@@ -31,26 +31,32 @@ void WalkNodes(std::string_view nodes, Walk& walk, Act act) {
 }  // namespace
 
 void AddNodes(std::string_view nodes, RunPlan& plan) {
+    text::LineReader lines(nodes, text::kLineBufferBytes, text::TextEnd::kCtrlZ);
+    AddNodes(lines, plan);
+}
+
+void AddNodes(text::LineReader& lines, RunPlan& plan) {
     Walk walk;
-    WalkNodes(nodes, walk, [&](const NodeLine& node) {
+    WalkNodes(lines, walk, [&](const NodeLine& node) {
         if (node.kind != NodeKind::kResource) return;
         walk.resource = AnsiToUtf8(node.name);
         walk.resourceIndex = plan.resources.size();
         const std::string relative = "C/" + walk.configuration + "/R/" + walk.resource;
         plan.resources.push_back({walk.configuration, walk.resource,
-                                  plan.project + "\\C\\" + walk.configuration + "\\R\\" + walk.resource, relative});
+                                  text::ResourceDirectory(plan.project, walk.configuration, walk.resource), relative});
     });
     size_t resourceLines = 0;
-    WalkNodes(nodes, walk, [&](const NodeLine& node) {
+    if (!lines.Rewind()) return;
+    WalkNodes(lines, walk, [&](const NodeLine& node) {
         if (node.kind == NodeKind::kResource) {
             walk.resource = AnsiToUtf8(node.name);
             walk.resourceIndex = resourceLines++;
         }
         if (node.kind != NodeKind::kTask) return;
         const std::string name = AnsiToUtf8(node.name);
-        const std::string directory = plan.project + "\\C\\" + walk.configuration + "\\R\\" + walk.resource;
+        const std::string directory = text::ResourceDirectory(plan.project, walk.configuration, walk.resource);
         plan.tasks.push_back({walk.resourceIndex, walk.configuration, walk.resource, name, AnsiToUtf8(node.taskType),
-                              directory + "\\" + name + ".set"});
+                              text::TaskSettingsPath(directory, name)});
     });
 }
 
@@ -60,9 +66,12 @@ RunPlan ReadRunPlan(const std::string& iniFile, const std::string& nodesFile, co
     plan.iniFile = iniFile;
     plan.nodesFile = nodesFile;
     plan.taskCheckOff = platform::ReadMachineValue(kIgnoreCheckTaskScan.subKey, kIgnoreCheckTaskScan.name).has_value();
-    const std::optional<std::string> nodes = platform::ReadWholeFile(Utf8ToAnsi(nodesFile));
+    // A line at a time, as the hook reads it, so that a node list of any size can be planned.
+    std::optional<platform::InputFile> nodes = platform::InputFile::Open(Utf8ToAnsi(nodesFile));
     plan.nodesRead = nodes.has_value();
-    if (nodes) AddNodes(*nodes, plan);
+    if (!nodes) return plan;
+    text::LineReader lines(*nodes, text::kLineBufferBytes, text::TextEnd::kCtrlZ);
+    AddNodes(lines, plan);
     return plan;
 }
 

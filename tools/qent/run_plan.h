@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/text.h"
+
 namespace qent::cli {
 
 // All texts are UTF-8; paths are joined with backslashes exactly as the library joins them, so
@@ -44,6 +46,7 @@ struct RunPlan {
 // run walks them: the configuration and resource names of the resource pass carry over into the
 // task pass.
 void AddNodes(std::string_view nodes, RunPlan& plan);
+void AddNodes(text::LineReader& lines, RunPlan& plan);
 
 // The plan of a run over the three inputs (UTF-8): the node list read as the library reads it,
 // and whether the task check is switched off.
