@@ -22,9 +22,12 @@ inline std::string ResourceDirectory(std::string_view project, std::string_view 
     return path.append(project).append("\\C\\").append(configuration).append("\\R\\").append(resource);
 }
 
-// `<resource directory>\<resource>.SET`, the resource settings file.
+// `<resource>.SET`, the name of the resource settings file, and its path in the resource directory.
+inline std::string ResourceSettingsName(std::string_view resource) {
+    return std::string(resource).append(".SET");
+}
 inline std::string ResourceSettingsPath(std::string_view resourceDir, std::string_view resource) {
-    return std::string(resourceDir).append("\\").append(resource).append(".SET");
+    return std::string(resourceDir).append("\\").append(ResourceSettingsName(resource));
 }
 
 // `<resource directory>\<task>.set`, a task settings file.

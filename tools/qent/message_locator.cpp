@@ -7,6 +7,7 @@
 
 #include "tasks/task_text.h"
 #include "text/text.h"
+#include "text/tool_layout.h"
 
 namespace qent::cli {
 
@@ -82,7 +83,7 @@ Location MessageLocator::LocateProgress(const std::string& text) {
     resourceReached_ = found;
     location.rule = Rule::kDefaultsForced;
     location.resource = found;
-    PointAtFile(plan_.resources[*found].directory + "\\" + plan_.resources[*found].name + ".SET", location);
+    PointAtFile(text::ResourceSettingsPath(plan_.resources[*found].directory, plan_.resources[*found].name), location);
     return location;
 }
 
@@ -115,7 +116,8 @@ Location MessageLocator::LocateError(const std::string& text) {
         resourceReached_ = resource;
         location.rule = Rule::kMissingTarget;
         location.resource = resource;
-        PointAtFile(plan_.resources[*resource].directory + "\\" + plan_.resources[*resource].name + ".SET", location);
+        PointAtFile(text::ResourceSettingsPath(plan_.resources[*resource].directory, plan_.resources[*resource].name),
+                    location);
     }
     return location;
 }
@@ -135,7 +137,7 @@ Location MessageLocator::LocateUnreadFile(const std::string& path) {
         return location;
     }
     const std::optional<size_t> resource = FindFrom(plan_.resources, resourceReached_, [&](const PlanResource& r) {
-        return r.directory == path || r.directory + "\\RevNo_QV.txt" == path;
+        return r.directory == path || text::RevisionCopyPath(r.directory) == path;
     });
     if (resource) {
         resourceReached_ = resource;

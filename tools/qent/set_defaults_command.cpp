@@ -5,6 +5,7 @@
 #include "check_copy.h"
 #include "commands.h"
 #include "exit_codes.h"
+#include "text/tool_layout.h"
 #include "text_encoding.h"
 #include "unified_diff.h"
 
@@ -37,7 +38,7 @@ int CheckDefaults(const HandleResourceExports& library, const SetDefaultsRequest
     if (result != kChanged) return ReportFailure(file, err);
     out << "would change\n";
     if (request.diff) {
-        const std::string name = request.resourceName + ".SET";
+        const std::string name = text::ResourceSettingsName(request.resourceName);
         out << UnifiedDiff(AnsiToUtf8(copy->Before().value_or("")), AnsiToUtf8(copy->After().value_or("")), "a/" + name,
                            "b/" + name);
     }
@@ -48,7 +49,7 @@ int CheckDefaults(const HandleResourceExports& library, const SetDefaultsRequest
 
 int SetDefaults(const HandleResourceExports& library, const SetDefaultsRequest& request, std::ostream& out,
                 std::ostream& err) {
-    const std::string file = request.resourceDir + "\\" + request.resourceName + ".SET";
+    const std::string file = text::ResourceSettingsPath(request.resourceDir, request.resourceName);
     if (request.check) return CheckDefaults(library, request, file, out, err);
     const int32_t result =
         library.setDefaults(Utf8ToAnsi(request.resourceDir).c_str(), Utf8ToAnsi(request.resourceName).c_str());
