@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <utility>
 
 #include "platform/fault.h"
 #include "platform/platform.h"
@@ -87,21 +90,98 @@ bool AppendToFile(const std::string& path, std::string_view data) {
     return ::close(fd) == 0 && wrote == static_cast<ssize_t>(data.size());
 }
 
-std::optional<HeldFile> HeldFile::Open(const std::string& path) {
-    const int fd = ::open(NativePath(path).c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    // Locks are advisory here: the exclusive lock keeps out every opener that asks for one, as
-    // every rewrite of a settings file by this library does.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    return HeldFile(fd);
+namespace {
+
+// Both kinds of lock, so that programs that lock with flock and programs that lock with fcntl are
+// kept out alike; the open-file-description lock, unlike a process-owned fcntl lock, is not lost
+// when another descriptor of the file in this process is closed.
+bool LockWhole(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
 }
 
-HeldFile::HeldFile(HeldFile&& other) noexcept : handle_(other.handle_) {
-    other.handle_ = kClosed;
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+
+// A link is followed to the file it names, so that Replace puts the new file there and leaves the
+// link a link.
+std::optional<std::string> RealPath(const std::string& native) {
+    struct stat status;
+    if (::lstat(native.c_str(), &status) != 0) return std::nullopt;
+    if (!S_ISLNK(status.st_mode)) return native;
+    char* resolved = ::realpath(native.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::string real(resolved);
+    std::free(resolved);
+    return real;
+}
+
+std::string FolderOf(const std::string& native) {
+    const size_t slash = native.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+}
+
+// Makes a rename in `folder` durable.
+void FlushFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The new file of a Replace, removed again unless it was put in place.
+class NewFile {
+public:
+    NewFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    ~NewFile() {
+        if (fd_ < 0) return;
+        ::unlink(path_.c_str());
+        ::close(fd_);
+    }
+    int Fd() const { return fd_; }
+    int Keep() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+}  // namespace
+
+std::optional<HeldFile> HeldFile::Open(const std::string& path) {
+    const std::optional<std::string> real = RealPath(NativePath(path));
+    if (!real) return std::nullopt;
+    // Another program's Replace may put a new file at the path between the open and the lock; the
+    // lock then holds a file that has no name any more, and the hold is taken again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        struct stat named;
+        // Only a regular file is opened at all: opening a device can have effects of its own.
+        if (::stat(real->c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return std::nullopt;
+        const int fd = ::open(real->c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return std::nullopt;
+        struct stat held;
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || !LockWhole(fd)) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (::stat(real->c_str(), &named) == 0 && SameFile(named, held)) {
+            // Nobody else can be writing the new file while the file itself is held.
+            ::unlink((*real + std::string(kNewFileSuffix)).c_str());
+            return HeldFile(fd, *real);
+        }
+        ::close(fd);
+    }
+    return std::nullopt;
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kClosed)), path_(std::move(other.path_)) {}
 
 HeldFile::~HeldFile() {
     if (handle_ != kClosed) ::close(static_cast<int>(handle_));
@@ -109,37 +189,55 @@ HeldFile::~HeldFile() {
 
 bool HeldFile::ReadAll(std::string& content) {
     if (detail::HeldFileOperationMustFail()) return false;
-    return ::lseek(static_cast<int>(handle_), 0, SEEK_SET) == 0 &&
-           ReadFromDescriptor(static_cast<int>(handle_), content);
-}
-
-bool HeldFile::Reserve(uint64_t size) {
-    if (detail::HeldFileOperationMustFail()) return false;
+    const int fd = static_cast<int>(handle_);
     struct stat status;
-    if (::fstat(static_cast<int>(handle_), &status) != 0) return false;
-    if (static_cast<uint64_t>(status.st_size) >= size) return true;
-    const int result = ::posix_fallocate(static_cast<int>(handle_), 0, static_cast<off_t>(size));
-    if (result == 0) return true;
-    // A file system without allocation: grow the file, and let a failed write be rolled back.
-    if (result == EOPNOTSUPP || result == EINVAL)
-        return ::ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) == 0;
-    return false;
+    if (fd == kClosed || ::fstat(fd, &status) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) return false;
+    content.clear();
+    if (static_cast<uint64_t>(status.st_size) > content.max_size()) return false;
+    try {
+        content.reserve(static_cast<size_t>(status.st_size));
+        return ReadFromDescriptor(fd, content);
+    } catch (const std::exception&) {  // no memory for it, or more than a string holds
+        std::string().swap(content);
+        return false;
+    }
 }
 
-bool HeldFile::WriteAt(uint64_t offset, std::string_view data) {
+bool HeldFile::Replace(std::string_view content) {
+    const int heldFd = static_cast<int>(handle_);
+    struct stat old;
+    if (heldFd == kClosed || ::fstat(heldFd, &old) != 0) return false;
+
+    // Made exclusively: a file of that name that the hold could not remove is never overwritten.
     if (detail::HeldFileOperationMustFail()) return false;
-    return WriteToDescriptor(static_cast<int>(handle_), data, static_cast<off_t>(offset));
+    const std::string newPath = path_ + std::string(kNewFileSuffix);
+    const int fd = ::open(newPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    NewFile made(fd, newPath);
+    // The owner only where this process may give it (root, or the owner itself); the mode after
+    // the owner, since a change of owner clears the set-id bits. Locked before it takes the name,
+    // so that whoever opens the name next finds it held.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (::fchmod(fd, old.st_mode & 07777) != 0 || !LockWhole(fd)) return false;
+
+    if (detail::HeldFileOperationMustFail() || !WriteToDescriptor(fd, content, 0)) return false;
+    if (detail::HeldFileOperationMustFail() || ::fsync(fd) != 0) return false;
+    if (detail::HeldFileOperationMustFail() || ::rename(newPath.c_str(), path_.c_str()) != 0) return false;
+
+    ::close(heldFd);
+    handle_ = made.Keep();
+    // The name holds the new bytes from here on. A folder that cannot be flushed leaves the rename
+    // to the file system's own time: after a crash the name holds the old bytes or the new ones.
+    if (!detail::HeldFileOperationMustFail()) FlushFolder(FolderOf(path_));
+    return true;
 }
 
-bool HeldFile::Resize(uint64_t size) {
-    if (detail::HeldFileOperationMustFail()) return false;
-    return ::ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) == 0;
+namespace detail {
+void DieAbruptly() {
+    std::raise(SIGKILL);
+    std::_Exit(137);
 }
-
-bool HeldFile::Flush() {
-    if (detail::HeldFileOperationMustFail()) return false;
-    return ::fsync(static_cast<int>(handle_)) == 0;
-}
+}  // namespace detail
 
 uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,
                           const std::string& path) {

@@ -1,11 +1,11 @@
 #include "settings/resource_defaults.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 
 #include "QentHandleResource.h"
 #include "platform/platform.h"
-#include "settings/held_file_rewrite.h"
 #include "text/text.h"
 
 namespace qent {
@@ -76,21 +76,33 @@ std::string ForceResourceDefaults(std::string_view oldText, unsigned codePage, b
     return out;
 }
 
-}  // namespace qent
+namespace {
 
-extern "C" QENT_EXPORT int32_t QENT_CDECL QentSetResourceDefault(const char* resourceDir, const char* resourceName) {
-    if (resourceDir == nullptr || resourceName == nullptr) return -1;
-    // Joined rather than formatted into a bounded message, so that a long path is never cut into
-    // the name of another file.
-    const std::string path = std::string(resourceDir) + "\\" + resourceName + ".SET";
-
-    std::optional<qent::platform::HeldFile> file = qent::platform::HeldFile::Open(path);
+int32_t SetResourceDefault(const std::string& path) {
+    std::optional<platform::HeldFile> file = platform::HeldFile::Open(path);
     if (!file) return -1;
     std::string oldBytes;
     if (!file->ReadAll(oldBytes)) return -1;
     bool changed = false;
-    const std::string newBytes = qent::ForceResourceDefaults(oldBytes, qent::platform::AnsiCodePage(), changed);
-    // Written back also when nothing changed, so that every line ends in CR LF afterwards.
-    if (!qent::RewriteHeldFile(*file, oldBytes, newBytes)) return -1;
+    const std::string newBytes = ForceResourceDefaults(oldBytes, platform::AnsiCodePage(), changed);
+    // A file that already reads as it would be written is left as it is, time stamp and all. Any
+    // other difference is written, also one that is no change of a setting (line ends, a header).
+    if (newBytes != oldBytes && !file->Replace(newBytes)) return -1;
     return changed ? 1 : 0;
+}
+
+}  // namespace
+
+}  // namespace qent
+
+extern "C" QENT_EXPORT int32_t QENT_CDECL QentSetResourceDefault(const char* resourceDir, const char* resourceName) {
+    if (resourceDir == nullptr || resourceName == nullptr) return -1;
+    try {
+        // Joined rather than formatted into a bounded message, so that a long path is never cut
+        // into the name of another file.
+        return qent::SetResourceDefault(std::string(resourceDir) + "\\" + resourceName + ".SET");
+    } catch (const std::exception&) {
+        // No memory for the old and the new text of a file this large: nothing has been written.
+        return -1;
+    }
 }
