@@ -9,7 +9,7 @@
 //   qent_bench_set_defaults ROUNDS DIR NAME [NAME ...]
 //
 // Prints one line per file: its name, the median microseconds of one call and of the floor, and
-// the call's last result.
+// the call's last result. Each file is left with its first content.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        // As it came, for whoever measures next.
+        if (!PutInPlace(path, *first)) return 1;
         std::printf("%s %.1f %.1f %d\n", argv[f], Median(calls), Median(floors), static_cast<int>(result));
     }
     return 0;

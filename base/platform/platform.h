@@ -64,22 +64,30 @@ public:
 
     // The whole content; false when it cannot be read or is more than memory can hold.
     bool ReadAll(std::string& content);
-    // Puts `content` in the file's place so that the path names the old bytes or the new bytes at
-    // every instant, also when the process dies on the way: the content goes to a new file in the
-    // same folder (created exclusively, with the file's permissions or attributes), is flushed,
-    // takes the file's name in one step, and the folder is flushed. From then on the new file is
-    // the one held. On false the path names the old file and no new file is left behind; on
-    // Windows a failure of the last step itself lets the old file go.
+
+    // Puts new content in the file's place so that the path names the old bytes or the new bytes
+    // at every instant, also when the process dies on the way: BeginReplace makes a new file in
+    // the same folder (exclusively, with the file's permissions or attributes), Write appends to
+    // it, and CommitReplace flushes it, gives it the file's name in one step and flushes the
+    // folder. From then on the new file is the one held. When a step fails, or the object goes
+    // before the commit, the new file is removed and the path names the old file; on Windows a
+    // failure of the rename itself lets the old file go. Replace does the three in one call.
+    bool BeginReplace();
+    bool Write(std::string_view piece);
+    bool CommitReplace();
     bool Replace(std::string_view content);
 
 private:
     HeldFile(intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+    void AbandonReplace();
     intptr_t handle_;
-    std::string path_;  // where Replace puts the new file: Linux the real path, Windows as opened
+    intptr_t new_ = -1;  // the new file of a replacement under way; -1, none, on both platforms
+    std::string path_;   // where the new file goes: Linux the real path, Windows as opened
 };
 
-// Fault injection for tests. Every step of a HeldFile counts: the read, and each step of a Replace
-// (making the new file, writing it, flushing it, putting it in place, flushing the folder). After
+// Fault injection for tests. Every step of a HeldFile counts: the read, and each step of a
+// replacement (making the new file, each write to it, flushing it, putting it in place, flushing
+// the folder). After
 // `operations` more steps, the next one fails once, as a full disk or an I/O error would make it;
 // or, with the second function, the process dies there at once, as if it were killed, with nothing
 // cleaned up. A negative count switches either off.

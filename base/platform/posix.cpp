@@ -48,6 +48,16 @@ bool WriteToDescriptor(int fd, std::string_view data, off_t offset) {
     return true;
 }
 
+bool AppendToDescriptor(int fd, std::string_view data) {
+    for (size_t done = 0; done < data.size();) {
+        const ssize_t wrote = ::write(fd, data.data() + done, data.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        done += static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
 bool MakeFolders(const std::string& nativePath) {
     for (size_t at = nativePath.find('/', 1); at != std::string::npos; at = nativePath.find('/', at + 1)) {
         const std::string folder = nativePath.substr(0, at);
@@ -133,25 +143,6 @@ void FlushFolder(const std::string& folder) {
     ::close(fd);
 }
 
-// The new file of a Replace, removed again unless it was put in place.
-class NewFile {
-public:
-    NewFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
-    ~NewFile() {
-        if (fd_ < 0) return;
-        ::unlink(path_.c_str());
-        ::close(fd_);
-    }
-    int Fd() const { return fd_; }
-    int Keep() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-    std::string path_;
-};
-
 }  // namespace
 
 std::optional<HeldFile> HeldFile::Open(const std::string& path) {
@@ -181,9 +172,12 @@ std::optional<HeldFile> HeldFile::Open(const std::string& path) {
 }
 
 HeldFile::HeldFile(HeldFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kClosed)), path_(std::move(other.path_)) {}
+    : handle_(std::exchange(other.handle_, kClosed)),
+      new_(std::exchange(other.new_, kClosed)),
+      path_(std::move(other.path_)) {}
 
 HeldFile::~HeldFile() {
+    AbandonReplace();
     if (handle_ != kClosed) ::close(static_cast<int>(handle_));
 }
 
@@ -195,41 +189,86 @@ bool HeldFile::ReadAll(std::string& content) {
     content.clear();
     if (static_cast<uint64_t>(status.st_size) > content.max_size()) return false;
     try {
-        content.reserve(static_cast<size_t>(status.st_size));
-        return ReadFromDescriptor(fd, content);
+        content.resize(static_cast<size_t>(status.st_size));
+        size_t done = 0;
+        while (done < content.size()) {
+            const ssize_t got = ::read(fd, content.data() + done, content.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return false;
+            if (got == 0) break;
+            done += static_cast<size_t>(got);
+        }
+        content.resize(done);
+        // A file that grew since it was measured (by a writer that does not lock) is read to its end.
+        char chunk[4096];
+        for (;;) {
+            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return false;
+            if (got == 0) return true;
+            content.append(chunk, static_cast<size_t>(got));
+        }
     } catch (const std::exception&) {  // no memory for it, or more than a string holds
         std::string().swap(content);
         return false;
     }
 }
 
-bool HeldFile::Replace(std::string_view content) {
+bool HeldFile::BeginReplace() {
     const int heldFd = static_cast<int>(handle_);
     struct stat old;
-    if (heldFd == kClosed || ::fstat(heldFd, &old) != 0) return false;
+    if (heldFd == kClosed || new_ != kClosed || ::fstat(heldFd, &old) != 0) return false;
 
     // Made exclusively: a file of that name that the hold could not remove is never overwritten.
     if (detail::HeldFileOperationMustFail()) return false;
     const std::string newPath = path_ + std::string(kNewFileSuffix);
     const int fd = ::open(newPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
-    NewFile made(fd, newPath);
+    new_ = fd;
     // The owner only where this process may give it (root, or the owner itself); the mode after
     // the owner, since a change of owner clears the set-id bits. Locked before it takes the name,
     // so that whoever opens the name next finds it held.
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    if (::fchmod(fd, old.st_mode & 07777) != 0 || !LockWhole(fd)) return false;
+    if (::fchmod(fd, old.st_mode & 07777) != 0 || !LockWhole(fd)) {
+        AbandonReplace();
+        return false;
+    }
+    return true;
+}
 
-    if (detail::HeldFileOperationMustFail() || !WriteToDescriptor(fd, content, 0)) return false;
-    if (detail::HeldFileOperationMustFail() || ::fsync(fd) != 0) return false;
-    if (detail::HeldFileOperationMustFail() || ::rename(newPath.c_str(), path_.c_str()) != 0) return false;
+bool HeldFile::Write(std::string_view piece) {
+    if (new_ == kClosed) return false;
+    if (detail::HeldFileOperationMustFail() || !AppendToDescriptor(static_cast<int>(new_), piece)) {
+        AbandonReplace();
+        return false;
+    }
+    return true;
+}
 
-    ::close(heldFd);
-    handle_ = made.Keep();
+bool HeldFile::CommitReplace() {
+    if (new_ == kClosed) return false;
+    const std::string newPath = path_ + std::string(kNewFileSuffix);
+    if (detail::HeldFileOperationMustFail() || ::fsync(static_cast<int>(new_)) != 0 ||
+        detail::HeldFileOperationMustFail() || ::rename(newPath.c_str(), path_.c_str()) != 0) {
+        AbandonReplace();
+        return false;
+    }
+    ::close(static_cast<int>(handle_));
+    handle_ = std::exchange(new_, kClosed);
     // The name holds the new bytes from here on. A folder that cannot be flushed leaves the rename
     // to the file system's own time: after a crash the name holds the old bytes or the new ones.
     if (!detail::HeldFileOperationMustFail()) FlushFolder(FolderOf(path_));
     return true;
+}
+
+bool HeldFile::Replace(std::string_view content) {
+    return BeginReplace() && Write(content) && CommitReplace();
+}
+
+void HeldFile::AbandonReplace() {
+    if (new_ == kClosed) return;
+    ::unlink((path_ + std::string(kNewFileSuffix)).c_str());
+    ::close(static_cast<int>(std::exchange(new_, kClosed)));
 }
 
 namespace detail {

@@ -158,26 +158,6 @@ void FlushFolderOf(const std::wstring& path) {
     CloseHandle(handle);
 }
 
-// The new file of a Replace, deleted by its handle again unless it was put in place: nobody else
-// can open it, so nothing else can keep it.
-class NewFile {
-public:
-    explicit NewFile(HANDLE handle) : handle_(handle) {}
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
-    ~NewFile() {
-        if (handle_ == INVALID_HANDLE_VALUE) return;
-        FILE_DISPOSITION_INFO disposition;
-        disposition.DeleteFile = TRUE;
-        SetFileInformationByHandle(handle_, FileDispositionInfo, &disposition, sizeof disposition);
-        CloseHandle(handle_);
-    }
-    HANDLE Keep() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
-
-private:
-    HANDLE handle_;
-};
-
 }  // namespace
 
 std::optional<HeldFile> HeldFile::Open(const std::string& path) {
@@ -190,16 +170,20 @@ std::optional<HeldFile> HeldFile::Open(const std::string& path) {
         CloseHandle(file);
         return std::nullopt;
     }
-    // Nobody else can be writing the new file while the file itself is held.
-    DeleteFileW(WidePath(path + std::string(kNewFileSuffix)).c_str());
+    // Nobody else can be writing the new file while the file itself is held. Asked for first:
+    // looking costs far less than a delete that finds nothing (under Wine a trip to its server).
+    const std::wstring leftover = WidePath(path + std::string(kNewFileSuffix));
+    if (GetFileAttributesW(leftover.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFileW(leftover.c_str());
     return HeldFile(reinterpret_cast<intptr_t>(file), path);
 }
 
 HeldFile::HeldFile(HeldFile&& other) noexcept
     : handle_(std::exchange(other.handle_, reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE))),
+      new_(std::exchange(other.new_, reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE))),
       path_(std::move(other.path_)) {}
 
 HeldFile::~HeldFile() {
+    AbandonReplace();
     if (AsHandle(handle_) != INVALID_HANDLE_VALUE) CloseHandle(AsHandle(handle_));
 }
 
@@ -219,27 +203,43 @@ bool HeldFile::ReadAll(std::string& content) {
     }
 }
 
-bool HeldFile::Replace(std::string_view content) {
+bool HeldFile::BeginReplace() {
     HANDLE held = AsHandle(handle_);
     BY_HANDLE_FILE_INFORMATION old;
-    if (held == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(held, &old)) return false;
+    if (held == INVALID_HANDLE_VALUE || AsHandle(new_) != INVALID_HANDLE_VALUE ||
+        !GetFileInformationByHandle(held, &old))
+        return false;
 
     // Made exclusively, held with no sharing like the file itself, and with the right to rename
     // and delete it by its handle. The archive attribute is left to the system, as for any change;
     // the short name's extension is "QEN", so no "*.SET" pattern takes the new file either.
     if (detail::HeldFileOperationMustFail()) return false;
-    const std::wstring target = WidePath(path_);
     const DWORD kept =
         old.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     HANDLE file =
         CreateFileW(WidePath(path_ + std::string(kNewFileSuffix)).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
                     nullptr, CREATE_NEW, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    NewFile made(file);
+    new_ = reinterpret_cast<intptr_t>(file);
+    return true;
+}
 
-    if (detail::HeldFileOperationMustFail() || !WriteToHandle(file, content)) return false;
-    if (detail::HeldFileOperationMustFail() || !FlushFileBuffers(file)) return false;
-    if (detail::HeldFileOperationMustFail()) return false;
+bool HeldFile::Write(std::string_view piece) {
+    if (AsHandle(new_) == INVALID_HANDLE_VALUE) return false;
+    if (detail::HeldFileOperationMustFail() || !WriteToHandle(AsHandle(new_), piece)) {
+        AbandonReplace();
+        return false;
+    }
+    return true;
+}
+
+bool HeldFile::CommitReplace() {
+    HANDLE file = AsHandle(new_);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    if (detail::HeldFileOperationMustFail() || !FlushFileBuffers(file) || detail::HeldFileOperationMustFail()) {
+        AbandonReplace();
+        return false;
+    }
     // No call replaces a file that is open, whatever its share mode: under Wine MoveFileExW and a
     // rename by handle give ERROR_ACCESS_DENIED and ReplaceFileW a sharing violation (with
     // FILE_SHARE_DELETE it goes through, but by moving the old file away first, so the name is
@@ -247,14 +247,32 @@ bool HeldFile::Replace(std::string_view content) {
     // sharing, is renamed over it by its own handle: a program that opened the old file in between
     // makes the rename fail, the old file stays and the new one is deleted; and nobody can open the
     // new file until this object goes, where MoveFileExW would need it closed first.
-    CloseHandle(held);
+    CloseHandle(AsHandle(handle_));
     handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
-    if (!RenameReplacing(file, target)) return false;
-    handle_ = reinterpret_cast<intptr_t>(made.Keep());
+    const std::wstring target = WidePath(path_);
+    if (!RenameReplacing(file, target)) {
+        AbandonReplace();
+        return false;
+    }
+    handle_ = std::exchange(new_, reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE));
     // The name holds the new bytes from here on; an unflushed folder leaves the rename to the file
     // system's own time, and after a crash the name holds the old bytes or the new ones.
     if (!detail::HeldFileOperationMustFail()) FlushFolderOf(target);
     return true;
+}
+
+bool HeldFile::Replace(std::string_view content) {
+    return BeginReplace() && Write(content) && CommitReplace();
+}
+
+void HeldFile::AbandonReplace() {
+    HANDLE file = AsHandle(std::exchange(new_, reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE)));
+    if (file == INVALID_HANDLE_VALUE) return;
+    // Deleted by its handle: nobody else can open it, so nothing else can keep it.
+    FILE_DISPOSITION_INFO disposition;
+    disposition.DeleteFile = TRUE;
+    SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+    CloseHandle(file);
 }
 
 namespace detail {

@@ -29,6 +29,18 @@ extern ResourceDefaultRow ResourceDefaultTable[kResourceDefaultRows];
 // `changed` tells whether a setting line was replaced or added.
 std::string ForceResourceDefaults(std::string_view oldText, unsigned codePage, bool& changed);
 
+// Takes the text of the new file piece by piece, in order. A piece may point into the old text.
+class TextSink {
+public:
+    virtual void Append(std::string_view piece) = 0;
+
+protected:
+    ~TextSink() = default;
+};
+
+// The same text, handed to `out` in pieces rather than gathered.
+void ForceResourceDefaults(std::string_view oldText, unsigned codePage, bool& changed, TextSink& out);
+
 }  // namespace qent
 
 #endif

@@ -12,6 +12,8 @@
 //     Forces the defaults of DIR\NAME.SET with QentSetResourceDefault, told to die after STEPS steps
 //     of the held file, as if it were killed there. When the call comes back instead, exits
 //     100 plus the call's result plus one.
+//   qent_robust_child within-memory MIB DIR NAME                                    (Linux only)
+//     The same call with no fault, in an address space of MIB mebibytes; exits as die-at does.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,10 @@
 #include "QentHandleResource.h"
 #include "platform/platform.h"
 #include "rewrite_states.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -100,13 +106,24 @@ int DieAt(const std::string& dir, const std::string& name, int steps) {
     return kReturned + result + 1;
 }
 
+#ifndef _WIN32
+int WithinMemory(size_t mebibytes, const std::string& dir, const std::string& name) {
+    const rlimit limit = {mebibytes << 20, mebibytes << 20};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+    return kReturned + QentSetResourceDefault(dir.c_str(), name.c_str()) + 1;
+}
+#endif
+
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "rewrite" && argc == 7) return Rewrite(argv[2], argv[3], argv[4][0], std::atoi(argv[5]), argv[6]);
     if (mode == "hold" && argc == 5) return Hold(argv[2], argv[3], argv[4]);
     if (mode == "die-at" && argc == 5) return DieAt(argv[2], argv[3], std::atoi(argv[4]));
+#ifndef _WIN32
+    if (mode == "within-memory" && argc == 5) return WithinMemory(std::strtoul(argv[2], nullptr, 10), argv[3], argv[4]);
+#endif
     std::fprintf(stderr,
                  "usage: qent_robust_child rewrite DIR NAME TAG ROUNDS RESULT | hold FILE HELD RELEASE |"
-                 " die-at DIR NAME STEPS\n");
+                 " die-at DIR NAME STEPS | within-memory MIB DIR NAME\n");
     return 64;
 }
