@@ -201,6 +201,30 @@ TEST(HeldFile, ReplacesTheContentAndHoldsTheNewFileInstead) {
     EXPECT_EQ(test::NamesIn(dir.Path()), std::vector<std::string>{"file.SET"});
 }
 
+TEST(HeldFile, AReplacementInPiecesIsPutInPlaceWholeOrNotAtAll) {
+    ScratchDir dir;
+    const std::string path = dir.File("file.SET");
+    WriteBytes(path, "old");
+    {
+        std::optional<HeldFile> file = HeldFile::Open(path);
+        ASSERT_TRUE(file.has_value());
+        EXPECT_FALSE(file->Write("nothing begun"));
+        EXPECT_FALSE(file->CommitReplace());
+        ASSERT_TRUE(file->BeginReplace());
+        EXPECT_FALSE(file->BeginReplace()) << "one replacement at a time";
+        ASSERT_TRUE(file->Write("new "));
+        ASSERT_TRUE(file->Write(""));
+        ASSERT_TRUE(file->Write("bytes"));
+        EXPECT_EQ(ReadBytes(path), "old") << "nothing is in place before the commit";
+        ASSERT_TRUE(file->CommitReplace());
+        // A replacement left unfinished when the object goes is removed.
+        ASSERT_TRUE(file->BeginReplace());
+        ASSERT_TRUE(file->Write("never in place"));
+    }
+    EXPECT_EQ(ReadBytes(path), "new bytes");
+    EXPECT_EQ(test::NamesIn(dir.Path()), std::vector<std::string>{"file.SET"});
+}
+
 TEST(HeldFile, ReplaceKeepsTheFilesProtection) {
     ScratchDir dir;
     const std::string path = dir.File("file.SET");

@@ -49,10 +49,10 @@ bool AppendToFile(const std::string& path, std::string_view data);
 // other program (and no other open in this one) can open it. On Linux, where locks are advisory, it
 // is held with flock and an open-file-description lock, which keep out every program that locks it
 // either way. A folder, a device or a FIFO is never held. Taking the hold also removes the new file
-// that a Replace of this file left behind when its process died. Closed when the object goes.
+// that a replacement of this file left behind when its process died. Closed when the object goes.
 class HeldFile {
 public:
-    // Replace writes the new file at the path with this added. It ends in neither ".SET" nor
+    // A replacement writes the new file at the path with this added. It ends in neither ".SET" nor
     // ".set", so nothing takes a file left behind by a killed process for a settings file.
     static constexpr std::string_view kNewFileSuffix = ".qent-new";
 
@@ -87,10 +87,9 @@ private:
 
 // Fault injection for tests. Every step of a HeldFile counts: the read, and each step of a
 // replacement (making the new file, each write to it, flushing it, putting it in place, flushing
-// the folder). After
-// `operations` more steps, the next one fails once, as a full disk or an I/O error would make it;
-// or, with the second function, the process dies there at once, as if it were killed, with nothing
-// cleaned up. A negative count switches either off.
+// the folder). After `operations` more steps, the next one fails once, as a full disk or an I/O
+// error would make it; or, with the second function, the process dies there at once, as if it were
+// killed, with nothing cleaned up. A negative count switches either off.
 void FailHeldFileOperationAfter(int operations);
 void DieAtHeldFileOperationAfter(int operations);
 

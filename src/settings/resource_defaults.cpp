@@ -67,41 +67,65 @@ ByteCounts SampleBytes(std::string_view text) {
     return counts;
 }
 
-// The byte-wise hits of one key through the whole text, in order. Each hit is looked for by the
-// key's byte that is rarest in the text, so that the bytes of the many lines that name no key
-// cost a fast scan and nothing more.
-class KeyHits {
+// The places where the old text cannot go to the new file as it is, in order, found in one pass:
+// a byte-wise hit of the header or of a key, and a line feed without a CR before it (every line
+// of the new file ends in CR LF). Each key is looked for by its byte that is rarest in the text,
+// so that the many lines that need nothing cost one look at each byte. A hit is told by where
+// that byte lies, which is in the hit's line, since no key holds a line end.
+class Departures {
 public:
-    KeyHits(std::string_view text, std::string_view key, const ByteCounts& counts) : text_(text), key_(key) {
-        for (size_t k = 1; k < key.size(); ++k)
-            if (counts[static_cast<unsigned char>(key[k])] < counts[static_cast<unsigned char>(key[anchor_])])
-                anchor_ = k;
-        next_ = Find(0);
+    static constexpr size_t kKeys = kResourceDefaultRows + 1;
+
+    Departures(std::string_view text, const std::array<std::string_view, kKeys>& keys, const ByteCounts& counts)
+        : text_(text), keys_(keys) {
+        for (size_t k = 0; k < kKeys; ++k) {
+            size_t anchor = 0;
+            for (size_t at = 1; at < keys[k].size(); ++at)
+                if (counts[static_cast<unsigned char>(keys[k][at])] <
+                    counts[static_cast<unsigned char>(keys[k][anchor])])
+                    anchor = at;
+            anchors_[k] = anchor;
+            wanted_[static_cast<unsigned char>(keys[k][anchor])] = true;
+        }
+        wanted_['\n'] = true;
     }
 
-    // The first hit that starts at `from` or later; npos when there is none.
-    size_t From(size_t from) {
-        if (next_ < from) next_ = Find(from);
-        return next_;
-    }
-
-private:
-    size_t Find(size_t from) const {
-        const char anchor = key_[anchor_];
-        for (size_t at = from + anchor_; at < text_.size();) {
-            const void* found = std::memchr(text_.data() + at, anchor, text_.size() - at);
-            if (found == nullptr) break;
-            const size_t start = static_cast<size_t>(static_cast<const char*>(found) - text_.data()) - anchor_;
-            if (text_.substr(start, key_.size()) == key_) return start;
-            at = start + anchor_ + 1;
+    // The first place at `from` or later, the start of a line; npos when there is none.
+    // `isHit` tells a hit from a bare line feed.
+    size_t Next(size_t from, bool& isHit) const {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
+        for (size_t at = from; at < text_.size(); ++at) {
+            while (at + 8 <= text_.size() && !AnyWantedIn8(bytes + at)) at += 8;
+            if (at >= text_.size()) break;
+            const unsigned char byte = bytes[at];
+            if (!wanted_[byte]) continue;
+            if (byte == '\n') {
+                if (at > from && bytes[at - 1] == '\r') continue;
+                // A line feed at `from` ends an empty line, which gets its CR LF.
+                isHit = false;
+                return at;
+            }
+            for (size_t k = 0; k < kKeys; ++k) {
+                if (static_cast<unsigned char>(keys_[k][anchors_[k]]) != byte || at < from + anchors_[k]) continue;
+                if (text_.substr(at - anchors_[k], keys_[k].size()) == keys_[k]) {
+                    isHit = true;
+                    return at;
+                }
+            }
         }
         return std::string_view::npos;
     }
 
+private:
+    bool AnyWantedIn8(const unsigned char* bytes) const {
+        return wanted_[bytes[0]] | wanted_[bytes[1]] | wanted_[bytes[2]] | wanted_[bytes[3]] | wanted_[bytes[4]] |
+               wanted_[bytes[5]] | wanted_[bytes[6]] | wanted_[bytes[7]];
+    }
+
     std::string_view text_;
-    std::string_view key_;
-    size_t anchor_ = 0;
-    size_t next_ = 0;
+    std::array<std::string_view, kKeys> keys_;
+    std::array<size_t, kKeys> anchors_{};
+    std::array<bool, 256> wanted_{};
 };
 
 // One line of the old file as it goes to the new one, by the rules of the rewrite.
@@ -142,44 +166,39 @@ void ForceResourceDefaults(std::string_view oldText, unsigned codePage, bool& ch
     AppendLine(out, kHeader);
 
     // A line with no byte-wise hit of the header or of any key has no character-wise one either:
-    // it goes to the new file as it is. Runs of such lines that end in CR LF already are copied
-    // whole; every other line takes the rules one by one.
-    const ByteCounts counts = SampleBytes(oldText);
-    const auto hitsOf = [&](size_t k) { return KeyHits(oldText, ResourceDefaultTable[k].key, counts); };
-    static_assert(kResourceDefaultRows == 6, "a KeyHits for the header and one for each row");
-    std::array<KeyHits, kResourceDefaultRows + 1> keys = {
-        KeyHits(oldText, kHeader, counts), hitsOf(0), hitsOf(1), hitsOf(2), hitsOf(3), hitsOf(4), hitsOf(5)};
-    size_t nextHit = 0;  // where the nearest hit of any of them starts
-    const auto nearestHit = [&](size_t from) {
-        size_t nearest = std::string_view::npos;
-        for (KeyHits& key : keys) nearest = std::min(nearest, key.From(from));
-        return nearest;
-    };
-    nextHit = nearestHit(0);
+    // it goes to the new file as it is, and when it ends in CR LF already, with its line end. So
+    // the text between two departures is copied whole; each line with one takes the rules.
+    std::array<std::string_view, Departures::kKeys> names = {kHeader};
+    for (size_t k = 0; k < kResourceDefaultRows; ++k) names[k + 1] = ResourceDefaultTable[k].key;
+    const Departures departures(oldText, names, SampleBytes(oldText));
 
-    size_t runStart = 0;
-    for (size_t start = 0; start < oldText.size();) {
-        const void* feed = std::memchr(oldText.data() + start, '\n', oldText.size() - start);
-        const size_t lineFeed =
-            feed == nullptr ? oldText.size() : static_cast<size_t>(static_cast<const char*>(feed) - oldText.data());
-        const bool crLf = feed != nullptr && lineFeed > start && oldText[lineFeed - 1] == '\r';
-        const size_t contentEnd = crLf ? lineFeed - 1 : lineFeed;
-        const size_t next = feed == nullptr ? oldText.size() : lineFeed + 1;
-        if (nextHit >= contentEnd && crLf) {
-            start = next;
-            continue;
-        }
-        if (start > runStart) out.Append(oldText.substr(runStart, start - runStart));
-        const std::string_view line = oldText.substr(start, contentEnd - start);
-        if (nextHit >= contentEnd) {
-            AppendLine(out, line);
-        } else {
+    size_t start = 0;  // of the text not yet handed on, always the start of a line
+    for (;;) {
+        bool isHit = false;
+        const size_t at = departures.Next(start, isHit);
+        if (at == std::string_view::npos) break;
+        size_t lineStart = at;
+        while (lineStart > start && oldText[lineStart - 1] != '\n') --lineStart;
+        const size_t lineFeed = isHit ? oldText.find('\n', at) : at;
+        const size_t end = lineFeed == std::string_view::npos ? oldText.size() : lineFeed;
+        const size_t contentEnd =
+            end > lineStart && lineFeed != std::string_view::npos && oldText[end - 1] == '\r' ? end - 1 : end;
+        if (lineStart > start) out.Append(oldText.substr(start, lineStart - start));
+        const std::string_view line = oldText.substr(lineStart, contentEnd - lineStart);
+        if (isHit)
             ForceLine(line, codePage, out, changed);
-            nextHit = nearestHit(next);
-        }
-        runStart = start = next;
+        else
+            AppendLine(out, line);
+        start = lineFeed == std::string_view::npos ? oldText.size() : lineFeed + 1;
     }
-    if (runStart < oldText.size()) out.Append(oldText.substr(runStart));
+    // What is left ends in CR LF line by line, but for a last line with no line end at all.
+    if (start < oldText.size()) {
+        size_t lastStart = oldText.size();
+        if (oldText.back() != '\n')
+            while (lastStart > start && oldText[lastStart - 1] != '\n') --lastStart;
+        if (lastStart > start) out.Append(oldText.substr(start, lastStart - start));
+        if (lastStart < oldText.size()) AppendLine(out, oldText.substr(lastStart));
+    }
 
     for (size_t k = 0; k < kResourceDefaultRows; ++k) {
         if (ResourceDefaultTable[k].seen != 0) continue;
