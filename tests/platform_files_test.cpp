@@ -215,7 +215,7 @@ TEST(HeldFile, AReplacementInPiecesIsPutInPlaceWholeOrNotAtAll) {
         ASSERT_TRUE(file->Write("new "));
         ASSERT_TRUE(file->Write(""));
         ASSERT_TRUE(file->Write("bytes"));
-        EXPECT_EQ(ReadBytes(path), "old") << "nothing is in place before the commit";
+        EXPECT_EQ(Content(*file), "old") << "the held file is the old one until the commit";
         ASSERT_TRUE(file->CommitReplace());
         // A replacement left unfinished when the object goes is removed.
         ASSERT_TRUE(file->BeginReplace());
