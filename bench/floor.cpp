@@ -1,12 +1,15 @@
-// The file-system floor of a hook run: only the file work that a run over the same project cannot
+// The file-system floors of a hook run: only the file work that a run over the same project cannot
 // avoid, through the same platform calls as the library, so that the two builds make identical
-// OS calls. It reads the INI file and the node list once, reads and writes back each selected
-// resource settings file with the library's care (held with no sharing, room reserved, written in
-// place, resized, flushed), copies the revision file into every resource directory and reads
-// every task settings file. It checks nothing and reports nothing.
+// OS calls. Both read the INI file and the node list once, copy the revision file into every
+// resource directory and read every task settings file. For each selected resource settings file
+// the floor of a first run, which finds every file off its defaults, does what the rewrite cannot
+// leave out: it holds and reads the file and puts its bytes in place again as the library does
+// (a new file written beside it, flushed, renamed over it, the folder flushed). The floor of a
+// later run, which finds the files at their defaults and writes none, only reads each one. They
+// check nothing and report nothing.
 //
-//   qent_bench_floor --ini F --nodes F --project DIR --tool DIR\     (DIR\ as InstallPath holds it)
-//   qent_bench_floor                                                 (does nothing: the start cost)
+//   qent_bench_floor [--reads-only] --ini F --nodes F --project DIR --tool DIR\   (DIR\ as InstallPath holds it)
+//   qent_bench_floor                                                             (does nothing: the start cost)
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -49,16 +52,16 @@ bool IsListed(const std::vector<std::string>& types, std::string_view type) {
     return false;
 }
 
-// Writes the file's own bytes back in place, as the library's rewrite does when nothing changed.
-bool RewriteInPlace(const std::string& path) {
+// Puts the file's own bytes in its place as the library's rewrite puts the new ones.
+bool Rewrite(const std::string& path) {
     std::optional<HeldFile> file = HeldFile::Open(path);
     if (!file) return false;
     std::string bytes;
-    if (!file->ReadAll(bytes)) return false;
-    return file->Reserve(bytes.size()) && file->WriteAt(0, bytes) && file->Resize(bytes.size()) && file->Flush();
+    return file->ReadAll(bytes) && file->Replace(bytes);
 }
 
-Counts Run(const std::string& ini, const std::string& nodes, const std::string& project, const std::string& tool) {
+Counts Run(const std::string& ini, const std::string& nodes, const std::string& project, const std::string& tool,
+           bool readsOnly) {
     Counts counts;
     const std::optional<std::string> iniText = qent::platform::ReadWholeFile(ini);
     const std::optional<std::string> nodeText = qent::platform::ReadWholeFile(nodes);
@@ -77,7 +80,9 @@ Counts Run(const std::string& ini, const std::string& nodes, const std::string& 
         } else if (fields[0] == "RESOURCE") {
             const std::string resource(fields[2]);
             resourceDir = project + "\\C\\" + configuration + "\\R\\" + resource;
-            if (IsListed(types, fields[3]) && RewriteInPlace(resourceDir + "\\" + resource + ".SET"))
+            const std::string settings = resourceDir + "\\" + resource + ".SET";
+            if (IsListed(types, fields[3]) &&
+                (readsOnly ? qent::platform::ReadWholeFile(settings).has_value() : Rewrite(settings)))
                 ++counts.rewritten;
             if (qent::platform::CopyFileReplacing(revision, resourceDir + "\\RevNo_QV.txt")) ++counts.copied;
         } else if (fields[0] == "TASK") {
@@ -92,22 +97,30 @@ Counts Run(const std::string& ini, const std::string& nodes, const std::string& 
 int main(int argc, char** argv) {
     if (argc == 1) return 0;
     std::string ini, nodes, project, tool;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool readsOnly = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
+        if (option == "--reads-only") {
+            readsOnly = true;
+            continue;
+        }
+        if (i + 1 == argc) break;
+        const char* value = argv[++i];
         if (option == "--ini")
-            ini = argv[i + 1];
+            ini = value;
         else if (option == "--nodes")
-            nodes = argv[i + 1];
+            nodes = value;
         else if (option == "--project")
-            project = argv[i + 1];
+            project = value;
         else if (option == "--tool")
-            tool = argv[i + 1];
+            tool = value;
     }
     if (ini.empty() || nodes.empty() || project.empty() || tool.empty()) {
-        std::fprintf(stderr, "usage: qent_bench_floor --ini F --nodes F --project DIR --tool DIR\\\n");
+        std::fprintf(stderr, "usage: qent_bench_floor [--reads-only] --ini F --nodes F --project DIR --tool DIR\\\n");
         return 2;
     }
-    const Counts counts = Run(ini, nodes, project, tool);
-    std::printf("rewritten %d copied %d tasks read %d\n", counts.rewritten, counts.copied, counts.tasksRead);
+    const Counts counts = Run(ini, nodes, project, tool, readsOnly);
+    std::printf("%s %d copied %d tasks read %d\n", readsOnly ? "read" : "rewritten", counts.rewritten, counts.copied,
+                counts.tasksRead);
     return counts.copied > 0 ? 0 : 1;
 }

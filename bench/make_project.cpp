@@ -2,12 +2,16 @@
 //
 //   make_project project OUT --resources N --tasks N [--settings-lines N] [--task-lines N]
 //                            [--resources-per-configuration N]
+//   make_project unforce OUT (the same options)
 //   make_project settings DIR NAME LINES
 //
 // `project` writes, below OUT: project/C/<configuration>/R/<resource>/<resource>.SET and
 // <task>.set, Plant.ini with its PROCTYPES section, nodes.txt, tool/Bvk/RevNo.txt, and the Linux
 // settings stores machine.ini (InstallPath = the tool folder, with its trailing backslash) and an
-// empty user.ini. `settings` writes one resource settings file DIR/NAME.SET of LINES lines.
+// empty user.ini. `unforce` writes every resource settings file of that project again with a
+// setting off its default, so that the next run rewrites each one, and waits until the disk holds
+// them. `settings` writes one resource settings file DIR/NAME.SET of LINES lines, a setting off its
+// default.
 // The generator runs on the build machine only; both builds read the same tree.
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "synthetic_project.h"
 
@@ -48,6 +54,18 @@ int Number(const char* text) {
     return static_cast<int>(value);
 }
 
+void UnforceProject(const fs::path& out, const ProjectShape& shape) {
+    const std::vector<SyntheticResource> tree = qent::bench::SyntheticTree(shape);
+    int resourceNumber = 0;
+    for (const SyntheticResource& resource : tree) {
+        const fs::path folder = out / "project" / "C" / resource.configuration / "R" / resource.name;
+        Write(folder / (resource.name + ".SET"),
+              qent::bench::ResourceSettingsText(shape.settingsLines, resourceNumber++, true));
+    }
+    // Written back before the timing starts, so that no run flushes what this one left.
+    ::sync();
+}
+
 void WriteProject(const fs::path& out, const ProjectShape& shape) {
     const fs::path project = out / "project";
     const std::vector<SyntheticResource> tree = qent::bench::SyntheticTree(shape);
@@ -79,13 +97,15 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "settings") == 0) {
         MakeFolder(argv[2]);
         Write(fs::path(argv[2]) / (std::string(argv[3]) + ".SET"),
-              qent::bench::ResourceSettingsText(Number(argv[4]), 1));
+              qent::bench::ResourceSettingsText(Number(argv[4]), 1, true));
         return 0;
     }
-    if (argc < 3 || std::strcmp(argv[1], "project") != 0) {
+    const bool unforce = argc >= 3 && std::strcmp(argv[1], "unforce") == 0;
+    if (argc < 3 || (std::strcmp(argv[1], "project") != 0 && !unforce)) {
         std::fprintf(stderr,
                      "usage: make_project project OUT --resources N --tasks N [--settings-lines N] [--task-lines N]"
-                     " [--resources-per-configuration N]\n       make_project settings DIR NAME LINES\n");
+                     " [--resources-per-configuration N]\n       make_project unforce OUT (the same options)\n"
+                     "       make_project settings DIR NAME LINES\n");
         return 2;
     }
     ProjectShape shape;
@@ -106,6 +126,9 @@ int main(int argc, char** argv) {
             Fail("unknown option " + option);
     }
     if ((argc - 3) % 2 != 0) Fail("an option lacks its value");
-    WriteProject(argv[2], shape);
+    if (unforce)
+        UnforceProject(argv[2], shape);
+    else
+        WriteProject(argv[2], shape);
     return 0;
 }

@@ -90,18 +90,21 @@ void BM_ForceResourceDefaults(benchmark::State& state) {
 }
 BENCHMARK(BM_ForceResourceDefaults)->Arg(1000)->Arg(100000);
 
-// The whole export on a real file: held open, read, rewritten in place and flushed.
+// The whole export on a real file that has a setting off its default: held open, read, its new
+// content written to a new file, flushed, renamed over it, the folder flushed.
 void BM_SetResourceDefaultFile(benchmark::State& state) {
     const std::filesystem::path folder = std::filesystem::absolute("bench-scratch");
     std::filesystem::create_directories(folder);
     const std::string name = "Lines" + std::to_string(state.range(0));
-    const std::string text = qent::bench::ResourceSettingsText(static_cast<int>(state.range(0)), 1);
-    {
-        std::ofstream out(folder / (name + ".SET"), std::ios::binary | std::ios::trunc);
-        out << text;
-    }
+    const std::string text = qent::bench::ResourceSettingsText(static_cast<int>(state.range(0)), 1, true);
     const std::string dir = folder.string();
     for (auto _ : state) {
+        state.PauseTiming();
+        {
+            std::ofstream out(folder / (name + ".SET"), std::ios::binary | std::ios::trunc);
+            out << text;
+        }
+        state.ResumeTiming();
         if (QentSetResourceDefault(dir.c_str(), name.c_str()) < 0) {
             state.SkipWithError("QentSetResourceDefault failed");
             break;

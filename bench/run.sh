@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Measures hook runs against the file-system floor, growth, the settings rewrite and peak memory
-# on the native build and on the Windows build under Wine, side by side in one run, plus the
-# micro-benchmarks of the readers, and prints one table on standard output (progress goes to
-# standard error).
+# Measures hook runs against the file-system floors (a first run, which rewrites every selected
+# settings file, and a later one, which finds them at their defaults), growth, the settings rewrite
+# against writing the same bytes to a new file, instruction counts and peak memory on the native
+# build and on the Windows build under Wine, side by side in one run, plus the micro-benchmarks of
+# the readers, and prints one table on standard output (progress goes to standard error).
 #
 #   bench/run.sh NATIVE_BUILD_DIR WIN32_BUILD_DIR        (./dev bench builds both and calls this)
 #
@@ -37,6 +38,7 @@ for f in "$NATIVE/bin/qent_bench_make_project" "$NATIVE/bin/qent_bench_floor" "$
     [ -e "$f" ] || die "$f is missing: build the bench presets first"
 done
 command -v hyperfine >/dev/null || die "hyperfine is missing"
+command -v valgrind >/dev/null || die "valgrind is missing"
 [ -x /usr/bin/time ] || die "/usr/bin/time is missing (Debian package time)"
 
 # The settings stores and the code page of the native build; nothing from the user's own stores.
@@ -69,13 +71,17 @@ declare -A RESOURCES=([small]=100 [medium]=1000 [large]=10000)
 declare -A TASKS=([small]=1000 [medium]=10000 [large]=100000)
 if [ "$QUICK" = 1 ]; then
     declare -A ROUNDS=([start]=3 [small]=3 [medium]=2 [large]=1)
+    declare -A FIRST_ROUNDS=([small]=2 [medium]=2 [large]=1)
 else
     declare -A ROUNDS=([start]=10 [small]=10 [medium]=7 [large]=5)
+    declare -A FIRST_ROUNDS=([small]=7 [medium]=5 [large]=3)
 fi
 
+shape_of() { echo "--resources ${RESOURCES[$1]} --tasks ${TASKS[$1]} --settings-lines $SETTINGS_LINES --task-lines $TASK_LINES"; }
 make_project() {  # make_project SIZE
     local dir=$DATA/$1
-    local shape="--resources ${RESOURCES[$1]} --tasks ${TASKS[$1]} --settings-lines $SETTINGS_LINES --task-lines $TASK_LINES"
+    local shape
+    shape=$(shape_of "$1")
     if [ "$(cat "$dir/shape" 2>/dev/null)" != "$shape" ]; then
         log "== generating the $1 project ($shape)"
         rm -rf "$dir"
@@ -91,10 +97,12 @@ use_project() {  # use_project SIZE: points both builds' InstallPath at its tool
         die "cannot set InstallPath in the Wine registry"
 }
 
-# The four commands of one project, as hyperfine takes them (no shell: Windows paths quoted).
+# The commands of one project, as hyperfine takes them (no shell: Windows paths quoted). The floor
+# of a first run rewrites every selected settings file, that of a later run (FLOOR_READS set to
+# --reads-only) only reads them.
 native_hook() { echo "$HOOK_NATIVE $HOOK_VERB --ini $1/Plant.ini --nodes $1/nodes.txt --project $1/project"; }
 native_floor() {
-    echo "$NATIVE/bin/qent_bench_floor --ini $1/Plant.ini --nodes $1/nodes.txt --project $1/project --tool '$1/tool\\'"
+    echo "$NATIVE/bin/qent_bench_floor ${FLOOR_READS:-} --ini $1/Plant.ini --nodes $1/nodes.txt --project $1/project --tool '$1/tool\\'"
 }
 wine_hook() {
     local w
@@ -104,7 +112,7 @@ wine_hook() {
 wine_floor() {
     local w
     w=$(winpath "$1")
-    echo "$WIN/wine-run $WIN/bin/qent_bench_floor.exe --ini '$w\\Plant.ini' --nodes '$w\\nodes.txt'" \
+    echo "$WIN/wine-run $WIN/bin/qent_bench_floor.exe ${FLOOR_READS:-} --ini '$w\\Plant.ini' --nodes '$w\\nodes.txt'" \
         "--project '$w\\project' --tool '$w\\tool\\'"
 }
 
@@ -144,9 +152,12 @@ check_run() {  # check_run SIZE
 
 # hyperfine over named commands, one run of each per round: the commands take turns (the order
 # flips every round), so that a slow moment of the shared disk falls on all of them alike rather
-# than on one command's block of runs. Each run's seconds land in RESULTS/NAME.runs.
+# than on one command's block of runs. Each run's seconds land in RESULTS/NAME.runs. PREPARE, when
+# set, runs before every timed run.
 measure() {  # measure NAME ROUNDS (label command)...
     local name=$1 rounds=$2
+    local prepare=()
+    [ -n "${PREPARE:-}" ] && prepare=(--prepare "$PREPARE")
     shift 2
     local forward=() backward=()
     while [ $# -gt 0 ]; do
@@ -159,7 +170,7 @@ measure() {  # measure NAME ROUNDS (label command)...
     for round in $(seq 1 "$rounds"); do
         local order=("${forward[@]}")
         [ $((round % 2)) -eq 0 ] && order=("${backward[@]}")
-        hyperfine -N -i --runs 1 --export-csv "$RESULTS/$name.csv" "${order[@]}" >&2
+        hyperfine -N -i --runs 1 "${prepare[@]}" --export-csv "$RESULTS/$name.csv" "${order[@]}" >&2
         awk -F, -v round="$round" 'NR > 1 { gsub(/"/, "", $1); print round, $1, $2 }' "$RESULTS/$name.csv" \
             >>"$RESULTS/$name.runs"
     done
@@ -180,19 +191,53 @@ for size in small medium large; do
     use_project "$size"
     check_run "$size"
     dir=$DATA/$size
-    # The large rounds take the medium project's runs in turn too, so that growth is a ratio of
-    # runs made side by side (they copy the large project's revision file, of the same size).
+    # Later runs: every settings file is at its defaults already. The large rounds take the medium
+    # project's runs in turn too, so that growth is a ratio of runs made side by side (they copy the
+    # large project's revision file, of the same size).
     growth_pair=()
     [ "$size" = large ] && growth_pair=(
-        hook-native-medium "$(native_hook "$DATA/medium")" floor-native-medium "$(native_floor "$DATA/medium")"
-        hook-wine-medium "$(wine_hook "$DATA/medium")" floor-wine-medium "$(wine_floor "$DATA/medium")")
+        hook-native-medium "$(native_hook "$DATA/medium")" floor-native-medium "$(FLOOR_READS=--reads-only native_floor "$DATA/medium")"
+        hook-wine-medium "$(wine_hook "$DATA/medium")" floor-wine-medium "$(FLOOR_READS=--reads-only wine_floor "$DATA/medium")")
     measure "$size" "${ROUNDS[$size]}" \
+        hook-native "$(native_hook "$dir")" floor-native "$(FLOOR_READS=--reads-only native_floor "$dir")" \
+        hook-wine "$(wine_hook "$dir")" floor-wine "$(FLOOR_READS=--reads-only wine_floor "$dir")" "${growth_pair[@]}"
+    # First runs: before each timed run every settings file is put off its defaults again.
+    # shellcheck disable=SC2046
+    PREPARE="$NATIVE/bin/qent_bench_make_project unforce $dir $(shape_of "$size")" measure "first-$size" \
+        "${FIRST_ROUNDS[$size]}" \
         hook-native "$(native_hook "$dir")" floor-native "$(native_floor "$dir")" \
-        hook-wine "$(wine_hook "$dir")" floor-wine "$(wine_floor "$dir")" "${growth_pair[@]}"
+        hook-wine "$(wine_hook "$dir")" floor-wine "$(wine_floor "$dir")"
+    # At its defaults again for what follows.
+    eval "$(native_hook "$dir")" >/dev/null 2>&1 || true
 done
 
+# ---- Instructions (native, callgrind) --------------------------------------------------------
+log "== instructions of the medium project's runs (callgrind)"
+: >"$RESULTS/instructions"
+instructions() {  # instructions LABEL COMMAND...: appends "LABEL N" to RESULTS/instructions
+    local label=$1
+    shift
+    valgrind --tool=callgrind --callgrind-out-file="$RESULTS/callgrind.$label" "$@" </dev/null >/dev/null 2>&1 || true
+    echo "$label $(awk '/^summary:/ { print $2 }' "$RESULTS/callgrind.$label")" >>"$RESULTS/instructions"
+}
+use_project medium
+M=$DATA/medium
+instructions hook-start "$HOOK_NATIVE" $HOOK_VERB --ini "$ABSENT.ini" --nodes "$ABSENT.txt" --project "$ABSENT"
+instructions floor-start "$NATIVE/bin/qent_bench_floor"
+instructions hook-later "$HOOK_NATIVE" $HOOK_VERB --ini "$M/Plant.ini" --nodes "$M/nodes.txt" --project "$M/project"
+instructions floor-later "$NATIVE/bin/qent_bench_floor" --reads-only --ini "$M/Plant.ini" --nodes "$M/nodes.txt" \
+    --project "$M/project" --tool "$M/tool\\"
+# shellcheck disable=SC2046
+"$NATIVE/bin/qent_bench_make_project" unforce "$M" $(shape_of medium)
+instructions hook-first "$HOOK_NATIVE" $HOOK_VERB --ini "$M/Plant.ini" --nodes "$M/nodes.txt" --project "$M/project"
+# shellcheck disable=SC2046
+"$NATIVE/bin/qent_bench_make_project" unforce "$M" $(shape_of medium)
+instructions floor-first "$NATIVE/bin/qent_bench_floor" --ini "$M/Plant.ini" --nodes "$M/nodes.txt" \
+    --project "$M/project" --tool "$M/tool\\"
+eval "$(native_hook "$M")" >/dev/null 2>&1 || true
+
 # ---- The settings rewrite on short and long files --------------------------------------------
-log "== QentSetResourceDefault on 1 000 and 100 000 lines"
+log "== QentSetResourceDefault on 1 000 and 100 000 lines, against writing its new bytes to a new file"
 DEFAULTS=$DATA/defaults
 "$NATIVE/bin/qent_bench_make_project" settings "$DEFAULTS" Lines1000 1000
 "$NATIVE/bin/qent_bench_make_project" settings "$DEFAULTS" Lines100000 100000
@@ -238,5 +283,6 @@ log "== micro-benchmarks"
 {
     echo "hook $([ -z "$HOOK_VERB" ] && echo driver || echo qent)"
     for r in start small medium large; do echo "rounds-$r ${ROUNDS[$r]}"; done
+    for r in small medium large; do echo "first-$r ${FIRST_ROUNDS[$r]}"; done
 } >"$RESULTS/info"
 "$ROOT/bench/table.sh" "$RESULTS" | tee "$RESULTS/table.md"

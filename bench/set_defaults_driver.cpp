@@ -1,19 +1,50 @@
-// Times QentSetResourceDefault on resource settings files of different lengths, side by side:
-// each round calls it once on every file, in turn, so that a noisy moment of the machine falls on
-// all of them alike. Every call reads, rewrites and flushes the whole file; after the first call
-// the file already holds its defaults, so later calls change nothing but still rewrite it.
+// Times QentSetResourceDefault on resource settings files of different lengths against its floor,
+// side by side: each round, for every file in turn, puts the file's first content back (untimed,
+// durably), times one call, which rewrites the file, puts the first content back again and times
+// the floor: holding the file and putting the call's new bytes in its place (a new file written
+// beside it, flushed, renamed over it, the folder flushed), which is what any atomic rewrite of
+// the file costs. The order of the two flips every round, so that a noisy moment of the machine
+// falls on both alike.
 //
 //   qent_bench_set_defaults ROUNDS DIR NAME [NAME ...]
 //
-// Prints one line per file: its name, the median microseconds of one call, and the last result.
+// Prints one line per file: its name, the median microseconds of one call and of the floor, and
+// the call's last result. Each file is left with its first content.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "QentHandleResource.h"
+#include "platform/platform.h"
+#include "settings/resource_defaults.h"
+
+namespace {
+
+using qent::platform::HeldFile;
+using Clock = std::chrono::steady_clock;
+
+bool PutInPlace(const std::string& path, const std::string& bytes) {
+    std::optional<HeldFile> file = HeldFile::Open(path);
+    return file && file->Replace(bytes);
+}
+
+double Median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+template <typename Work>
+double MicrosecondsOf(Work work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -21,26 +52,34 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int rounds = std::max(1, std::atoi(argv[1]));
-    const char* dir = argv[2];
-    const int files = argc - 3;
-    std::vector<std::vector<double>> micros(static_cast<size_t>(files));
-    std::vector<int32_t> results(static_cast<size_t>(files), 0);
-
-    // One call first, outside the timing, so that every timed call finds the file in its final form.
-    for (int f = 0; f < files; ++f) results[static_cast<size_t>(f)] = QentSetResourceDefault(dir, argv[3 + f]);
-    for (int round = 0; round < rounds; ++round) {
-        for (int f = 0; f < files; ++f) {
-            const auto start = std::chrono::steady_clock::now();
-            results[static_cast<size_t>(f)] = QentSetResourceDefault(dir, argv[3 + f]);
-            const auto end = std::chrono::steady_clock::now();
-            micros[static_cast<size_t>(f)].push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    const std::string dir = argv[2];
+    for (int f = 3; f < argc; ++f) {
+        const std::string path = dir + "\\" + argv[f] + ".SET";
+        const std::optional<std::string> first = qent::platform::ReadWholeFile(path);
+        if (!first) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            return 1;
         }
-    }
-    for (int f = 0; f < files; ++f) {
-        std::vector<double>& times = micros[static_cast<size_t>(f)];
-        std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
-        std::printf("%s %.1f %d\n", argv[3 + f], times[times.size() / 2],
-                    static_cast<int>(results[static_cast<size_t>(f)]));
+        bool changed = false;
+        const std::string rewritten = qent::ForceResourceDefaults(*first, qent::platform::AnsiCodePage(), changed);
+        std::vector<double> calls;
+        std::vector<double> floors;
+        int32_t result = 0;
+        for (int round = 0; round < rounds; ++round) {
+            for (int turn = 0; turn < 2; ++turn) {
+                if (!PutInPlace(path, *first)) return 1;
+                if ((turn == 0) == (round % 2 == 0)) {
+                    calls.push_back(MicrosecondsOf([&] { result = QentSetResourceDefault(dir.c_str(), argv[f]); }));
+                } else {
+                    floors.push_back(MicrosecondsOf([&] {
+                        if (!PutInPlace(path, rewritten)) std::exit(1);
+                    }));
+                }
+            }
+        }
+        // As it came, for whoever measures next.
+        if (!PutInPlace(path, *first)) return 1;
+        std::printf("%s %.1f %.1f %d\n", argv[f], Median(calls), Median(floors), static_cast<int>(result));
     }
     return 0;
 }

@@ -62,10 +62,10 @@ std::string NodeListText(const std::vector<SyntheticResource>& tree) {
     return text;
 }
 
-std::string ResourceSettingsText(int lines, int resourceNumber) {
+std::string ResourceSettingsText(int lines, int resourceNumber, bool offDefault) {
     std::string text = std::string("RESOURCE") + kLineEnd;
     text += std::string("\tBOOL8_OPTION: YES") + kLineEnd;
-    text += std::string(resourceNumber % 20 == 0 ? "\tINDEX_CHECK: YES" : "\tINDEX_CHECK: NO") + kLineEnd;
+    text += std::string(offDefault || resourceNumber % 20 == 0 ? "\tINDEX_CHECK: YES" : "\tINDEX_CHECK: NO") + kLineEnd;
     text += std::string("\tBOOT_PROJECT: NO") + kLineEnd;
     text += std::string("\tPROCESS_DATA: MARKED") + kLineEnd;
     text += std::string("\tCSV: MARKED") + kLineEnd;

@@ -37,9 +37,9 @@ std::string IniText();
 std::string NodeListText(const std::vector<SyntheticResource>& tree);
 
 // A settings file of `lines` lines in its rewritten form: header, the six forced settings, the
-// I/O target, further settings, footer. Every twentieth resource has one setting off its default,
-// so the first run after generating has something to change.
-std::string ResourceSettingsText(int lines, int resourceNumber);
+// I/O target, further settings, footer. Every twentieth resource, or with `offDefault` every one,
+// has one setting off its default, so that the next run has something to change.
+std::string ResourceSettingsText(int lines, int resourceNumber, bool offDefault = false);
 
 // A cyclic task; one task in a hundred has an interval that breaks the 10 ms unit.
 std::string TaskSettingsText(int lines, int taskNumber);

@@ -46,7 +46,20 @@ growth() { growths "$1" | awk '{ print $1 }'; }
 growth_cell() { growths "$1" | awk '{ printf "%s× (rounds %s–%s)", $1, $2, $3 }'; }
 
 call_us() { awk -v name="$2" '$1 == name { print $2 }' "$RESULTS/defaults-$1.txt" | tr -d '\r'; }
-call_result() { awk -v name="$2" '$1 == name { print $3 }' "$RESULTS/defaults-$1.txt" | tr -d '\r'; }
+floor_us() { awk -v name="$2" '$1 == name { print $3 }' "$RESULTS/defaults-$1.txt" | tr -d '\r'; }
+call_result() { awk -v name="$2" '$1 == name { print $4 }' "$RESULTS/defaults-$1.txt" | tr -d '\r'; }
+call_ratio() { calc "$(call_us "$1" "$2") / $(floor_us "$1" "$2")"; }
+call_cell() {  # call_cell BUILD NAME
+    printf '%s× (call %s µs, result %s; new file %s µs)' "$(call_ratio "$1" "$2")" "$(call_us "$1" "$2")" \
+        "$(call_result "$1" "$2")" "$(floor_us "$1" "$2")"
+}
+ir() { awk -v key="$1" '$1 == key { print $2 }' "$RESULTS/instructions"; }
+ir_ratio() { calc "($(ir "hook-$1") - $(ir hook-start)) / ($(ir "floor-$1") - $(ir floor-start))"; }
+ir_cell() {  # ir_cell first|later
+    printf '%s× (hook %s M, floor %s M; starts %s M / %s M subtracted)' "$(ir_ratio "$1")" \
+        "$(calc "$(ir "hook-$1") / 1e6")" "$(calc "$(ir "floor-$1") / 1e6")" "$(calc "$(ir hook-start) / 1e6")" \
+        "$(calc "$(ir floor-start) / 1e6")"
+}
 kib() { awk -v key="$1" '$1 == key { print $2 }' "$RESULTS/memory"; }
 mib() { calc "($(kib "$1-run") - $(kib "$1-idle")) / 1024"; }
 throughput() {  # throughput NAME: MB/s
@@ -55,6 +68,10 @@ throughput() {  # throughput NAME: MB/s
 
 N_MED=$(net_ratio medium native) W_MED=$(net_ratio medium wine)
 N_LARGE=$(net_ratio large native) W_LARGE=$(net_ratio large wine)
+N_FMED=$(net_ratio first-medium native) W_FMED=$(net_ratio first-medium wine)
+N_FLARGE=$(net_ratio first-large native) W_FLARGE=$(net_ratio first-large wine)
+N_CALL=$(call_ratio native Lines100000) W_CALL=$(call_ratio wine Lines100000)
+IR_FIRST=$(ir_ratio first) IR_LATER=$(ir_ratio later)
 N_GROWTH=$(growth hook-native) W_GROWTH=$(growth hook-wine)
 N_DEF=$(calc "$(call_us native Lines100000) / $(call_us native Lines1000)")
 W_DEF=$(calc "$(call_us wine Lines100000) / $(call_us wine Lines1000)")
@@ -64,28 +81,39 @@ echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1)
     "disk $(df -h "$RESULTS" | awk 'NR == 2 { print $1 " " $2 " (" $4 " free)" }');" \
     "$(date -u -r "$RESULTS/micro.csv" '+%Y-%m-%d %H:%M UTC')"
 echo "Hook timed through $([ "$(info hook)" = driver ] && echo "the bench driver (qent_bench_hook)" || echo "\`qent run\`");" \
-    "runs after the first find the settings already forced; every run still rewrites every selected settings file."
-echo "Ratios are medians over rounds (start $(info rounds-start), small $(info rounds-small), medium" \
-    "$(info rounds-medium), large $(info rounds-large)) in which the four programs took turns, each program's" \
-    "start subtracted; in brackets the range over the rounds, the ratio of whole processes, and the median seconds."
+    "a first run finds every selected settings file off its defaults and rewrites it; a later run finds them at their" \
+    "defaults and writes none."
+echo "Ratios are medians over rounds (start $(info rounds-start); later runs: small $(info rounds-small), medium" \
+    "$(info rounds-medium), large $(info rounds-large); first runs: small $(info first-small), medium $(info first-medium)," \
+    "large $(info first-large)) in which the four programs took turns, each program's start subtracted; in brackets" \
+    "the range over the rounds, the ratio of whole processes, and the median seconds."
 echo
 echo "| measure | native | Windows build under Wine | target | native | Wine |"
 echo "|---|---|---|---|---|---|"
 echo "| program start, nothing to do: hook / floor | $(calc "$(median start hook-native)") s / $(calc "$(median start floor-native)") s" \
     "| $(calc "$(median start hook-wine)") s / $(calc "$(median start floor-wine)") s | subtracted below | | |"
-echo "| hook / floor, small (100 resources, 1 000 tasks) | $(ratio_cell small native) | $(ratio_cell small wine) | none | | |"
-echo "| hook / floor, medium (1 000 resources, 10 000 tasks) | $(ratio_cell medium native) | $(ratio_cell medium wine)" \
-    "| ≤ 1.25 native, ≤ 1.5 Wine | $(verdict "$N_MED <= 1.25") | $(verdict "$W_MED <= 1.5") |"
-echo "| hook / floor, large (10 000 resources, 100 000 tasks) | $(ratio_cell large native) | $(ratio_cell large wine)" \
-    "| ≤ 1.25 native, ≤ 1.5 Wine | $(verdict "$N_LARGE <= 1.25") | $(verdict "$W_LARGE <= 1.5") |"
-echo "| hook growth, large / medium, in the same rounds (floor: $(growth floor-native)× native," \
+echo "| first run / floor (new file, flush, replace, folder flush), small (100 resources, 1 000 tasks)" \
+    "| $(ratio_cell first-small native) | $(ratio_cell first-small wine) | none | | |"
+echo "| first run / floor, medium (1 000 resources, 10 000 tasks) | $(ratio_cell first-medium native)" \
+    "| $(ratio_cell first-medium wine) | ≤ 1.25 native, ≤ 1.5 Wine | $(verdict "$N_FMED <= 1.25") | $(verdict "$W_FMED <= 1.5") |"
+echo "| first run / floor, large (10 000 resources, 100 000 tasks) | $(ratio_cell first-large native)" \
+    "| $(ratio_cell first-large wine) | ≤ 1.25 native, ≤ 1.5 Wine | $(verdict "$N_FLARGE <= 1.25") | $(verdict "$W_FLARGE <= 1.5") |"
+echo "| later run / second floor (reads every file, copies the revision files), small | $(ratio_cell small native)" \
+    "| $(ratio_cell small wine) | none | | |"
+echo "| later run / second floor, medium | $(ratio_cell medium native) | $(ratio_cell medium wine)" \
+    "| ≤ 1.3 | $(verdict "$N_MED <= 1.3") | $(verdict "$W_MED <= 1.3") |"
+echo "| later run / second floor, large | $(ratio_cell large native) | $(ratio_cell large wine)" \
+    "| ≤ 1.3 | $(verdict "$N_LARGE <= 1.3") | $(verdict "$W_LARGE <= 1.3") |"
+echo "| later run growth, large / medium, in the same rounds (second floor: $(growth floor-native)× native," \
     "$(growth floor-wine)× Wine) | $(growth_cell hook-native) | $(growth_cell hook-wine) | ≤ 11" \
     "| $(verdict "$N_GROWTH <= 11") | $(verdict "$W_GROWTH <= 11") |"
-echo "| QentSetResourceDefault, one call: 1 000 lines | $(call_us native Lines1000) µs (result $(call_result native Lines1000))" \
-    "| $(call_us wine Lines1000) µs (result $(call_result wine Lines1000)) | | | |"
-echo "| QentSetResourceDefault, one call: 100 000 lines | $(call_us native Lines100000) µs (result $(call_result native Lines100000))" \
-    "| $(call_us wine Lines100000) µs (result $(call_result wine Lines100000)) | | | |"
+echo "| QentSetResourceDefault / the same bytes to a new file with flush and rename, 1 000 lines" \
+    "| $(call_cell native Lines1000) | $(call_cell wine Lines1000) | | | |"
+echo "| QentSetResourceDefault / the same bytes to a new file with flush and rename, 100 000 lines" \
+    "| $(call_cell native Lines100000) | $(call_cell wine Lines100000) | ≤ 1.5 | $(verdict "$N_CALL <= 1.5") | $(verdict "$W_CALL <= 1.5") |"
 echo "| QentSetResourceDefault, 100 000 / 1 000 lines | $N_DEF× | $W_DEF× | ≤ 110 | $(verdict "$N_DEF <= 110") | $(verdict "$W_DEF <= 110") |"
+echo "| instructions, medium, first run / floor (callgrind) | $(ir_cell first) | | ≤ 1.3 | $(verdict "$IR_FIRST <= 1.3") | |"
+echo "| instructions, medium, later run / second floor (callgrind) | $(ir_cell later) | | ≤ 1.3 | $(verdict "$IR_LATER <= 1.3") | |"
 echo "| peak memory of the large run beyond the process's start | $N_MEM MiB ($(kib native-run) − $(kib native-idle) KiB)" \
     "| $W_MEM MiB ($(kib wine-run) − $(kib wine-idle) KiB) | < 16 MiB | $(verdict "$N_MEM < 16") | $(verdict "$W_MEM < 16") |"
 if [ -f "$RESULTS/node-list-memory" ]; then
@@ -102,5 +130,5 @@ echo "| tokenizer, node list lines | $(throughput BM_TokenizerNodeList) | | | | 
 echo "| tokenizer, task settings lines | $(throughput BM_TokenizerTaskSettings) | | | | |"
 echo "| settings rewrite in memory, 1 000 / 100 000 lines | $(throughput BM_ForceResourceDefaults/1000) /" \
     "$(throughput BM_ForceResourceDefaults/100000) | | | | |"
-echo "| settings rewrite of the file with flush, 1 000 / 100 000 lines" \
+echo "| settings rewrite of a changed file (new file, flush, rename, folder flush), 1 000 / 100 000 lines" \
     "| $(throughput BM_SetResourceDefaultFile/1000/real_time) / $(throughput BM_SetResourceDefaultFile/100000/real_time) | | | | |"

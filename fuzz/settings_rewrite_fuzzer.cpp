@@ -2,7 +2,8 @@
 //
 // Input: one byte that picks the held-file operation that fails (or none), then the old file.
 // Properties: -1 leaves the old bytes exactly; 0 or 1 leaves exactly the rewritten text, and says
-// whether it changed anything; the file is never held after the call returns.
+// whether it changed anything; no new file is left beside the old one; the file is never held after
+// the call returns.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -54,7 +55,7 @@ std::string Read(const fs::path& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    constexpr int kOperationsOfARewrite = 8;  // read, reserve, write, resize, flush, and the put-back ones
+    constexpr int kOperationsOfARewrite = 6;  // read, make the new file, write, flush, rename, flush the folder
     const int failing = data[0] % (kOperationsOfARewrite + 2) - 1;
     const std::string old(reinterpret_cast<const char*>(data + 1), size - 1);
 
@@ -73,6 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QENT_FUZZ_CHECK(now == qent::ForceResourceDefaults(old, qent::platform::AnsiCodePage(), changed));
         QENT_FUZZ_CHECK(result == (changed ? 1 : 0));
     }
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(ResourceDir())) ++entries;
+    QENT_FUZZ_CHECK(entries == 1);
     QENT_FUZZ_CHECK(qent::platform::HeldFile::Open(file.string()).has_value());
     return 0;
 }

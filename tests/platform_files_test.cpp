@@ -4,12 +4,19 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "file_protection.h"
 #include "platform/platform.h"
 #include "scratch.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace qent::platform {
 namespace {
@@ -89,12 +96,18 @@ TEST(AppendToFileCp932, MakesAFolderWhoseNameEndsInABackslashTrailByte) {
 
 // ---- HeldFile ----------------------------------------------------------------------------------
 
-TEST(HeldFile, OpensOnlyAnExistingWritableFile) {
+TEST(HeldFile, HoldsOnlyAnExistingRegularFile) {
     ScratchDir dir;
     test::MakeFolder(dir.File("folder"));
-
-    EXPECT_FALSE(HeldFile::Open(dir.File("missing.txt")).has_value());
-    EXPECT_FALSE(HeldFile::Open(dir.File("folder")).has_value());
+    std::vector<std::string> notFiles = {dir.File("missing.txt"), dir.File("folder")};
+#ifdef _WIN32
+    notFiles.push_back(dir.File("NUL.SET"));  // a device name in any folder
+#else
+    const std::string fifo = dir.File("fifo.SET");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    notFiles.insert(notFiles.end(), {fifo, "/dev/null", "/dev/zero"});
+#endif
+    for (const std::string& path : notFiles) EXPECT_FALSE(HeldFile::Open(path).has_value()) << path;
     EXPECT_FALSE(test::Exists(dir.File("missing.txt")));
 }
 
@@ -127,53 +140,152 @@ TEST(HeldFile, KeepsEveryOtherOpenOutUntilItIsClosed) {
     EXPECT_TRUE(HeldFile::Open(path).has_value());
 }
 
+#ifndef _WIN32
+// A whole-file write lock of the kind fcntl takes, on a descriptor of its own.
+int RecordLock(int fd, short type) {
+    struct flock whole = {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_SETLK, &whole);
+}
+
+TEST(HeldFile, KeepsOutProgramsThatLockWithFcntl) {
+    ScratchDir dir;
+    const std::string path = dir.File("settings.SET");
+    WriteBytes(path, "content");
+    const int other = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    // Record locks and the hold's open-file-description lock conflict even within one process.
+    ASSERT_EQ(RecordLock(other, F_WRLCK), 0);
+    EXPECT_FALSE(HeldFile::Open(path).has_value());
+    ASSERT_EQ(RecordLock(other, F_UNLCK), 0);
+    {
+        std::optional<HeldFile> held = HeldFile::Open(path);
+        ASSERT_TRUE(held.has_value());
+        EXPECT_NE(RecordLock(other, F_WRLCK), 0);
+        EXPECT_NE(RecordLock(other, F_RDLCK), 0);
+        ASSERT_TRUE(held->Replace("new"));
+        // The new file is held as the old one was.
+        const int reopened = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(reopened, 0);
+        EXPECT_NE(RecordLock(reopened, F_WRLCK), 0);
+        ::close(reopened);
+    }
+    ::close(other);
+    EXPECT_EQ(ReadBytes(path), "new");
+}
+#endif
+
 std::string Content(HeldFile& file) {
     std::string content = "<read failed>";
     file.ReadAll(content);
     return content;
 }
 
-TEST(HeldFile, ReadsWritesReservesAndResizesInPlace) {
+TEST(HeldFile, ReplacesTheContentAndHoldsTheNewFileInstead) {
     ScratchDir dir;
-    const std::string path = dir.File("file.bin");
-    WriteBytes(path, "0123456789");
+    const std::string path = dir.File("file.SET");
+    WriteBytes(path, kBinary);
     {
         std::optional<HeldFile> file = HeldFile::Open(path);
         ASSERT_TRUE(file.has_value());
+        EXPECT_EQ(Content(*file), kBinary);
+        ASSERT_TRUE(file->Replace("0123456789"));
         EXPECT_EQ(Content(*file), "0123456789");
-
-        ASSERT_TRUE(file->WriteAt(2, "ab"));
-        EXPECT_EQ(Content(*file), "01ab456789");  // nothing cut after what was written
-        ASSERT_TRUE(file->Resize(4));
-        EXPECT_EQ(Content(*file), "01ab");
-
-        // Room is taken as zeros after the old bytes; a smaller reservation changes nothing.
-        ASSERT_TRUE(file->Reserve(8));
-        EXPECT_EQ(Content(*file), std::string("01ab\0\0\0\0", 8));
-        ASSERT_TRUE(file->Reserve(3));
-        EXPECT_EQ(Content(*file).size(), 8u);
-        ASSERT_TRUE(file->WriteAt(4, "WXYZ"));
-        EXPECT_EQ(Content(*file), "01abWXYZ");
-
-        ASSERT_TRUE(file->Resize(10));
-        EXPECT_EQ(Content(*file), std::string("01abWXYZ\0\0", 10));
-        ASSERT_TRUE(file->Resize(6));
-        EXPECT_TRUE(file->Flush());
+        EXPECT_FALSE(HeldFile::Open(path).has_value());
+        ASSERT_TRUE(file->Replace(""));
+        EXPECT_EQ(Content(*file), "");
+        ASSERT_TRUE(file->Replace(kBinary + "more"));
     }
-    EXPECT_EQ(ReadBytes(path), "01abWX");
+    EXPECT_EQ(ReadBytes(path), kBinary + "more");
+    EXPECT_EQ(test::NamesIn(dir.Path()), std::vector<std::string>{"file.SET"});
 }
 
-TEST(HeldFile, ReadsAndEmptiesAnEmptyFile) {
+TEST(HeldFile, AReplacementInPiecesIsPutInPlaceWholeOrNotAtAll) {
     ScratchDir dir;
-    const std::string path = dir.File("empty.bin");
-    WriteBytes(path, "");
+    const std::string path = dir.File("file.SET");
+    WriteBytes(path, "old");
+    {
+        std::optional<HeldFile> file = HeldFile::Open(path);
+        ASSERT_TRUE(file.has_value());
+        EXPECT_FALSE(file->Write("nothing begun"));
+        EXPECT_FALSE(file->CommitReplace());
+        ASSERT_TRUE(file->BeginReplace());
+        EXPECT_FALSE(file->BeginReplace()) << "one replacement at a time";
+        ASSERT_TRUE(file->Write("new "));
+        ASSERT_TRUE(file->Write(""));
+        ASSERT_TRUE(file->Write("bytes"));
+        EXPECT_EQ(Content(*file), "old") << "the held file is the old one until the commit";
+        ASSERT_TRUE(file->CommitReplace());
+        // A replacement left unfinished when the object goes is removed.
+        ASSERT_TRUE(file->BeginReplace());
+        ASSERT_TRUE(file->Write("never in place"));
+    }
+    EXPECT_EQ(ReadBytes(path), "new bytes");
+    EXPECT_EQ(test::NamesIn(dir.Path()), std::vector<std::string>{"file.SET"});
+}
+
+TEST(HeldFile, ReplaceKeepsTheFilesProtection) {
+    ScratchDir dir;
+    const std::string path = dir.File("file.SET");
+    WriteBytes(path, "old");
+    test::ProtectUnusually(path);
+    const std::string protection = test::ProtectionOf(path);
+    {
+        std::optional<HeldFile> file = HeldFile::Open(path);
+        ASSERT_TRUE(file.has_value());
+        ASSERT_TRUE(file->Replace("new"));
+    }
+    EXPECT_EQ(test::ProtectionOf(path), protection);
+    EXPECT_EQ(ReadBytes(path), "new");
+}
+
+#ifndef _WIN32
+TEST(HeldFile, ReplacesTheFileALinkNamesAndLeavesTheLink) {
+    ScratchDir dir;
+    test::MakeFolder(dir.File("elsewhere"));
+    const std::string target = dir.File("elsewhere/file.SET");
+    const std::string link = dir.File("file.SET");
+    WriteBytes(target, "old");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    {
+        std::optional<HeldFile> file = HeldFile::Open(link);
+        ASSERT_TRUE(file.has_value());
+        ASSERT_TRUE(file->Replace("new"));
+    }
+    struct stat status;
+    ASSERT_EQ(::lstat(link.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(test::NamesIn(dir.File("elsewhere")), std::vector<std::string>{"file.SET"});
+}
+#endif
+
+TEST(HeldFile, ReplaceNeverOverwritesWhatHasTheNewFilesName) {
+    ScratchDir dir;
+    const std::string path = dir.File("file.SET");
+    const std::string inTheWay = path + std::string(HeldFile::kNewFileSuffix);
+    WriteBytes(path, "old");
+    test::MakeFolder(inTheWay);  // a folder: holding the file cannot remove it as it removes a file
+    WriteBytes(test::Join(inTheWay, "inside"), "kept");
+    {
+        std::optional<HeldFile> file = HeldFile::Open(path);
+        ASSERT_TRUE(file.has_value());
+        EXPECT_FALSE(file->Replace("new"));
+    }
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(ReadBytes(test::Join(inTheWay, "inside")), "kept");
+}
+
+TEST(HeldFile, HoldingRemovesTheNewFileThatADeadReplaceLeft) {
+    ScratchDir dir;
+    const std::string path = dir.File("file.SET");
+    WriteBytes(path, "old");
+    WriteBytes(path + std::string(HeldFile::kNewFileSuffix), "half of the new");
     std::optional<HeldFile> file = HeldFile::Open(path);
     ASSERT_TRUE(file.has_value());
-    EXPECT_EQ(Content(*file), "");
-    EXPECT_TRUE(file->Reserve(0));
-    EXPECT_TRUE(file->WriteAt(0, ""));
-    EXPECT_TRUE(file->Resize(0));
-    EXPECT_EQ(Content(*file), "");
+    EXPECT_EQ(test::NamesIn(dir.Path()), std::vector<std::string>{"file.SET"});
+    EXPECT_EQ(Content(*file), "old");
 }
 
 // Switches the injected fault off again whatever the test did.
@@ -181,28 +293,32 @@ struct FaultSwitch {
     ~FaultSwitch() { FailHeldFileOperationAfter(-1); }
 };
 
-TEST(HeldFileFault, FailsExactlyTheOperationAfterTheCountOnce) {
+TEST(HeldFileFault, FailsExactlyTheStepAfterTheCountOnceAndLeavesTheOldFile) {
     ScratchDir dir;
-    const std::string path = dir.File("file.bin");
-    WriteBytes(path, "abc");
-    std::optional<HeldFile> file = HeldFile::Open(path);
-    ASSERT_TRUE(file.has_value());
+    const std::string path = dir.File("file.SET");
     FaultSwitch off;
-
-    std::string content;
-    const std::vector<std::function<bool()>> operations = {
-        [&] { return file->ReadAll(content); }, [&] { return file->Reserve(6); },
-        [&] { return file->WriteAt(0, "xyz"); }, [&] { return file->Resize(3); }, [&] { return file->Flush(); }};
-    for (int failing = 0; failing < static_cast<int>(operations.size()); ++failing) {
+    // The read, then the steps of a Replace: make, write, flush, put in place, flush the folder.
+    // Once the new file is in place the call has done its work; the folder's flush cannot undo it.
+    const bool readWorks[] = {false, true, true, true, true, true};
+    const bool replaceWorks[] = {true, false, false, false, false, true};
+    for (int failing = 0; failing < 6; ++failing) {
+        SCOPED_TRACE(failing);
+        WriteBytes(path, "abc");
+        std::optional<HeldFile> file = HeldFile::Open(path);
+        ASSERT_TRUE(file.has_value());
         FailHeldFileOperationAfter(failing);
-        for (int run = 0; run < 2; ++run) {  // the second round: the fault has been used up
-            for (size_t k = 0; k < operations.size(); ++k)
-                EXPECT_EQ(operations[k](), run == 1 || static_cast<int>(k) != failing)
-                    << "operation " << k << " with the fault after " << failing << ", round " << run;
-        }
+        std::string content;
+        EXPECT_EQ(file->ReadAll(content), readWorks[failing]);
+        EXPECT_EQ(file->Replace("xyz"), replaceWorks[failing]);
+        file.reset();
+        EXPECT_EQ(ReadBytes(path), replaceWorks[failing] ? "xyz" : "abc");
+        EXPECT_EQ(test::NamesIn(dir.Path()), std::vector<std::string>{"file.SET"});
+        // The fault has been used up.
+        std::optional<HeldFile> again = HeldFile::Open(path);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_TRUE(again->ReadAll(content));
+        EXPECT_TRUE(again->Replace("again"));
     }
-    FailHeldFileOperationAfter(-1);
-    for (const auto& operation : operations) EXPECT_TRUE(operation());
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "QentHandleResource.h"
+#include "file_protection.h"
 #include "platform/platform.h"
 #include "scratch.h"
 #include "settings/resource_defaults.h"
@@ -199,6 +203,10 @@ TEST(ForceResourceDefaultsCp932, NeverMatchesFromTheSecondByteOfADoubleByteChara
     }
 }
 
+struct FaultsOff {
+    ~FaultsOff() { platform::FailHeldFileOperationAfter(-1); }
+};
+
 // ---- The export on real files ----------------------------------------------------------------
 
 class SetResourceDefault : public ::testing::Test {
@@ -315,13 +323,34 @@ TEST_F(SetResourceDefault, SkipsSecondBytesOfAnsiCharactersCp932) {
               Written({kBool8, kIndex, kBoot, kProcess, kCsvAfterLead, kReserve, kCsv}));
 }
 
+TEST_F(SetResourceDefault, LeavesAFileThatIsAtItsDefaultsUntouched) {
+    WriteBytes(SettingsFile("ResA"), kDefaultsOnly);
+    std::filesystem::last_write_time(SettingsFile("ResA"),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(30 * 24));
+    // As the file system keeps it, which may be coarser than what was asked for.
+    const auto stamp = std::filesystem::last_write_time(SettingsFile("ResA"));
+    // Any step after the read fails: a call that makes a new file or flushes would give -1.
+    FaultsOff faultsOff;
+    platform::FailHeldFileOperationAfter(1);
+    EXPECT_EQ(Run("ResA"), 0);
+    platform::FailHeldFileOperationAfter(-1);
+    EXPECT_EQ(std::filesystem::last_write_time(SettingsFile("ResA")), stamp);
+    EXPECT_EQ(ReadBytes(SettingsFile("ResA")), kDefaultsOnly);
+    EXPECT_EQ(test::NamesIn(dir_.Path()), std::vector<std::string>{"ResA.SET"});
+}
+
+TEST_F(SetResourceDefault, KeepsTheFilesProtection) {
+    WriteBytes(SettingsFile("ResA"), "RESOURCE\n");
+    test::ProtectUnusually(SettingsFile("ResA"));
+    const std::string protection = test::ProtectionOf(SettingsFile("ResA"));
+    EXPECT_EQ(Run("ResA"), 1);
+    EXPECT_EQ(ReadBytes(SettingsFile("ResA")), kDefaultsOnly);
+    EXPECT_EQ(test::ProtectionOf(SettingsFile("ResA")), protection);
+}
+
 // ---- A rewrite that cannot complete ----------------------------------------------------------
 
-struct FaultsOff {
-    ~FaultsOff() { platform::FailHeldFileOperationAfter(-1); }
-};
-
-// Fails each HeldFile operation of the call in turn, until a call gets through.
+// Fails each step of the call in turn, until a call gets through.
 void ExpectEveryFailureKeepsTheOldBytes(const std::string& dir, const std::string& oldBytes,
                                         const std::string& newBytes) {
     const std::string path = test::Join(dir, "ResA.SET");
@@ -341,9 +370,10 @@ void ExpectEveryFailureKeepsTheOldBytes(const std::string& dir, const std::strin
             EXPECT_EQ(result, 1);
             EXPECT_TRUE(ReadBytes(path) == newBytes);
         }
+        EXPECT_EQ(test::NamesIn(dir), std::vector<std::string>{"ResA.SET"}) << "after " << operations;
     }
     EXPECT_TRUE(succeeded);
-    // Reading, reserving, writing, cutting to size and flushing each failed once.
+    // Reading, making the new file, writing it, flushing it and putting it in place each failed once.
     EXPECT_GE(failedRuns, 5);
 }
 

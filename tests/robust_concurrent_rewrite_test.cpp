@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "rewrite_states.h"
 #include "scratch.h"
+#include "second_program.h"
 #include "store.h"
 
 namespace qent {
@@ -29,30 +30,15 @@ using test::ReadBytes;
 using test::ScratchDir;
 using test::WriteBytes;
 
-// The second program, built beside the tests.
-std::string ChildProgram() {
-    const std::string host = platform::HostProgramPath();
-    const std::string folder = host.substr(0, host.find_last_of("\\/") + 1);
-    for (const char* name : {"qent_robust_child", "qent_robust_child.exe"})
-        if (Exists(folder + name)) return folder + name;
-    return folder + "qent_robust_child";
-}
-
 std::optional<platform::ChildProcess> StartChild(const std::vector<std::string>& arguments) {
-    const unsigned codePage = platform::AnsiCodePage();
-    const std::string program = ChildProgram();
-    std::string commandLine = platform::QuoteArgument(program, codePage);
-    for (const std::string& argument : arguments) commandLine += " " + platform::QuoteArgument(argument, codePage);
-    uint32_t error = 0;
-    std::optional<platform::ChildProcess> child =
-        platform::ChildProcess::Start(program, commandLine, platform::CurrentDirectory(), error);
-    EXPECT_TRUE(child.has_value()) << "cannot start " << program << " (error " << error << ")";
+    std::string why;
+    std::optional<platform::ChildProcess> child = test::StartSecondProgram(arguments, why);
+    EXPECT_TRUE(child.has_value()) << why;
     return child;
 }
 
 uint32_t ExitCodeOf(std::optional<platform::ChildProcess>& child) {
-    if (!child || !child->Wait()) return 0xFFFFFFFF;
-    return child->ExitCode().value_or(0xFFFFFFFF);
+    return test::EndOf(child).value_or(0xFFFFFFFF);
 }
 
 bool AppearsWithin(const std::string& path, std::chrono::seconds limit) {
@@ -86,6 +72,8 @@ TEST(RobustConcurrentRewrite, TwoProgramsRewritingOneFileNeverTearOrMixIt) {
         EXPECT_GT(forced, 0) << result << ": every rewrite of this writer was refused";
     }
     EXPECT_TRUE(IsWholeState(ReadBytes(file)));
+    EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"A.result", "B.result", "Res.SET"}))
+        << "a rewrite left a file behind";
 }
 
 // A project of one resource of a listed type with one task, for a hook run.

@@ -5,17 +5,31 @@
 
 namespace qent::platform {
 namespace {
-std::atomic<int> operationsBeforeFailure{-1};
+std::atomic<int> operationsBeforeFault{-1};
+std::atomic<bool> faultKills{false};
+
+void InjectAfter(int operations, bool kills) {
+    operationsBeforeFault = -1;
+    faultKills = kills;
+    operationsBeforeFault = operations;
 }
+}  // namespace
 
 void FailHeldFileOperationAfter(int operations) {
-    operationsBeforeFailure = operations;
+    InjectAfter(operations, false);
+}
+
+void DieAtHeldFileOperationAfter(int operations) {
+    InjectAfter(operations, true);
 }
 
 bool detail::HeldFileOperationMustFail() {
-    int left = operationsBeforeFailure.load();
+    int left = operationsBeforeFault.load();
     while (left >= 0) {
-        if (operationsBeforeFailure.compare_exchange_weak(left, left - 1)) return left == 0;
+        if (!operationsBeforeFault.compare_exchange_weak(left, left - 1)) continue;
+        if (left != 0) return false;
+        if (faultKills) DieAbruptly();
+        return true;
     }
     return false;
 }

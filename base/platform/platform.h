@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/text.h"
@@ -76,34 +77,54 @@ bool CopyFileReplacing(const std::string& from, const std::string& to);
 // Appends `data` with a single write, creating the file and its missing folders.
 bool AppendToFile(const std::string& path, std::string_view data);
 
-// A file opened existing-only for reading and writing with no sharing: while it is held, no other
-// program (and no other open in this one) can open it. Closed when the object goes.
+// A regular file opened existing-only for reading and writing with no sharing: while it is held, no
+// other program (and no other open in this one) can open it. On Linux, where locks are advisory, it
+// is held with flock and an open-file-description lock, which keep out every program that locks it
+// either way. A folder, a device or a FIFO is never held. Taking the hold also removes the new file
+// that a replacement of this file left behind when its process died. Closed when the object goes.
 class HeldFile {
 public:
+    // A replacement writes the new file at the path with this added. It ends in neither ".SET" nor
+    // ".set", so nothing takes a file left behind by a killed process for a settings file.
+    static constexpr std::string_view kNewFileSuffix = ".qent-new";
+
     static std::optional<HeldFile> Open(const std::string& path);
     HeldFile(HeldFile&& other) noexcept;
     HeldFile& operator=(HeldFile&&) = delete;
     HeldFile(const HeldFile&) = delete;
     ~HeldFile();
 
+    // The whole content; false when it cannot be read. A file larger than kLargestWholeFile
+    // throws std::length_error, and one that memory cannot hold std::bad_alloc.
     bool ReadAll(std::string& content);
-    // Makes sure that the file has room for `size` bytes, so that a later write within them cannot
-    // run out of disk. It may grow the file; a later Resize gives it its final length.
-    bool Reserve(uint64_t size);
-    bool WriteAt(uint64_t offset, std::string_view data);
-    bool Resize(uint64_t size);
-    // Forces what was written to the disk.
-    bool Flush();
+
+    // Puts new content in the file's place so that the path names the old bytes or the new bytes
+    // at every instant, also when the process dies on the way: BeginReplace makes a new file in
+    // the same folder (exclusively, with the file's permissions or attributes), Write appends to
+    // it, and CommitReplace flushes it, gives it the file's name in one step and flushes the
+    // folder. From then on the new file is the one held. When a step fails, or the object goes
+    // before the commit, the new file is removed and the path names the old file; on Windows a
+    // failure of the rename itself lets the old file go. Replace does the three in one call.
+    bool BeginReplace();
+    bool Write(std::string_view piece);
+    bool CommitReplace();
+    bool Replace(std::string_view content);
 
 private:
-    explicit HeldFile(intptr_t handle) : handle_(handle) {}
+    HeldFile(intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+    void AbandonReplace();
     intptr_t handle_;
+    intptr_t new_ = -1;  // the new file of a replacement under way; -1, none, on both platforms
+    std::string path_;   // where the new file goes: Linux the real path, Windows as opened
 };
 
-// Fault injection for tests: after `operations` more successful HeldFile operations (reads and
-// writes alike), the next one fails once, as a full disk or an I/O error would make it. A negative
-// count switches it off.
+// Fault injection for tests. Every step of a HeldFile counts: the read, and each step of a
+// replacement (making the new file, each write to it, flushing it, putting it in place, flushing
+// the folder). After `operations` more steps, the next one fails once, as a full disk or an I/O
+// error would make it; or, with the second function, the process dies there at once, as if it were
+// killed, with nothing cleaned up. A negative count switches either off.
 void FailHeldFileOperationAfter(int operations);
+void DieAtHeldFileOperationAfter(int operations);
 
 // ---- Environment, clock, settings stores ------------------------------------------------------
 

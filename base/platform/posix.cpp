@@ -5,11 +5,14 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/fault.h"
 #include "platform/platform.h"
@@ -67,6 +70,16 @@ bool WriteToDescriptor(int fd, std::string_view data, off_t offset) {
     size_t done = 0;
     while (done < data.size()) {
         const ssize_t wrote = ::pwrite(fd, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        done += static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+bool AppendToDescriptor(int fd, std::string_view data) {
+    for (size_t done = 0; done < data.size();) {
+        const ssize_t wrote = ::write(fd, data.data() + done, data.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) return false;
         done += static_cast<size_t>(wrote);
@@ -162,59 +175,159 @@ bool AppendToFile(const std::string& path, std::string_view data) {
     return ::close(fd) == 0 && wrote == static_cast<ssize_t>(data.size());
 }
 
-std::optional<HeldFile> HeldFile::Open(const std::string& path) {
-    const int fd = ::open(NativePath(path).c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    // Locks are advisory here: the exclusive lock keeps out every opener that asks for one, as
-    // every rewrite of a settings file by this library does.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    return HeldFile(fd);
+namespace {
+
+// Both kinds of lock, so that programs that lock with flock and programs that lock with fcntl are
+// kept out alike; the open-file-description lock, unlike a process-owned fcntl lock, is not lost
+// when another descriptor of the file in this process is closed.
+bool LockWhole(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
 }
 
-HeldFile::HeldFile(HeldFile&& other) noexcept : handle_(other.handle_) {
-    other.handle_ = kClosed;
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+
+// A link is followed to the file it names, so that Replace puts the new file there and leaves the
+// link a link.
+std::optional<std::string> RealPath(const std::string& native) {
+    struct stat status;
+    if (::lstat(native.c_str(), &status) != 0) return std::nullopt;
+    if (!S_ISLNK(status.st_mode)) return native;
+    char* resolved = ::realpath(native.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::string real(resolved);
+    std::free(resolved);
+    return real;
+}
+
+std::string FolderOf(const std::string& native) {
+    const size_t slash = native.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+}
+
+// Makes a rename in `folder` durable.
+void FlushFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+std::optional<HeldFile> HeldFile::Open(const std::string& path) {
+    const std::optional<std::string> real = RealPath(NativePath(path));
+    if (!real) return std::nullopt;
+    // Another program's Replace may put a new file at the path between the open and the lock; the
+    // lock then holds a file that has no name any more, and the hold is taken again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        struct stat named;
+        // Only a regular file is opened at all: opening a device can have effects of its own.
+        if (::stat(real->c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return std::nullopt;
+        const int fd = ::open(real->c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return std::nullopt;
+        struct stat held;
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || !LockWhole(fd)) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (::stat(real->c_str(), &named) == 0 && SameFile(named, held)) {
+            // Nobody else can be writing the new file while the file itself is held.
+            ::unlink((*real + std::string(kNewFileSuffix)).c_str());
+            return HeldFile(fd, *real);
+        }
+        ::close(fd);
+    }
+    return std::nullopt;
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kClosed)),
+      new_(std::exchange(other.new_, kClosed)),
+      path_(std::move(other.path_)) {}
 
 HeldFile::~HeldFile() {
+    AbandonReplace();
     if (handle_ != kClosed) ::close(static_cast<int>(handle_));
 }
 
 bool HeldFile::ReadAll(std::string& content) {
     if (detail::HeldFileOperationMustFail()) return false;
-    return ::lseek(static_cast<int>(handle_), 0, SEEK_SET) == 0 &&
-           ReadFromDescriptor(static_cast<int>(handle_), content);
+    const int fd = static_cast<int>(handle_);
+    if (fd == kClosed || ::lseek(fd, 0, SEEK_SET) != 0) return false;
+    // Past what a string holds, or past the memory left, it throws: the caller tells these apart
+    // from a file it cannot read.
+    return ReadFromDescriptor(fd, content);
 }
 
-bool HeldFile::Reserve(uint64_t size) {
+bool HeldFile::BeginReplace() {
+    const int heldFd = static_cast<int>(handle_);
+    struct stat old;
+    if (heldFd == kClosed || new_ != kClosed || ::fstat(heldFd, &old) != 0) return false;
+
+    // Made exclusively: a file of that name that the hold could not remove is never overwritten.
     if (detail::HeldFileOperationMustFail()) return false;
-    struct stat status;
-    if (::fstat(static_cast<int>(handle_), &status) != 0) return false;
-    if (static_cast<uint64_t>(status.st_size) >= size) return true;
-    const int result = ::posix_fallocate(static_cast<int>(handle_), 0, static_cast<off_t>(size));
-    if (result == 0) return true;
-    // A file system without allocation: grow the file, and let a failed write be rolled back.
-    if (result == EOPNOTSUPP || result == EINVAL)
-        return ::ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) == 0;
-    return false;
+    const std::string newPath = path_ + std::string(kNewFileSuffix);
+    const int fd = ::open(newPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    new_ = fd;
+    // The owner only where this process may give it (root, or the owner itself); the mode after
+    // the owner, since a change of owner clears the set-id bits. Locked before it takes the name,
+    // so that whoever opens the name next finds it held.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (::fchmod(fd, old.st_mode & 07777) != 0 || !LockWhole(fd)) {
+        AbandonReplace();
+        return false;
+    }
+    return true;
 }
 
-bool HeldFile::WriteAt(uint64_t offset, std::string_view data) {
-    if (detail::HeldFileOperationMustFail()) return false;
-    return WriteToDescriptor(static_cast<int>(handle_), data, static_cast<off_t>(offset));
+bool HeldFile::Write(std::string_view piece) {
+    if (new_ == kClosed) return false;
+    if (detail::HeldFileOperationMustFail() || !AppendToDescriptor(static_cast<int>(new_), piece)) {
+        AbandonReplace();
+        return false;
+    }
+    return true;
 }
 
-bool HeldFile::Resize(uint64_t size) {
-    if (detail::HeldFileOperationMustFail()) return false;
-    return ::ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) == 0;
+bool HeldFile::CommitReplace() {
+    if (new_ == kClosed) return false;
+    const std::string newPath = path_ + std::string(kNewFileSuffix);
+    if (detail::HeldFileOperationMustFail() || ::fsync(static_cast<int>(new_)) != 0 ||
+        detail::HeldFileOperationMustFail() || ::rename(newPath.c_str(), path_.c_str()) != 0) {
+        AbandonReplace();
+        return false;
+    }
+    ::close(static_cast<int>(handle_));
+    handle_ = std::exchange(new_, kClosed);
+    // The name holds the new bytes from here on. A folder that cannot be flushed leaves the rename
+    // to the file system's own time: after a crash the name holds the old bytes or the new ones.
+    if (!detail::HeldFileOperationMustFail()) FlushFolder(FolderOf(path_));
+    return true;
 }
 
-bool HeldFile::Flush() {
-    if (detail::HeldFileOperationMustFail()) return false;
-    return ::fsync(static_cast<int>(handle_)) == 0;
+bool HeldFile::Replace(std::string_view content) {
+    return BeginReplace() && Write(content) && CommitReplace();
 }
+
+void HeldFile::AbandonReplace() {
+    if (new_ == kClosed) return;
+    ::unlink((path_ + std::string(kNewFileSuffix)).c_str());
+    ::close(static_cast<int>(std::exchange(new_, kClosed)));
+}
+
+namespace detail {
+void DieAbruptly() {
+    std::raise(SIGKILL);
+    std::_Exit(137);
+}
+}  // namespace detail
 
 namespace {
 

@@ -3,9 +3,15 @@
 // seam's own function in this file only.
 #undef GetProfileString
 
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/fault.h"
 #include "platform/platform.h"
@@ -165,66 +171,152 @@ bool AppendToFile(const std::string& path, std::string_view data) {
     return ok;
 }
 
+namespace {
+
+// A narrow path as CreateFileA would read it.
+std::wstring WidePath(const std::string& path) {
+    const UINT codePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
+    const int length = MultiByteToWideChar(codePage, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0) MultiByteToWideChar(codePage, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
+    return wide;
+}
+
+// Gives the file of `handle` the name `target`, replacing the file of that name.
+bool RenameReplacing(HANDLE handle, const std::wstring& target) {
+    const size_t nameBytes = target.size() * sizeof(wchar_t);
+    // The structure ends in the name, which some paths of the system read up to its terminator.
+    std::vector<unsigned char> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(wchar_t), 0);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(info->FileName, target.c_str(), nameBytes + sizeof(wchar_t));
+    return SetFileInformationByHandle(handle, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
+}
+
+// Makes a rename of `path` durable: FlushFileBuffers on a folder opened for writing.
+void FlushFolderOf(const std::wstring& path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    std::wstring folder = separator == std::wstring::npos ? L"." : path.substr(0, separator);
+    if (folder.empty() || folder.back() == L':') folder += L'\\';  // the root, not the drive's current folder
+    HANDLE handle = CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return;
+    FlushFileBuffers(handle);
+    CloseHandle(handle);
+}
+
+}  // namespace
+
 std::optional<HeldFile> HeldFile::Open(const std::string& path) {
     // Share mode 0: every other open of the file fails until this handle is closed.
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    return HeldFile(reinterpret_cast<intptr_t>(file));
+    // A device (NUL.SET is one, as is COM1.SET) or a pipe opens like a file; only a disk file is held.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return std::nullopt;
+    }
+    // Nobody else can be writing the new file while the file itself is held. Asked for first:
+    // looking costs far less than a delete that finds nothing (under Wine a trip to its server).
+    const std::wstring leftover = WidePath(path + std::string(kNewFileSuffix));
+    if (GetFileAttributesW(leftover.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFileW(leftover.c_str());
+    return HeldFile(reinterpret_cast<intptr_t>(file), path);
 }
 
-HeldFile::HeldFile(HeldFile&& other) noexcept : handle_(other.handle_) {
-    other.handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
-}
+HeldFile::HeldFile(HeldFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE))),
+      new_(std::exchange(other.new_, reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE))),
+      path_(std::move(other.path_)) {}
 
 HeldFile::~HeldFile() {
+    AbandonReplace();
     if (AsHandle(handle_) != INVALID_HANDLE_VALUE) CloseHandle(AsHandle(handle_));
 }
 
 bool HeldFile::ReadAll(std::string& content) {
     if (detail::HeldFileOperationMustFail()) return false;
-    return SeekTo(AsHandle(handle_), 0) && ReadFromHandle(AsHandle(handle_), content);
+    HANDLE file = AsHandle(handle_);
+    LARGE_INTEGER size;
+    if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size) || !SeekTo(file, 0)) return false;
+    // Past what a string holds, or past the memory left, it throws: the caller tells these apart
+    // from a file it cannot read.
+    return ReadFromHandle(file, content);
 }
 
-bool HeldFile::Reserve(uint64_t size) {
+bool HeldFile::BeginReplace() {
+    HANDLE held = AsHandle(handle_);
+    BY_HANDLE_FILE_INFORMATION old;
+    if (held == INVALID_HANDLE_VALUE || AsHandle(new_) != INVALID_HANDLE_VALUE ||
+        !GetFileInformationByHandle(held, &old))
+        return false;
+
+    // Made exclusively, held with no sharing like the file itself, and with the right to rename
+    // and delete it by its handle. The archive attribute is left to the system, as for any change;
+    // the short name's extension is "QEN", so no "*.SET" pattern takes the new file either.
     if (detail::HeldFileOperationMustFail()) return false;
-    HANDLE file = AsHandle(handle_);
-    LARGE_INTEGER current;
-    if (!GetFileSizeEx(file, &current)) return false;
-    const uint64_t oldSize = static_cast<uint64_t>(current.QuadPart);
-    if (oldSize >= size) return true;
-    // Asking for the allocation first makes a full disk fail here, before any byte is changed.
-    FILE_ALLOCATION_INFO allocation;
-    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
-    if (SetFileInformationByHandle(file, FileAllocationInfo, &allocation, sizeof allocation))
-        return SeekTo(file, size) && SetEndOfFile(file);
-    const DWORD error = GetLastError();
-    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return false;
-    // Where the allocation cannot be asked for (Wine answers ERROR_CALL_NOT_IMPLEMENTED, and its
-    // SetEndOfFile leaves a sparse file), the room is taken by writing it.
-    static const char zeros[65536] = {};
-    if (!SeekTo(file, oldSize)) return false;
-    for (uint64_t left = size - oldSize; left > 0;) {
-        const size_t chunk = left < sizeof zeros ? static_cast<size_t>(left) : sizeof zeros;
-        if (!WriteToHandle(file, std::string_view(zeros, chunk))) return false;
-        left -= chunk;
+    const DWORD kept =
+        old.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    HANDLE file =
+        CreateFileW(WidePath(path_ + std::string(kNewFileSuffix)).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+                    nullptr, CREATE_NEW, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    new_ = reinterpret_cast<intptr_t>(file);
+    return true;
+}
+
+bool HeldFile::Write(std::string_view piece) {
+    if (AsHandle(new_) == INVALID_HANDLE_VALUE) return false;
+    if (detail::HeldFileOperationMustFail() || !WriteToHandle(AsHandle(new_), piece)) {
+        AbandonReplace();
+        return false;
     }
     return true;
 }
 
-bool HeldFile::WriteAt(uint64_t offset, std::string_view data) {
-    if (detail::HeldFileOperationMustFail()) return false;
-    return SeekTo(AsHandle(handle_), offset) && WriteToHandle(AsHandle(handle_), data);
+bool HeldFile::CommitReplace() {
+    HANDLE file = AsHandle(new_);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    if (detail::HeldFileOperationMustFail() || !FlushFileBuffers(file) || detail::HeldFileOperationMustFail()) {
+        AbandonReplace();
+        return false;
+    }
+    // No call replaces a file that is open, whatever its share mode: under Wine MoveFileExW and a
+    // rename by handle give ERROR_ACCESS_DENIED and ReplaceFileW a sharing violation (with
+    // FILE_SHARE_DELETE it goes through, but by moving the old file away first, so the name is
+    // empty for a moment). So the old file is let go just before the new one, still held with no
+    // sharing, is renamed over it by its own handle: a program that opened the old file in between
+    // makes the rename fail, the old file stays and the new one is deleted; and nobody can open the
+    // new file until this object goes, where MoveFileExW would need it closed first.
+    CloseHandle(AsHandle(handle_));
+    handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+    const std::wstring target = WidePath(path_);
+    if (!RenameReplacing(file, target)) {
+        AbandonReplace();
+        return false;
+    }
+    handle_ = std::exchange(new_, reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE));
+    // The name holds the new bytes from here on; an unflushed folder leaves the rename to the file
+    // system's own time, and after a crash the name holds the old bytes or the new ones.
+    if (!detail::HeldFileOperationMustFail()) FlushFolderOf(target);
+    return true;
 }
 
-bool HeldFile::Resize(uint64_t size) {
-    if (detail::HeldFileOperationMustFail()) return false;
-    return SeekTo(AsHandle(handle_), size) && SetEndOfFile(AsHandle(handle_));
+bool HeldFile::Replace(std::string_view content) {
+    return BeginReplace() && Write(content) && CommitReplace();
 }
 
-bool HeldFile::Flush() {
-    if (detail::HeldFileOperationMustFail()) return false;
-    return FlushFileBuffers(AsHandle(handle_)) != 0;
+void HeldFile::AbandonReplace() {
+    HANDLE file = AsHandle(std::exchange(new_, reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE)));
+    if (file == INVALID_HANDLE_VALUE) return;
+    // Deleted by its handle: nobody else can open it, so nothing else can keep it.
+    FILE_DISPOSITION_INFO disposition;
+    disposition.DeleteFile = TRUE;
+    SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+    CloseHandle(file);
 }
 
 namespace {
@@ -285,6 +377,12 @@ uint32_t ProfileFile::GetString(const char* section, const char* key, const char
     return GetPrivateProfileStringA(section, key, defaultValue, buffer, size,
                                     parsed_->readable ? path_.c_str() : kUnopenableProfile);
 }
+namespace detail {
+void DieAbruptly() {
+    TerminateProcess(GetCurrentProcess(), 137);
+    std::_Exit(137);
+}
+}  // namespace detail
 
 uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,
                           const std::string& path) {

@@ -1,11 +1,14 @@
 #include "settings/resource_defaults.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 
 #include "QentHandleResource.h"
 #include "platform/platform.h"
-#include "settings/held_file_rewrite.h"
 #include "text/text.h"
 #include "text/tool_layout.h"
 
@@ -28,69 +31,260 @@ constexpr std::string_view kHeader = "RESOURCE";
 constexpr std::string_view kFooter = "END_RESOURCE";
 constexpr std::string_view kLineEnd = "\r\n";
 
-std::string SettingLine(const ResourceDefaultRow& row) {
-    return text::Format("\t%s: %s", row.key, row.value);
+// The row's setting line. Keys and values never change, so each line is made once.
+std::string_view SettingLine(size_t row) {
+    static const std::array<std::string, kResourceDefaultRows> lines = [] {
+        std::array<std::string, kResourceDefaultRows> made;
+        for (size_t k = 0; k < kResourceDefaultRows; ++k)
+            made[k] = text::Format("\t%s: %s", ResourceDefaultTable[k].key, ResourceDefaultTable[k].value);
+        return made;
+    }();
+    return lines[row];
 }
 
-void AppendLine(std::string& out, std::string_view line) {
-    out.append(line);
-    out.append(kLineEnd);
+void AppendLine(TextSink& out, std::string_view line) {
+    out.Append(line);
+    out.Append(kLineEnd);
+}
+
+class StringSink : public TextSink {
+public:
+    explicit StringSink(std::string& text) : text_(text) {}
+    void Append(std::string_view piece) override { text_.append(piece); }
+
+private:
+    std::string& text_;
+};
+
+// How often each byte value occurs in the text, from a sample spread over all of it; nothing is
+// counted in a short text, where the choice of the byte to look for saves nothing.
+using ByteCounts = std::array<uint32_t, 256>;
+
+ByteCounts SampleBytes(std::string_view text) {
+    ByteCounts counts{};
+    if (text.size() < 4096) return counts;
+    const size_t stride = text.size() / 65536 + 1;
+    for (size_t at = 0; at < text.size(); at += stride) ++counts[static_cast<unsigned char>(text[at])];
+    return counts;
+}
+
+// The places where the old text cannot go to the new file as it is, in order, found in one pass:
+// a byte-wise hit of the header or of a key, and a line feed without a CR before it (every line
+// of the new file ends in CR LF). Each key is looked for by its byte that is rarest in the text,
+// so that the many lines that need nothing cost one look at each byte. A hit is told by where
+// that byte lies, which is in the hit's line, since no key holds a line end.
+class Departures {
+public:
+    static constexpr size_t kKeys = kResourceDefaultRows + 1;
+
+    Departures(std::string_view text, const std::array<std::string_view, kKeys>& keys, const ByteCounts& counts)
+        : text_(text), keys_(keys) {
+        for (size_t k = 0; k < kKeys; ++k) {
+            size_t anchor = 0;
+            for (size_t at = 1; at < keys[k].size(); ++at)
+                if (counts[static_cast<unsigned char>(keys[k][at])] <
+                    counts[static_cast<unsigned char>(keys[k][anchor])])
+                    anchor = at;
+            anchors_[k] = anchor;
+            wanted_[static_cast<unsigned char>(keys[k][anchor])] = true;
+        }
+        wanted_['\n'] = true;
+    }
+
+    // The first place at `from` or later, the start of a line; npos when there is none.
+    // `isHit` tells a hit from a bare line feed.
+    size_t Next(size_t from, bool& isHit) const {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
+        for (size_t at = from; at < text_.size(); ++at) {
+            while (at + 8 <= text_.size() && !AnyWantedIn8(bytes + at)) at += 8;
+            if (at >= text_.size()) break;
+            const unsigned char byte = bytes[at];
+            if (!wanted_[byte]) continue;
+            if (byte == '\n') {
+                if (at > from && bytes[at - 1] == '\r') continue;
+                // A line feed at `from` ends an empty line, which gets its CR LF.
+                isHit = false;
+                return at;
+            }
+            for (size_t k = 0; k < kKeys; ++k) {
+                if (static_cast<unsigned char>(keys_[k][anchors_[k]]) != byte || at < from + anchors_[k]) continue;
+                if (text_.substr(at - anchors_[k], keys_[k].size()) == keys_[k]) {
+                    isHit = true;
+                    return at;
+                }
+            }
+        }
+        return std::string_view::npos;
+    }
+
+private:
+    bool AnyWantedIn8(const unsigned char* bytes) const {
+        return wanted_[bytes[0]] | wanted_[bytes[1]] | wanted_[bytes[2]] | wanted_[bytes[3]] | wanted_[bytes[4]] |
+               wanted_[bytes[5]] | wanted_[bytes[6]] | wanted_[bytes[7]];
+    }
+
+    std::string_view text_;
+    std::array<std::string_view, kKeys> keys_;
+    std::array<size_t, kKeys> anchors_{};
+    std::array<bool, 256> wanted_{};
+};
+
+// One line of the old file as it goes to the new one, by the rules of the rewrite.
+void ForceLine(std::string_view line, unsigned codePage, TextSink& out, bool& changed) {
+    // The old header and footer, and anything that looks like them, give way to the new ones.
+    if (text::FindCharacterwise(line, kHeader, codePage) != std::string_view::npos) return;
+    std::string_view setting;
+    bool replaced = false;
+    for (size_t k = 0; k < kResourceDefaultRows; ++k) {
+        ResourceDefaultRow& row = ResourceDefaultTable[k];
+        if (text::FindCharacterwise(line, row.key, codePage) == std::string_view::npos) continue;
+        row.seen = 1;
+        setting = SettingLine(k);
+        // A line that already is the setting leaves the later rows their chance.
+        if (setting != line) {
+            replaced = true;
+            break;
+        }
+    }
+    if (replaced) changed = true;
+    AppendLine(out, replaced ? setting : line);
 }
 
 }  // namespace
 
 std::string ForceResourceDefaults(std::string_view oldText, unsigned codePage, bool& changed) {
+    std::string text;
+    text.reserve(oldText.size() + 256);
+    StringSink out(text);
+    ForceResourceDefaults(oldText, codePage, changed, out);
+    return text;
+}
+
+void ForceResourceDefaults(std::string_view oldText, unsigned codePage, bool& changed, TextSink& out) {
     changed = false;
     for (ResourceDefaultRow& row : ResourceDefaultTable) row.seen = 0;
 
-    std::string out;
-    out.reserve(oldText.size() + 256);
     AppendLine(out, kHeader);
 
-    text::LineReader lines(oldText);
-    std::string_view line;
-    while (lines.Next(line)) {
-        // The old header and footer, and anything that looks like them, give way to the new ones.
-        if (text::FindCharacterwise(line, kHeader, codePage) != std::string_view::npos) continue;
-        std::string setting;
-        bool replaced = false;
-        for (ResourceDefaultRow& row : ResourceDefaultTable) {
-            if (text::FindCharacterwise(line, row.key, codePage) == std::string_view::npos) continue;
-            row.seen = 1;
-            setting = SettingLine(row);
-            // A line that already is the setting leaves the later rows their chance.
-            if (setting != line) {
-                replaced = true;
-                break;
-            }
-        }
-        if (replaced) changed = true;
-        AppendLine(out, replaced ? std::string_view(setting) : line);
+    // A line with no byte-wise hit of the header or of any key has no character-wise one either:
+    // it goes to the new file as it is, and when it ends in CR LF already, with its line end. So
+    // the text between two departures is copied whole; each line with one takes the rules.
+    std::array<std::string_view, Departures::kKeys> names = {kHeader};
+    for (size_t k = 0; k < kResourceDefaultRows; ++k) names[k + 1] = ResourceDefaultTable[k].key;
+    const Departures departures(oldText, names, SampleBytes(oldText));
+
+    size_t start = 0;  // of the text not yet handed on, always the start of a line
+    for (;;) {
+        bool isHit = false;
+        const size_t at = departures.Next(start, isHit);
+        if (at == std::string_view::npos) break;
+        size_t lineStart = at;
+        while (lineStart > start && oldText[lineStart - 1] != '\n') --lineStart;
+        const size_t lineFeed = isHit ? oldText.find('\n', at) : at;
+        const size_t end = lineFeed == std::string_view::npos ? oldText.size() : lineFeed;
+        const size_t contentEnd =
+            end > lineStart && lineFeed != std::string_view::npos && oldText[end - 1] == '\r' ? end - 1 : end;
+        if (lineStart > start) out.Append(oldText.substr(start, lineStart - start));
+        const std::string_view line = oldText.substr(lineStart, contentEnd - lineStart);
+        if (isHit)
+            ForceLine(line, codePage, out, changed);
+        else
+            AppendLine(out, line);
+        start = lineFeed == std::string_view::npos ? oldText.size() : lineFeed + 1;
+    }
+    // What is left ends in CR LF line by line, but for a last line with no line end at all.
+    if (start < oldText.size()) {
+        size_t lastStart = oldText.size();
+        if (oldText.back() != '\n')
+            while (lastStart > start && oldText[lastStart - 1] != '\n') --lastStart;
+        if (lastStart > start) out.Append(oldText.substr(start, lastStart - start));
+        if (lastStart < oldText.size()) AppendLine(out, oldText.substr(lastStart));
     }
 
-    for (const ResourceDefaultRow& row : ResourceDefaultTable) {
-        if (row.seen != 0) continue;
-        AppendLine(out, SettingLine(row));
+    for (size_t k = 0; k < kResourceDefaultRows; ++k) {
+        if (ResourceDefaultTable[k].seen != 0) continue;
+        AppendLine(out, SettingLine(k));
         changed = true;
     }
     AppendLine(out, kFooter);
-    return out;
 }
+
+namespace {
+
+// Writes the new text to the held file's replacement, but only from the first piece that differs
+// from the old text: a file that already reads as it would be written gets no new file at all.
+// Small pieces are gathered so that each write to the disk is of a useful size.
+class ReplacementSink : public TextSink {
+public:
+    ReplacementSink(platform::HeldFile& file, std::string_view oldText) : file_(file), old_(oldText) {}
+
+    void Append(std::string_view piece) override {
+        if (!differs_) {
+            if (old_.substr(written_, piece.size()) == piece) {
+                written_ += piece.size();
+                return;
+            }
+            if (!Begin()) return;
+        }
+        Put(piece);
+    }
+
+    // Puts the new file in place; true also when there was nothing to write.
+    bool Finish() {
+        if (!differs_ && written_ == old_.size()) return true;
+        if (!differs_ && !Begin()) return false;
+        return !failed_ && Send() && file_.CommitReplace();
+    }
+
+private:
+    static constexpr size_t kGathered = 64 * 1024;
+
+    bool Begin() {
+        differs_ = true;
+        failed_ = !file_.BeginReplace();
+        Put(old_.substr(0, written_));
+        return !failed_;
+    }
+
+    void Put(std::string_view piece) {
+        if (failed_) return;
+        if (gathered_.size() + piece.size() > kGathered && !Send()) return;
+        if (piece.size() >= kGathered)
+            failed_ = !file_.Write(piece);
+        else
+            gathered_.append(piece);
+    }
+
+    bool Send() {
+        if (!gathered_.empty()) failed_ = failed_ || !file_.Write(gathered_);
+        gathered_.clear();
+        return !failed_;
+    }
+
+    platform::HeldFile& file_;
+    std::string_view old_;
+    size_t written_ = 0;  // how much of the new text, while it equals the old, has gone by
+    bool differs_ = false;
+    bool failed_ = false;
+    std::string gathered_;
+};
+
+}  // namespace
 
 int32_t SetResourceDefault(const char* resourceDir, const char* resourceName) {
     if (resourceDir == nullptr || resourceName == nullptr) return -1;
     // Joined rather than formatted into a bounded message, so that a long path is never cut into
     // the name of another file.
-    const std::string path = qent::text::ResourceSettingsPath(resourceDir, resourceName);
-
-    std::optional<qent::platform::HeldFile> file = qent::platform::HeldFile::Open(path);
+    const std::string path = text::ResourceSettingsPath(resourceDir, resourceName);
+    std::optional<platform::HeldFile> file = platform::HeldFile::Open(path);
     if (!file) return -1;
     std::string oldBytes;
     if (!file->ReadAll(oldBytes)) return -1;
+    // Any difference is written, also one that is no change of a setting (line ends, a header).
+    ReplacementSink newFile(*file, oldBytes);
     bool changed = false;
-    const std::string newBytes = qent::ForceResourceDefaults(oldBytes, qent::platform::AnsiCodePage(), changed);
-    // Written back also when nothing changed, so that every line ends in CR LF afterwards.
-    if (!qent::RewriteHeldFile(*file, oldBytes, newBytes)) return -1;
+    ForceResourceDefaults(oldBytes, platform::AnsiCodePage(), changed, newFile);
+    if (!newFile.Finish()) return -1;
     return changed ? 1 : 0;
 }
 

@@ -33,6 +33,17 @@ std::string ForceResourceDefaults(std::string_view oldText, unsigned codePage, b
 // too large to be held throws std::length_error and memory that runs short std::bad_alloc, both
 // before anything is written. The export gives -1 for them.
 int32_t SetResourceDefault(const char* resourceDir, const char* resourceName);
+// Takes the text of the new file piece by piece, in order. A piece may point into the old text.
+class TextSink {
+public:
+    virtual void Append(std::string_view piece) = 0;
+
+protected:
+    ~TextSink() = default;
+};
+
+// The same text, handed to `out` in pieces rather than gathered.
+void ForceResourceDefaults(std::string_view oldText, unsigned codePage, bool& changed, TextSink& out);
 
 }  // namespace qent
 

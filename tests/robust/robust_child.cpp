@@ -3,10 +3,17 @@
 //   qent_robust_child rewrite DIR NAME TAG ROUNDS RESULT
 //     ROUNDS times: holds DIR\NAME.SET, checks that it is one whole state, writes this writer's
 //     state for the round and lets go; then forces the defaults with QentSetResourceDefault, as
-//     another tool would. Writes "forced F refused R" to RESULT; exits 1 when a state was torn.
+//     another tool would. Writes "forced F refused R" to RESULT (a round whose write or call was
+//     refused counts once); exits 1 when a state was torn.
 //   qent_robust_child hold FILE HELD RELEASE
 //     Holds FILE as the library's rewrite does (no sharing), makes the file HELD, and lets go once
 //     the file RELEASE appears (or after a minute).
+//   qent_robust_child die-at DIR NAME STEPS
+//     Forces the defaults of DIR\NAME.SET with QentSetResourceDefault, told to die after STEPS steps
+//     of the held file, as if it were killed there. When the call comes back instead, exits
+//     100 plus the call's result plus one.
+//   qent_robust_child within-memory MIB DIR NAME                                    (Linux only)
+//     The same call with no fault, in an address space of MIB mebibytes; exits as die-at does.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +25,10 @@
 #include "QentHandleResource.h"
 #include "platform/platform.h"
 #include "rewrite_states.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -58,8 +69,12 @@ int Rewrite(const std::string& dir, const std::string& name, char tag, int round
                                    content.size());
                 return 1;
             }
-            const std::string state = qent::test::RawState(tag, round);
-            if (!file->Reserve(state.size()) || !file->WriteAt(0, state) || !file->Resize(state.size())) return 2;
+            // On Windows the old file is let go just before the new one takes its name; the other
+            // writer may open it in between, and the replace is then refused as the open would be.
+            if (!file->Replace(qent::test::RawState(tag, round))) {
+                ++refused;
+                continue;
+            }
         }
         const int32_t outcome = QentSetResourceDefault(dir.c_str(), name.c_str());
         if (outcome == -1)
@@ -82,11 +97,33 @@ int Hold(const std::string& path, const std::string& held, const std::string& re
 
 }  // namespace
 
+// Far from any code that a killed program or a failing start gives.
+constexpr int kReturned = 100;
+
+int DieAt(const std::string& dir, const std::string& name, int steps) {
+    qent::platform::DieAtHeldFileOperationAfter(steps);
+    const int32_t result = QentSetResourceDefault(dir.c_str(), name.c_str());
+    return kReturned + result + 1;
+}
+
+#ifndef _WIN32
+int WithinMemory(size_t mebibytes, const std::string& dir, const std::string& name) {
+    const rlimit limit = {mebibytes << 20, mebibytes << 20};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+    return kReturned + QentSetResourceDefault(dir.c_str(), name.c_str()) + 1;
+}
+#endif
+
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "rewrite" && argc == 7) return Rewrite(argv[2], argv[3], argv[4][0], std::atoi(argv[5]), argv[6]);
     if (mode == "hold" && argc == 5) return Hold(argv[2], argv[3], argv[4]);
+    if (mode == "die-at" && argc == 5) return DieAt(argv[2], argv[3], std::atoi(argv[4]));
+#ifndef _WIN32
+    if (mode == "within-memory" && argc == 5) return WithinMemory(std::strtoul(argv[2], nullptr, 10), argv[3], argv[4]);
+#endif
     (void)std::fprintf(stderr,
-                       "usage: qent_robust_child rewrite DIR NAME TAG ROUNDS RESULT | hold FILE HELD RELEASE\n");
+                       "usage: qent_robust_child rewrite DIR NAME TAG ROUNDS RESULT | hold FILE HELD RELEASE |"
+                       " die-at DIR NAME STEPS | within-memory MIB DIR NAME\n");
     return 64;
 }

@@ -3,6 +3,7 @@
 #define QENT_TEST_SCRATCH_H
 
 #include <string>
+#include <vector>
 
 namespace qent::test {
 
@@ -32,6 +33,8 @@ std::string ReadBytes(const std::string& path);
 bool Exists(const std::string& path);
 void MakeFolder(const std::string& path);  // with its parents
 void MakeReadOnly(const std::string& path);
+// The names of what the folder holds, sorted.
+std::vector<std::string> NamesIn(const std::string& folder);
 
 }  // namespace qent::test
 
