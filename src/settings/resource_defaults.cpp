@@ -96,10 +96,12 @@ public:
     size_t Next(size_t from, bool& isHit) const {
         const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
         for (size_t at = from; at < text_.size(); ++at) {
+            // Eight bytes at a time while none of them is wanted (most of the text), then straight
+            // to the wanted one.
             while (at + 8 <= text_.size() && !AnyWantedIn8(bytes + at)) at += 8;
-            if (at >= text_.size()) break;
+            while (at < text_.size() && !wanted_[bytes[at]]) ++at;
+            if (at == text_.size()) break;
             const unsigned char byte = bytes[at];
-            if (!wanted_[byte]) continue;
             if (byte == '\n') {
                 if (at > from && bytes[at - 1] == '\r') continue;
                 // A line feed at `from` ends an empty line, which gets its CR LF.
