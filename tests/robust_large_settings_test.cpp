@@ -21,7 +21,7 @@ namespace {
 using test::NamesIn;
 using test::ScratchDir;
 
-constexpr uint64_t kMiB = 1024 * 1024;
+constexpr uint64_t kMiB = uint64_t{1024} * 1024;
 
 // A file of `size` bytes that takes no room: its bytes are zeros the file system does not store.
 void MakeSparse(const std::string& path, uint64_t size) {

@@ -239,7 +239,7 @@ public:
     }
 
 private:
-    static constexpr size_t kGathered = 64 * 1024;
+    static constexpr size_t kGathered = size_t{64} * 1024;
 
     bool Begin() {
         differs_ = true;

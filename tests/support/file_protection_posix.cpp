@@ -11,8 +11,8 @@ std::string ProtectionOf(const std::string& path) {
     struct stat status;
     if (::stat(path.c_str(), &status) != 0) return "<missing>";
     char text[64];
-    std::snprintf(text, sizeof text, "mode %04o owner %u:%u", static_cast<unsigned>(status.st_mode & 07777),
-                  static_cast<unsigned>(status.st_uid), static_cast<unsigned>(status.st_gid));
+    (void)std::snprintf(text, sizeof text, "mode %04o owner %u:%u", static_cast<unsigned>(status.st_mode & 07777),
+                        static_cast<unsigned>(status.st_uid), static_cast<unsigned>(status.st_gid));
     return text;
 }
 
