@@ -86,9 +86,9 @@ public:
                     counts[static_cast<unsigned char>(keys[k][anchor])])
                     anchor = at;
             anchors_[k] = anchor;
-            wanted_[static_cast<unsigned char>(keys[k][anchor])] = true;
+            wanted_[static_cast<unsigned char>(keys[k][anchor])] = 1;
         }
-        wanted_['\n'] = true;
+        wanted_['\n'] = 1;
     }
 
     // The first place at `from` or later, the start of a line; npos when there is none.
@@ -121,14 +121,14 @@ public:
 
 private:
     bool AnyWantedIn8(const unsigned char* bytes) const {
-        return wanted_[bytes[0]] | wanted_[bytes[1]] | wanted_[bytes[2]] | wanted_[bytes[3]] | wanted_[bytes[4]] |
-               wanted_[bytes[5]] | wanted_[bytes[6]] | wanted_[bytes[7]];
+        return (wanted_[bytes[0]] | wanted_[bytes[1]] | wanted_[bytes[2]] | wanted_[bytes[3]] | wanted_[bytes[4]] |
+                wanted_[bytes[5]] | wanted_[bytes[6]] | wanted_[bytes[7]]) != 0;
     }
 
     std::string_view text_;
     std::array<std::string_view, kKeys> keys_;
     std::array<size_t, kKeys> anchors_{};
-    std::array<bool, 256> wanted_{};
+    std::array<unsigned char, 256> wanted_{};  // 1 for a byte that is looked for
 };
 
 // One line of the old file as it goes to the new one, by the rules of the rewrite.
