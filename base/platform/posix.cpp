@@ -273,7 +273,7 @@ void HeldFile::AbandonReplace() {
 
 namespace detail {
 void DieAbruptly() {
-    std::raise(SIGKILL);
+    (void)std::raise(SIGKILL);
     std::_Exit(137);
 }
 }  // namespace detail
