@@ -18,8 +18,8 @@
 #include "platform/platform.h"
 #include "scoped_environment.h"
 #include "scratch.h"
-#include "special_files.h"
 #include "store.h"
+#include "unusual_inputs.h"
 
 namespace qent {
 namespace {
@@ -211,23 +211,23 @@ TEST_F(Project, WhenMemoryRunsShortEveryExportAnswersAndTheRunGoesOn) {
 
 // ---- A FIFO, a device or a folder where a file should be ------------------------------------
 
-enum class Special { kFolder, kFifo, kDevice };
+enum class NotRegular { kFolder, kFifo, kDevice };
 
-const char* Name(Special kind) {
-    return kind == Special::kFolder ? "folder" : kind == Special::kFifo ? "FIFO" : "device";
+const char* Name(NotRegular kind) {
+    return kind == NotRegular::kFolder ? "folder" : kind == NotRegular::kFifo ? "FIFO" : "device";
 }
 
-// Puts a special file of `kind` at `path` where the platform lets it lie there, and gives the path
+// Puts a file that is not a regular one, of `kind` at `path` where the platform lets it lie there, and gives the path
 // that names it: a named pipe or a device has a name of its own on Windows. Nothing where the
 // platform cannot put one at a path of its choosing.
-class SpecialFile {
+class NonRegularFile {
 public:
-    SpecialFile(Special kind, const std::string& path, bool pathIsFixed) {
+    NonRegularFile(NotRegular kind, const std::string& path, bool pathIsFixed) {
         std::filesystem::remove(path);
-        if (kind == Special::kFolder) {
+        if (kind == NotRegular::kFolder) {
             MakeFolder(path);
             path_ = path;
-        } else if (kind == Special::kFifo) {
+        } else if (kind == NotRegular::kFifo) {
             fifo_.emplace(path);
 #ifdef _WIN32
             if (!pathIsFixed) path_ = fifo_->Path();
@@ -253,18 +253,18 @@ private:
     std::optional<std::string> path_;
 };
 
-const Special kSpecials[] = {Special::kFolder, Special::kFifo, Special::kDevice};
+const NotRegular kNotRegularKinds[] = {NotRegular::kFolder, NotRegular::kFifo, NotRegular::kDevice};
 
 TEST_F(Project, AnIniFileOrANodeListThatIsNoRegularFileIsNotRead) {
-    for (const Special kind : kSpecials) {
+    for (const NotRegular kind : kNotRegularKinds) {
         for (std::string* input : {&ini_, &nodes_}) {
             const std::string regular = *input;
-            const SpecialFile special(kind, dir_.File("special"), false);
-            ASSERT_TRUE(special.Path().has_value());
-            *input = *special.Path();
+            const NonRegularFile odd(kind, dir_.File("not-regular"), false);
+            ASSERT_TRUE(odd.Path().has_value());
+            *input = *odd.Path();
             EXPECT_EQ(Run(), std::vector<std::string>{FileOpenError(*input)}) << Name(kind);
             *input = regular;
-            std::filesystem::remove_all(dir_.File("special"));
+            std::filesystem::remove_all(dir_.File("not-regular"));
         }
         EXPECT_EQ(ReadBytes(Settings()), kSettings);
         EXPECT_FALSE(test::Exists(RevisionCopy()));
@@ -272,9 +272,9 @@ TEST_F(Project, AnIniFileOrANodeListThatIsNoRegularFileIsNotRead) {
 }
 
 TEST_F(Project, ATaskFileThatIsNoRegularFileIsReportedAndTheRunGoesOn) {
-    for (const Special kind : kSpecials) {
-        const SpecialFile special(kind, Task(), true);
-        if (!special.Path()) continue;  // Windows puts no pipe or device at a path in a folder
+    for (const NotRegular kind : kNotRegularKinds) {
+        const NonRegularFile odd(kind, Task(), true);
+        if (!odd.Path()) continue;  // Windows puts no pipe or device at a path in a folder
         WriteBytes(Settings(), kSettings);
         EXPECT_EQ(Run(), (std::vector<std::string>{kForced, kMissingTarget, FileOpenError(RunPath("TaskA1.set"))}))
             << Name(kind);
@@ -282,9 +282,9 @@ TEST_F(Project, ATaskFileThatIsNoRegularFileIsReportedAndTheRunGoesOn) {
 }
 
 TEST_F(Project, ARevisionFileThatIsNoRegularFileIsNotCopied) {
-    for (const Special kind : kSpecials) {
-        const SpecialFile special(kind, Join(tool_, "Bvk\\RevNo.txt"), true);
-        if (!special.Path()) continue;
+    for (const NotRegular kind : kNotRegularKinds) {
+        const NonRegularFile odd(kind, Join(tool_, "Bvk\\RevNo.txt"), true);
+        if (!odd.Path()) continue;
         WriteBytes(Settings(), kSettings);
         EXPECT_EQ(Run(), (std::vector<std::string>{kForced, kMissingTarget, kIntervalBroken})) << Name(kind);
         EXPECT_FALSE(test::Exists(RevisionCopy())) << Name(kind);
@@ -292,19 +292,19 @@ TEST_F(Project, ARevisionFileThatIsNoRegularFileIsNotCopied) {
 }
 
 TEST_F(Project, AnIoTargetIsNotLookedUpInAFileThatIsNoRegularFile) {
-    for (const Special kind : kSpecials) {
-        const SpecialFile special(kind, dir_.File("special.SET"), false);
+    for (const NotRegular kind : kNotRegularKinds) {
+        const NonRegularFile odd(kind, dir_.File("not-regular.SET"), false);
         CString target("<untouched>");
-        EXPECT_EQ(QentGetIoTarget(special.Path()->c_str(), target), -1) << Name(kind);
+        EXPECT_EQ(QentGetIoTarget(odd.Path()->c_str(), target), -1) << Name(kind);
         EXPECT_EQ(std::string(target.GetString()), "<untouched>");
     }
 }
 
 #ifndef _WIN32
 TEST_F(Project, AStoreFileThatIsNoRegularFileHoldsNoValue) {
-    for (const Special kind : kSpecials) {
-        const SpecialFile special(kind, dir_.File("machine.ini"), true);
-        test::ScopedEnvironmentVariable machine("QENT_MACHINE_SETTINGS", *special.Path());
+    for (const NotRegular kind : kNotRegularKinds) {
+        const NonRegularFile odd(kind, dir_.File("machine.ini"), true);
+        test::ScopedEnvironmentVariable machine("QENT_MACHINE_SETTINGS", *odd.Path());
         CString value("<untouched>");
         EXPECT_EQ(QentGetRegValue(QentLocalMachine, test::kGeneralKey, "InstallPath", value), -1) << Name(kind);
     }

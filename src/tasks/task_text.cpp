@@ -27,7 +27,7 @@ std::optional<int32_t> IntervalNumber(std::string_view value) {
     while (at < piece.size() && IsCSpace(piece[at])) ++at;
     bool negative = false;
     if (at < piece.size() && (piece[at] == '+' || piece[at] == '-')) negative = piece[at++] == '-';
-    // Accumulated towards the sign's side, so that INT32_MIN itself needs no special case.
+    // Accumulated towards the sign's side, so that INT32_MIN itself needs no case of its own.
     int64_t number = 0;
     for (; at < piece.size() && piece[at] >= '0' && piece[at] <= '9'; ++at) {
         const int digit = piece[at] - '0';

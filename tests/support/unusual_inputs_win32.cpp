@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "special_files.h"
+#include "unusual_inputs.h"
 
 namespace qent::test {
 

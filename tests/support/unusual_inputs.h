@@ -1,7 +1,7 @@
 // Test helpers for inputs that are not small regular files: files past 1 and 2 GiB that take no
 // room on the disk, FIFOs and devices where a file should be, and a shortage of memory.
-#ifndef QENT_TEST_SPECIAL_FILES_H
-#define QENT_TEST_SPECIAL_FILES_H
+#ifndef QENT_TEST_UNUSUAL_INPUTS_H
+#define QENT_TEST_UNUSUAL_INPUTS_H
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "special_files.h"
+#include "unusual_inputs.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
