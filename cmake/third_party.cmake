@@ -1,0 +1,30 @@
+# The command line's two header-only libraries, CLI11 and nlohmann-json, as the imported targets
+# CLI11::CLI11 and nlohmann_json::nlohmann_json on every build.
+#
+# A native build takes them from their CMake packages, as any user of the libraries would.
+#
+# The cross build cannot: the packages are the build machine's, and they name /usr/include itself
+# as the folder to search. On the mingw-w64 compiler's path that folder would put glibc's C headers
+# before the Windows ones. So each library's own folder alone is linked into a folder of the
+# build's, and the target of the package's name points there.
+function(qent_header_only_from_build_machine target header)
+  string(REGEX MATCH "^[^/]+" folder "${header}")
+  find_path(QENT_${folder}_HEADERS NAMES ${header} PATHS /usr/local/include /usr/include
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT QENT_${folder}_HEADERS)
+    message(FATAL_ERROR "${header} is missing on the build machine (${target})")
+  endif()
+  set(include_dir ${CMAKE_BINARY_DIR}/third_party/include)
+  file(MAKE_DIRECTORY ${include_dir})
+  file(CREATE_LINK ${QENT_${folder}_HEADERS}/${folder} ${include_dir}/${folder} SYMBOLIC)
+  add_library(${target} INTERFACE IMPORTED)
+  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${include_dir})
+endfunction()
+
+if(CMAKE_CROSSCOMPILING)
+  qent_header_only_from_build_machine(CLI11::CLI11 CLI/CLI.hpp)
+  qent_header_only_from_build_machine(nlohmann_json::nlohmann_json nlohmann/json.hpp)
+else()
+  find_package(CLI11 CONFIG REQUIRED)
+  find_package(nlohmann_json CONFIG REQUIRED)
+endif()
