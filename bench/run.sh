@@ -102,17 +102,17 @@ use_project() {  # use_project SIZE: points both builds' InstallPath at its tool
 # --reads-only) only reads them.
 native_hook() { echo "$HOOK_NATIVE $HOOK_VERB --ini $1/Plant.ini --nodes $1/nodes.txt --project $1/project"; }
 native_floor() {
-    echo "$NATIVE/bin/qent_bench_floor ${FLOOR_READS:-} --ini $1/Plant.ini --nodes $1/nodes.txt --project $1/project --tool '$1/tool\\'"
+    printf '%s\n' "$NATIVE/bin/qent_bench_floor ${FLOOR_READS:-} --ini $1/Plant.ini --nodes $1/nodes.txt --project $1/project --tool '$1/tool\\'"
 }
 wine_hook() {
     local w
     w=$(winpath "$1")
-    echo "$WIN/wine-run $HOOK_WIN $HOOK_VERB --ini '$w\\Plant.ini' --nodes '$w\\nodes.txt' --project '$w\\project'"
+    printf '%s\n' "$WIN/wine-run $HOOK_WIN $HOOK_VERB --ini '$w\\Plant.ini' --nodes '$w\\nodes.txt' --project '$w\\project'"
 }
 wine_floor() {
     local w
     w=$(winpath "$1")
-    echo "$WIN/wine-run $WIN/bin/qent_bench_floor.exe ${FLOOR_READS:-} --ini '$w\\Plant.ini' --nodes '$w\\nodes.txt'" \
+    printf '%s %s\n' "$WIN/wine-run $WIN/bin/qent_bench_floor.exe ${FLOOR_READS:-} --ini '$w\\Plant.ini' --nodes '$w\\nodes.txt'" \
         "--project '$w\\project' --tool '$w\\tool\\'"
 }
 
@@ -277,7 +277,7 @@ wine_services
 # ---- Micro-benchmarks (native) ---------------------------------------------------------------
 log "== micro-benchmarks"
 (cd "$DATA" && "$NATIVE/bin/qent_micro_benchmarks" --benchmark_format=csv \
-    --benchmark_min_time=$([ "$QUICK" = 1 ] && echo 0.05 || echo 0.5) 2>/dev/null) >"$RESULTS/micro.csv"
+    --benchmark_min_time="$([ "$QUICK" = 1 ] && echo 0.05 || echo 0.5)" 2>/dev/null) >"$RESULTS/micro.csv"
 
 # ---- The table -------------------------------------------------------------------------------
 {

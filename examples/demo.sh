@@ -127,7 +127,7 @@ native run --format sarif $(inputs sarif)
 
 # ---- Windows under Wine --------------------------------------------------------------------------
 
-[ -f "$WINDOWS_QENT" ] && [ -x "$WINE_RUN" ] || die "$WINDOWS_QENT is missing: build the win32 preset first"
+if [ ! -f "$WINDOWS_QENT" ] || [ ! -x "$WINE_RUN" ]; then die "$WINDOWS_QENT is missing: build the win32 preset first"; fi
 
 # A Windows path of a Linux one, as Wine's drive Z: shows it.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }

@@ -23,9 +23,11 @@ before=$(clean_state)
 
 script=$(mktemp)
 trap 'rm -f "$script"' EXIT
+# The script's own text, written as it stands: its $ are for the script to expand.
+# shellcheck disable=SC2016
 {
   echo 'failed=0'
-  echo 'expect() { [ "$1" = "$2" ] || { printf "README: exit %s, the README says %s: %s\n" "$1" "$2" "$3"; failed=1; }; }'
+  printf '%s\n' 'expect() { [ "$1" = "$2" ] || { printf "README: exit %s, the README says %s: %s\n" "$1" "$2" "$3"; failed=1; }; }'
   while IFS= read -r line; do
     printf 'printf "\\n$ %%s\\n" %q\n' "$line"
     printf '%s\n' "${line//build\/native\/bin\/qent/$qent}"

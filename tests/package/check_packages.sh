@@ -27,6 +27,7 @@ SYSTEM_DLLS="kernel32.dll msvcrt.dll advapi32.dll user32.dll shell32.dll version
 fail() { printf 'package check: %s\n' "$*" >&2; exit 1; }
 say() { printf -- '-- %s\n' "$*"; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+indent() { sed 's/^/   /'; }
 
 rm -rf "$WORK"
 mkdir -p "$WORK"
@@ -62,8 +63,11 @@ check_debug_link() {
   # gzip's trailer holds the CRC-32 of its input, the checksum that a debug link holds.
   [ "$(tail -c 4 "$section" | od -An -tx1)" = "$(gzip -c "$binary.debug" | tail -c 8 | head -c 4 | od -An -tx1)" ] ||
     fail "the CRC in $binary's debug link is not that of $binary.debug"
-  ! "$3" -h "$binary" | grep -q '\.debug_info' || fail "$binary still holds debug information"
-  "$3" -h "$binary.debug" | grep -q '\.debug_info' || fail "$binary.debug holds no debug information"
+  local headers
+  headers=$("$3" -h "$binary") || fail "$3 cannot read $binary"
+  ! grep -q '\.debug_info' <<<"$headers" || fail "$binary still holds debug information"
+  headers=$("$3" -h "$binary.debug") || fail "$3 cannot read $binary.debug"
+  grep -q '\.debug_info' <<<"$headers" || fail "$binary.debug holds no debug information"
 }
 
 # The consumer's output: each export answered as documented.
@@ -133,7 +137,7 @@ done
 say "a program linked through the .dll.a and through the .lib import libraries runs"
 
 version=$("$WINE_RUN" "$WIN/bin/qent.exe" --version </dev/null | tr -d '\r')
-echo "$version" | sed 's/^/   /'
+indent <<<"$version"
 [ "$version" = "qent $VERSION
 library $VERSION $(windows_path "$WIN/bin/QentHandleResource.dll")" ] || fail "qent.exe --version from the package"
 
@@ -157,23 +161,23 @@ tgz=$NATIVE_BUILD/package/QentHandleResource-$VERSION-linux-x86_64.tar.gz
 LIN=$(unpack "$tgz")
 say "$(basename "$tgz"), unpacked in $(dirname "$LIN"):"
 list_and_expect "$LIN" README.md LICENSE bin/qent bin/qent.debug \
-  lib/libQentHandleResource.so lib/libQentHandleResource.so.$VERSION.debug \
-  lib/libQentEngCommonLib.so lib/libQentEngCommonLib.so.$VERSION.debug \
+  lib/libQentHandleResource.so lib/libQentHandleResource.so."$VERSION".debug \
+  lib/libQentEngCommonLib.so lib/libQentEngCommonLib.so."$VERSION".debug \
   lib/cmake/QentHandleResource/QentHandleResourceConfig.cmake \
   include/QentHandleResource.h include/QentString.h include/QentEngCommonLib.h examples/project/Plant.ini
 
-for binary in "$LIN/bin/qent" "$LIN"/lib/*.so.$VERSION; do check_debug_link "$binary" objcopy objdump; done
+for binary in "$LIN/bin/qent" "$LIN"/lib/*.so."$VERSION"; do check_debug_link "$binary" objcopy objdump; done
 say "debug links: each binary names its .debug file, with that file's CRC"
 
-cmake -S "$ROOT/tests/package/consumer" -B "$WORK/consumer-linux" -G Ninja -DCMAKE_PREFIX_PATH="$LIN" >/dev/null &&
-  cmake --build "$WORK/consumer-linux" >/dev/null || fail "a program does not build against the CMake package"
+{ cmake -S "$ROOT/tests/package/consumer" -B "$WORK/consumer-linux" -G Ninja -DCMAKE_PREFIX_PATH="$LIN" >/dev/null &&
+  cmake --build "$WORK/consumer-linux" >/dev/null; } || fail "a program does not build against the CMake package"
 result=$("$WORK/consumer-linux/consumer") || fail "the program built against the CMake package failed"
 [ "$result" = "$EXPECTED_CONSUMER" ] || fail "the program built against the CMake package printed:
 $result"
 say "a program built with find_package(QentHandleResource) runs"
 
 version=$("$LIN/bin/qent" --version)
-echo "$version" | sed 's/^/   /'
+indent <<<"$version"
 [ "$version" = "qent $VERSION
 library $VERSION $LIN/lib/libQentHandleResource.so.$VERSION" ] || fail "qent --version from the package"
 

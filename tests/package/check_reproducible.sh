@@ -43,7 +43,7 @@ for preset in "$@"; do
     cd "$second" && cpack >/dev/null) || fail "the second build of $preset failed"
   echo "$preset: $first and $second (sources in $WORK/source)"
   for binary in "$first"/bin/*; do
-    [ -f "$binary" ] && [ ! -L "$binary" ] || continue
+    if [ ! -f "$binary" ] || [ -L "$binary" ]; then continue; fi
     cmp -s "$binary" "$second/bin/${binary##*/}" || fail "bin/${binary##*/} of $preset differs"
     printf '   %s  bin/%s\n' "$(sha256sum "$binary" | cut -d' ' -f1)" "${binary##*/}"
   done
