@@ -15,7 +15,9 @@ set -euo pipefail
 
 ROOT=$(cd "$1" && pwd)
 NATIVE_BUILD=$ROOT/build/release-native
-VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$NATIVE_BUILD/CMakeCache.txt")
+# The packages' version, as CPack names them.
+VERSION=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$NATIVE_BUILD/CPackConfig.cmake")
+[ -n "$VERSION" ] || { echo "no package version in $NATIVE_BUILD/CPackConfig.cmake" >&2; exit 1; }
 DEB=$NATIVE_BUILD/package/qent_${VERSION}_amd64.deb
 WORK=$ROOT/build/deb-check
 

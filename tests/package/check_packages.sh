@@ -23,7 +23,9 @@ ROOT=$(cd "$1" && pwd)
 NATIVE_BUILD=$ROOT/build/release-native
 WIN32_BUILD=$ROOT/build/release-win32
 WINE_RUN=$WIN32_BUILD/wine-run
-VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$NATIVE_BUILD/CMakeCache.txt")
+# The packages' version, as CPack names them.
+VERSION=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$NATIVE_BUILD/CPackConfig.cmake")
+[ -n "$VERSION" ] || { echo "no package version in $NATIVE_BUILD/CPackConfig.cmake" >&2; exit 1; }
 WORK=$ROOT/build/package-check
 GENERAL_KEY='SOFTWARE\KARVELIN\Quorvant\General'
 TARGET_KEY='Software\KARVELIN\NIMBRAX\QentTargetSelect\Ext'
@@ -92,6 +94,7 @@ unpack_symbols() {
 check_notices() {
   local notices library
   notices=$(<"$1")
+  shift
   for library in "$@"; do
     [[ $notices == *"$library"* ]] || fail "$1 does not name $library"
   done
