@@ -60,7 +60,7 @@ check_checksums() {
   [ -f "$1/SHA256SUMS" ] || fail "there is no SHA256SUMS beside the packages in $1"
   for package in "$1"/*.zip "$1"/*.tar.gz "$1"/*.deb; do
     [ -f "$package" ] || continue
-    [[ $'\n'$(<"$1/SHA256SUMS") == *"  ${package##*/}"* ]] || fail "SHA256SUMS does not list ${package##*/}"
+    [[ $'\n'$(<"$1/SHA256SUMS")$'\n' == *"  ${package##*/}"$'\n'* ]] || fail "SHA256SUMS does not list ${package##*/}"
   done
   (cd "$1" && sha256sum -c SHA256SUMS | sed 's/^/   /') || fail "a package in $1 does not match SHA256SUMS"
 }
