@@ -3,6 +3,10 @@
 #ifndef QENT_ENG_COMMON_LIB_H
 #define QENT_ENG_COMMON_LIB_H
 
+#ifndef __cplusplus
+#error "the engineering library's calls are C++ functions: from C, include QentHandleResource.h alone"
+#endif
+
 #include <cstdint>
 
 #include "QentString.h"

@@ -1,18 +1,31 @@
 // The four exports of QentHandleResource, as the host engineering tool and the maker's other
 // tools call them.
+//
+// C and C++: three exports are C calls and compile from C (C99) as well. QentGetProjectPath
+// answers in the caller's CString, a C++ class, so only C++ sees it (the #ifdef __cplusplus
+// block at the end).
 #ifndef QENT_HANDLE_RESOURCE_H
 #define QENT_HANDLE_RESOURCE_H
 
+#ifdef __cplusplus
 #include <cstdint>
 
 #include "QentString.h"
+#else
+#include <stddef.h>
+#include <stdint.h>
+#endif
 
 #ifdef _WIN32
 typedef wchar_t QentWideChar;  // UTF-16 code unit, as the host passes it
 #define QENT_HOOK_CALL __stdcall
 #define QENT_CDECL __cdecl
-#else
+#elif defined(__cplusplus)
 typedef char16_t QentWideChar;
+#define QENT_HOOK_CALL
+#define QENT_CDECL
+#else
+typedef uint_least16_t QentWideChar;  // what C11 calls char16_t
 #define QENT_HOOK_CALL
 #define QENT_CDECL
 #endif
@@ -26,11 +39,19 @@ typedef char16_t QentWideChar;
 #endif
 
 // Result codes shared by the exports.
+#ifdef __cplusplus
 enum : int32_t {
     kQentMissingArgument = 0x90001,
 };
+#else
+enum {
+    kQentMissingArgument = 0x90001,
+};
+#endif
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // The host's callbacks; both are called in the caller-cleans convention and their results unused.
 typedef void(QENT_CDECL* ProgressCallback)(const QentWideChar* message, int32_t position, int32_t range,
@@ -51,9 +72,12 @@ QENT_EXPORT int32_t QENT_CDECL QentSetResourceDefault(const char* resourceDir, c
 // kQentMissingArgument for a null or empty argument.
 QENT_EXPORT int32_t QENT_CDECL QentChkBvkOnlineMode(const char* argument);
 
+#ifdef __cplusplus
 // The project directory in front of "\C\<configuration>\" in `path`: 0 and `projectPath` set,
-// -1 when there is no such marker, kQentMissingArgument for a null or empty argument.
+// -1 when there is no such marker, kQentMissingArgument for a null or empty argument. C++ only:
+// the answer is written into the caller's CString.
 QENT_EXPORT int32_t QENT_CDECL QentGetProjectPath(const char* configuration, const char* path, CString& projectPath);
 }
+#endif
 
 #endif

@@ -7,6 +7,10 @@
 #ifndef QENT_STRING_H
 #define QENT_STRING_H
 
+#ifndef __cplusplus
+#error "CString is a C++ class: from C, include QentHandleResource.h alone"
+#endif
+
 #include <cstdlib>
 #include <cstring>
 #include <new>

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Checks the two release packages as a user gets them: each is unpacked into a new folder, and
-#  - holds the files it promises and no test program;
+# Checks the two release packages as a user gets them: SHA256SUMS beside them lists each package
+# and `sha256sum -c` accepts it; each package is unpacked into a new folder, and
+#  - holds the files it promises, its user's guide, licence and notices, and no test program, no
+#    developers' README and no .debug file;
 #  - (Windows) its binaries import nothing but Windows' own DLLs and each other; the DLLs are
-#    under 512 KiB; a program links through either kind of import library and runs;
-#  - (Linux) a program finds the libraries through the CMake package, links and runs;
-#  - each stripped binary's debug link names the .debug file beside it, with that file's CRC;
+#    under 512 KiB and carry the library's fixed version, qent.exe the release's with its
+#    manifest; a C++ and a C program link through either kind of import library and run;
+#  - (Linux) a C++ program finds the libraries through the CMake package, a C program through
+#    pkg-config; both link and run; the manual page reads without a warning;
+#  - unpacked over it, the symbols archive puts each binary's .debug file beside it: the debug
+#    link names it with its CRC, and objdump follows the link to the debug information;
 #  - qent from the unpacked folder reports its version and the library it loaded from there, and
 #    its run over the bundled sample project gives the same transcript as the build folder's qent.
 #
@@ -18,9 +23,14 @@ ROOT=$(cd "$1" && pwd)
 NATIVE_BUILD=$ROOT/build/release-native
 WIN32_BUILD=$ROOT/build/release-win32
 WINE_RUN=$WIN32_BUILD/wine-run
-VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$NATIVE_BUILD/CMakeCache.txt")
+# The packages' version, as CPack names them.
+VERSION=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$NATIVE_BUILD/CPackConfig.cmake")
+[ -n "$VERSION" ] || { echo "no package version in $NATIVE_BUILD/CPackConfig.cmake" >&2; exit 1; }
 WORK=$ROOT/build/package-check
 GENERAL_KEY='SOFTWARE\KARVELIN\Quorvant\General'
+TARGET_KEY='Software\KARVELIN\NIMBRAX\QentTargetSelect\Ext'
+# The version that the DLLs' version resources keep, whatever the release's.
+LIBRARY_VERSION=1.0.0.1
 # Windows' own DLLs that the binaries may import; anything else would have to be shipped.
 SYSTEM_DLLS="kernel32.dll msvcrt.dll advapi32.dll user32.dll shell32.dll version.dll"
 
@@ -45,13 +55,61 @@ unpack() {
   printf '%s' "$into/$name"
 }
 
-# list_and_expect FOLDER FILE...: shows the package's files; fails on a missing one or a test program
+# check_checksums FOLDER: SHA256SUMS lists every package in FOLDER, and sha256sum accepts them all
+check_checksums() {
+  local package
+  [ -f "$1/SHA256SUMS" ] || fail "there is no SHA256SUMS beside the packages in $1"
+  for package in "$1"/*.zip "$1"/*.tar.gz "$1"/*.deb; do
+    [ -f "$package" ] || continue
+    [[ $'\n'$(<"$1/SHA256SUMS")$'\n' == *"  ${package##*/}"$'\n'* ]] || fail "SHA256SUMS does not list ${package##*/}"
+  done
+  (cd "$1" && sha256sum -c SHA256SUMS | sed 's/^/   /') || fail "a package in $1 does not match SHA256SUMS"
+}
+
+# list_and_expect FOLDER FILE...: shows the package's files; fails on a missing one, a test
+# program, a .debug file or the developers' README
 list_and_expect() {
   local folder=$1 file
   shift
   (cd "$folder" && find . -type f -printf '%P  %s\n' -o -type l -printf '%P -> %l\n' | sort | sed 's/^/   /')
   for file in "$@"; do [ -e "$folder/$file" ] || fail "the package lacks $file"; done
   [ -z "$(find "$folder" -iname 'QentBvkDdeC*' -o -iname '*test*')" ] || fail "the package holds a test program"
+  [ -z "$(find "$folder" -name '*.debug')" ] || fail "the package holds .debug files: they belong in the symbols archive"
+  [ ! -e "$folder/README.md" ] || fail "the package holds the developers' README"
+}
+
+# unpack_symbols ARCHIVE FOLDER: the symbols archive, unpacked where its package was; lists what it added
+unpack_symbols() {
+  local into
+  into=$(dirname "$2")
+  [ -f "$1" ] || fail "$1 is missing"
+  case $1 in
+    *.zip) unzip -q "$1" -d "$into" ;;
+    *.tar.gz) tar -xzf "$1" -C "$into" ;;
+  esac
+  say "$(basename "$1"), unpacked over it:"
+  (cd "$2" && find . -name '*.debug' -printf '%P  %s\n' | sort | sed 's/^/   /')
+}
+
+# check_notices FILE LIBRARY...: the notices name each library and hold the GCC runtime's exception
+check_notices() {
+  local notices library
+  notices=$(<"$1")
+  shift
+  for library in "$@"; do
+    [[ $notices == *"$library"* ]] || fail "$1 does not name $library"
+  done
+  [[ $notices == *"GCC RUNTIME LIBRARY EXCEPTION"* ]] || fail "$1 lacks the GCC Runtime Library Exception"
+}
+
+# check_guide FILE TEXT...: the user's guide holds each text
+check_guide() {
+  local guide text
+  guide=$(<"$1")
+  shift
+  for text in "$@"; do
+    [[ $guide == *"$text"* ]] || fail "the user's guide does not give: $text"
+  done
 }
 
 # check_debug_link BINARY OBJCOPY OBJDUMP: stripped, linked to BINARY.debug beside it by name and CRC
@@ -63,17 +121,24 @@ check_debug_link() {
   # gzip's trailer holds the CRC-32 of its input, the checksum that a debug link holds.
   [ "$(tail -c 4 "$section" | od -An -tx1)" = "$(gzip -c "$binary.debug" | tail -c 8 | head -c 4 | od -An -tx1)" ] ||
     fail "the CRC in $binary's debug link is not that of $binary.debug"
-  local headers
-  headers=$("$3" -h "$binary") || fail "$3 cannot read $binary"
-  ! grep -q '\.debug_info' <<<"$headers" || fail "$binary still holds debug information"
-  headers=$("$3" -h "$binary.debug") || fail "$3 cannot read $binary.debug"
-  grep -q '\.debug_info' <<<"$headers" || fail "$binary.debug holds no debug information"
+  # The whole output first: grep -q would stop reading early and end objdump with SIGPIPE.
+  local headers units
+  headers=$("$3" -h "$binary")
+  [[ $headers != *.debug_info* ]] || fail "$binary still holds debug information"
+  headers=$("$3" -h "$binary.debug")
+  [[ $headers == *.debug_info* ]] || fail "$binary.debug holds no debug information"
+  units=$("$3" --dwarf=follow-links --dwarf=info "$binary" 2>/dev/null | grep -c DW_TAG_compile_unit || true)
+  [ "$units" -gt 0 ] || fail "objdump does not reach the debug information of $binary through its debug link"
 }
 
 # The consumer's output: each export answered as documented.
 EXPECTED_CONSUMER='project-path 0 D:\Line1
 hook-argument n.txt
 set-defaults -1
+online-mode 0x90001
+hook error messages 1'
+# The C program's: the three C calls.
+EXPECTED_C_CONSUMER='set-defaults -1
 online-mode 0x90001
 hook error messages 1'
 
@@ -91,15 +156,41 @@ transcript() {
 
 # ---- Windows -------------------------------------------------------------------------------------
 
+say "checksums of the Windows packages (SHA256SUMS):"
+check_checksums "$WIN32_BUILD/package"
 zip=$WIN32_BUILD/package/QentHandleResource-$VERSION-win32.zip
 [ -f "$zip" ] || fail "$zip is missing"
 WIN=$(unpack "$zip")
 say "$(basename "$zip"), unpacked in $(dirname "$WIN"):"
-list_and_expect "$WIN" README.md LICENSE bin/qent.exe bin/qent.exe.debug \
-  bin/QentHandleResource.dll bin/QentHandleResource.dll.debug bin/QentEngCommonLib.dll bin/QentEngCommonLib.dll.debug \
+list_and_expect "$WIN" README.txt LICENSE THIRD-PARTY-NOTICES.txt bin/qent.exe \
+  bin/QentHandleResource.dll bin/QentEngCommonLib.dll \
   lib/QentHandleResource.dll.a lib/QentHandleResource.lib lib/QentHandleResource.def \
   lib/QentEngCommonLib.dll.a lib/QentEngCommonLib.lib lib/QentEngCommonLib.def \
   include/QentHandleResource.h include/QentString.h include/QentEngCommonLib.h examples/project/Plant.ini
+check_notices "$WIN/THIRD-PARTY-NOTICES.txt" CLI11 nlohmann-json libstdc++ libgcc winpthreads
+check_guide "$WIN/README.txt" "reg query \"HKLM\\$GENERAL_KEY\" /v InstallPath /reg:32" \
+  "reg add \"HKLM\\$GENERAL_KEY\" /v IgnoreCheckTaskScan /t REG_SZ /d 1 /f /reg:32" \
+  "reg query \"HKLM\\$GENERAL_KEY\" /v IgnoreCheckTaskScan /reg:32" \
+  "reg add \"HKCU\\$TARGET_KEY\" /v Sim /t REG_SZ /d TRUE /f /reg:32" "reg query \"HKCU\\$TARGET_KEY\" /v Sim /reg:32" \
+  "certutil -hashfile QentHandleResource-$VERSION-win32.zip SHA256" 'sha256sum -c' 'QentBvkDdeC.exe' \
+  '%ProgramData%\KARVELIN\Quorvant\Log\EngSystem.log' "QentHandleResource-$VERSION-win32-symbols.zip"
+say "the notices name each library; the guide gives the registry lines, the checksum and the symbols"
+
+say "version resources:"
+for binary in "$WIN"/bin/*.dll "$WIN"/bin/*.exe; do
+  resources=$(i686-w64-mingw32-windres -i "$binary" -O rc) || fail "windres cannot read the resources of $binary"
+  file_version=$(sed -n 's/^ *FILEVERSION //p' <<<"$resources" | tr -d ' ' | tr , .)
+  printf '   %-24s %s\n' "$(basename "$binary")" "$file_version"
+  case $binary in
+    *.dll) [ "$file_version" = "$LIBRARY_VERSION" ] || fail "$(basename "$binary") has the version $file_version" ;;
+    *.exe)
+      [ "$file_version" = "$VERSION" ] || fail "qent.exe has the version $file_version, the release is $VERSION"
+      [[ $resources == *'"ProductVersion", "'$VERSION'"'* ]] || fail "qent.exe's product version is not $VERSION"
+      for manifest in 'level=""asInvoker""' '<supportedOS Id=' '<longPathAware' '>false</longPathAware>'; do
+        [[ $resources == *"$manifest"* ]] || fail "qent.exe's manifest lacks $manifest"
+      done ;;
+  esac
+done
 
 say "imported DLLs (objdump -p):"
 for binary in "$WIN"/bin/*.dll "$WIN"/bin/*.exe; do
@@ -118,10 +209,11 @@ for dll in QentHandleResource.dll QentEngCommonLib.dll; do
   [ "$size" -lt $((512 * 1024)) ] || fail "$dll is not under 512 KiB"
 done
 
+unpack_symbols "$WIN32_BUILD/package/QentHandleResource-$VERSION-win32-symbols.zip" "$WIN"
 for binary in "$WIN"/bin/*.dll "$WIN"/bin/*.exe; do
   check_debug_link "$binary" i686-w64-mingw32-objcopy i686-w64-mingw32-objdump
 done
-say "debug links: each binary names its .debug file, with that file's CRC"
+say "debug links: each binary names its .debug file, with that file's CRC, and objdump follows it"
 
 for kind in dll.a lib; do
   out=$WORK/consumer-$kind
@@ -136,10 +228,24 @@ $result"
 done
 say "a program linked through the .dll.a and through the .lib import libraries runs"
 
+# The same for C: the header as C99, the hook library alone.
+for kind in dll.a lib; do
+  out=$WORK/c-consumer-$kind
+  mkdir -p "$out"
+  i686-w64-mingw32-gcc-posix -std=c99 -pedantic -Wall -Wextra -Werror -I"$WIN/include" \
+    "$ROOT/tests/package/consumer/consumer.c" "$WIN/lib/QentHandleResource.$kind" -o "$out/consumer.exe" ||
+    fail "a C program does not build against the zip through the .$kind import library"
+  cp "$WIN"/bin/*.dll "$out/"
+  result=$("$WINE_RUN" "$out/consumer.exe" </dev/null | tr -d '\r') || fail "the C program linked through .$kind failed"
+  [ "$result" = "$EXPECTED_C_CONSUMER" ] || fail "the C program linked through .$kind printed:
+$result"
+done
+say "a C program (C99) linked through either import library runs"
+
 version=$("$WINE_RUN" "$WIN/bin/qent.exe" --version </dev/null | tr -d '\r')
 indent <<<"$version"
 [ "$version" = "qent $VERSION
-library $VERSION $(windows_path "$WIN/bin/QentHandleResource.dll")" ] || fail "qent.exe --version from the package"
+library $LIBRARY_VERSION $(windows_path "$WIN/bin/QentHandleResource.dll")" ] || fail "qent.exe --version from the package"
 
 "$WINE_RUN" reg add "HKLM\\$GENERAL_KEY" /v InstallPath /t REG_SZ /d "$(windows_path "$WORK/tool")\\" /f \
   </dev/null >/dev/null 2>&1 || fail "cannot write InstallPath into the Wine prefix"
@@ -156,18 +262,28 @@ sed 's/^/   /' "$WORK/windows-package.txt"
 
 # ---- Linux ---------------------------------------------------------------------------------------
 
+say "checksums of the Linux packages (SHA256SUMS):"
+check_checksums "$NATIVE_BUILD/package"
 tgz=$NATIVE_BUILD/package/QentHandleResource-$VERSION-linux-x86_64.tar.gz
 [ -f "$tgz" ] || fail "$tgz is missing"
 LIN=$(unpack "$tgz")
 say "$(basename "$tgz"), unpacked in $(dirname "$LIN"):"
-list_and_expect "$LIN" README.md LICENSE bin/qent bin/qent.debug \
-  lib/libQentHandleResource.so lib/libQentHandleResource.so."$VERSION".debug \
-  lib/libQentEngCommonLib.so lib/libQentEngCommonLib.so."$VERSION".debug \
-  lib/cmake/QentHandleResource/QentHandleResourceConfig.cmake \
+list_and_expect "$LIN" INSTALL.md LICENSE THIRD-PARTY-NOTICES.txt bin/qent \
+  lib/libQentHandleResource.so lib/libQentEngCommonLib.so lib/pkgconfig/QentHandleResource.pc \
+  lib/cmake/QentHandleResource/QentHandleResourceConfig.cmake share/man/man1/qent.1.gz \
   include/QentHandleResource.h include/QentString.h include/QentEngCommonLib.h examples/project/Plant.ini
+check_notices "$LIN/THIRD-PARTY-NOTICES.txt" CLI11 nlohmann-json libstdc++ libgcc
+check_guide "$LIN/INSTALL.md" 'sha256sum -c' '/etc/qent/machine.ini' "[$GENERAL_KEY]" 'InstallPath=' \
+  'IgnoreCheckTaskScan=' "[$TARGET_KEY]" 'Sim=TRUE' "\${XDG_CONFIG_HOME:-\$HOME/.config}/qent/user.ini" 'QentBvkDdeC.exe' \
+  "\${XDG_STATE_HOME:-\$HOME/.local/state}/qent/EngSystem.log" "apt-get install ./qent_${VERSION}_amd64.deb" \
+  'apt-get purge qent' "QentHandleResource-$VERSION-linux-x86_64-symbols.tar.gz"
+warnings=$(gzip -dc "$LIN/share/man/man1/qent.1.gz" | groff -man -ww -z 2>&1) || fail "groff cannot read qent.1"
+[ -z "$warnings" ] || fail "qent.1 has faults: $warnings"
+say "the notices name each library; the guide names the stores, the checksum and the symbols; qent.1 reads cleanly"
 
+unpack_symbols "$NATIVE_BUILD/package/QentHandleResource-$VERSION-linux-x86_64-symbols.tar.gz" "$LIN"
 for binary in "$LIN/bin/qent" "$LIN"/lib/*.so."$VERSION"; do check_debug_link "$binary" objcopy objdump; done
-say "debug links: each binary names its .debug file, with that file's CRC"
+say "debug links: each binary names its .debug file, with that file's CRC, and objdump follows it"
 
 { cmake -S "$ROOT/tests/package/consumer" -B "$WORK/consumer-linux" -G Ninja -DCMAKE_PREFIX_PATH="$LIN" >/dev/null &&
   cmake --build "$WORK/consumer-linux" >/dev/null; } || fail "a program does not build against the CMake package"
@@ -175,6 +291,19 @@ result=$("$WORK/consumer-linux/consumer") || fail "the program built against the
 [ "$result" = "$EXPECTED_CONSUMER" ] || fail "the program built against the CMake package printed:
 $result"
 say "a program built with find_package(QentHandleResource) runs"
+
+# A C program built with pkg-config alone. The unpacked folder's path holds a blank, which
+# pkg-config escapes with a backslash: eval reads the flags back as the shell would.
+flags=()
+eval "flags=($(PKG_CONFIG_PATH=$LIN/lib/pkgconfig pkg-config --cflags --libs QentHandleResource))" ||
+  fail "pkg-config does not find QentHandleResource.pc"
+[[ ${flags[*]} == *"$LIN/lib/pkgconfig/../../include"* ]] || fail "the .pc file does not name the unpacked folder: ${flags[*]}"
+cc -std=c99 -pedantic -Wall -Wextra -Werror "$ROOT/tests/package/consumer/consumer.c" "${flags[@]}" \
+  -o "$WORK/c-consumer-linux" || fail "a C program does not build with pkg-config --cflags --libs"
+result=$(LD_LIBRARY_PATH=$LIN/lib "$WORK/c-consumer-linux") || fail "the C program built with pkg-config failed"
+[ "$result" = "$EXPECTED_C_CONSUMER" ] || fail "the C program built with pkg-config printed:
+$result"
+say "a C program (C99) built with pkg-config --cflags --libs runs"
 
 version=$("$LIN/bin/qent" --version)
 indent <<<"$version"

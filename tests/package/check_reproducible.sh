@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds release presets a second time, from a copy of the sources at another path into another
 # clean build folder, packs them, and compares the two builds byte for byte: the linked binaries
-# in bin/ and every file of the two packages (the stripped binaries with their debug links, the
-# .debug files, the import libraries). Fails on any difference.
+# in bin/ and every file of the packages (the stripped binaries with their debug links, the
+# symbols archives' .debug files, the import libraries, the notices, the Debian package's files).
+# Fails on any difference.
 #
 #   tests/package/check_reproducible.sh REPO_ROOT PRESET...
 #
@@ -24,13 +25,16 @@ mkdir -p "$WORK/source"
 (cd "$ROOT" && git ls-files -z --cached --others --exclude-standard |
   tar --null -T - --ignore-failed-read -cf - 2>/dev/null) | tar -xf - -C "$WORK/source"
 
-# unpacked PACKAGE_FOLDER INTO: the one package in PACKAGE_FOLDER, unpacked into INTO
+# unpacked PACKAGE_FOLDER INTO: the packages in PACKAGE_FOLDER, unpacked into INTO (a Debian
+# package into a folder of its name)
 unpacked() {
   mkdir -p "$2"
-  for archive in "$1"/*.zip "$1"/*.tar.gz; do
+  for archive in "$1"/*.zip "$1"/*.tar.gz "$1"/*.deb; do
+    [ -f "$archive" ] || continue
     case $archive in
-      *.zip) [ -f "$archive" ] && unzip -q "$archive" -d "$2" ;;
-      *.tar.gz) [ -f "$archive" ] && tar -xzf "$archive" -C "$2" ;;
+      *.zip) unzip -q "$archive" -d "$2" ;;
+      *.tar.gz) tar -xzf "$archive" -C "$2" ;;
+      *.deb) dpkg-deb -x "$archive" "$2/${archive##*/}" ;;
     esac
   done
   [ -n "$(ls -A "$2")" ] || fail "no package in $1"
