@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "loaded_library.h"
-#include "qent_version.h"
 
 namespace qent::test {
 namespace {
@@ -81,8 +80,9 @@ TEST(ModuleImage, VersionResourceHoldsTheFixedPartAndEveryString) {
         ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
         ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
         EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-        const DWORD versionMS = MAKELONG(QENT_VERSION_MINOR, QENT_VERSION_MAJOR);
-        const DWORD versionLS = MAKELONG(QENT_VERSION_REVISION, QENT_VERSION_BUILD);
+        // 1.0.0.1 whatever the release's version: the host and the maker's tools know the DLLs by it.
+        const DWORD versionMS = MAKELONG(0, 1);
+        const DWORD versionLS = MAKELONG(1, 0);
         EXPECT_EQ(fixed->dwFileVersionMS, versionMS);
         EXPECT_EQ(fixed->dwFileVersionLS, versionLS);
         EXPECT_EQ(fixed->dwProductVersionMS, versionMS);
@@ -104,9 +104,7 @@ TEST(ModuleImage, VersionResourceHoldsTheFixedPartAndEveryString) {
 
         const std::string name = module;
         // "1, 0, 0, 1": the numbers of the fixed part, as the resource's texts write them.
-        const std::string version = std::to_string(QENT_VERSION_MAJOR) + ", " + std::to_string(QENT_VERSION_MINOR) +
-                                    ", " + std::to_string(QENT_VERSION_BUILD) + ", " +
-                                    std::to_string(QENT_VERSION_REVISION);
+        const std::string version = "1, 0, 0, 1";
         const struct {
             const char* name;
             std::string value;
