@@ -14,7 +14,6 @@
 
 #include "fuzz_check.h"
 #include "hook/node_line.h"
-#include "platform/posix_codepage.h"
 #include "text/text.h"
 
 namespace {

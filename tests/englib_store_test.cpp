@@ -5,7 +5,7 @@
 
 #include "QentEngCommonLib.h"
 #include "platform/platform.h"
-#include "platform/settings_store_text.h"
+#include "text/store_text.h"
 #include "scoped_environment.h"
 #include "scratch.h"
 #include "store.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using qent::platform::FindStoreValue;
+using qent::text::FindStoreValue;
 using qent::test::kGeneralKey;
 using qent::test::kTargetSelectKey;
 using qent::test::ScopedEnvironmentVariable;

@@ -1,10 +1,13 @@
 // The process's environment and clock on Windows.
 #include <windows.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
+#include "held_file_steps.h"
 #include "platform/platform.h"
+#include "system_error.h"
 
 namespace qent::platform {
 
@@ -31,6 +34,15 @@ std::string SysLogPath() {
     if (std::string chosen = EnvironmentValue("QENT_SYSLOG"); !chosen.empty()) return chosen;
     const std::string programData = EnvironmentValue("ProgramData");
     return programData.empty() ? std::string() : programData + "\\KARVELIN\\Quorvant\\Log\\EngSystem.log";
+}
+
+uint32_t detail::LastSystemError() {
+    return GetLastError();
+}
+
+void detail::DieAbruptly() {
+    TerminateProcess(GetCurrentProcess(), 137);
+    std::_Exit(137);
 }
 
 }  // namespace qent::platform
