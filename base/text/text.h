@@ -77,8 +77,12 @@ public:
     bool Next(std::string_view& field);
 
 private:
+    bool IsSeparator(unsigned char byte) const { return ((separators_[byte / 64] >> (byte % 64)) & 1) != 0; }
+    // Whether the byte at `at` belongs to a field: not a separator, and the text has not ended.
+    bool InField(size_t at) const { return at < text_.size() && text_[at] != '\0' && !IsSeparator(text_[at]); }
+
     std::string_view text_;
-    std::string_view separators_;
+    uint64_t separators_[4] = {};  // a bit for each byte value that separates
     size_t position_ = 0;
 };
 

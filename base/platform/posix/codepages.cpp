@@ -3,10 +3,10 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 

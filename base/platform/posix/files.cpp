@@ -88,6 +88,10 @@ NativeName::NativeName(const std::string& path) : name_(room_) {
     }
 }
 
+std::string_view NativeLineEnd() {
+    return "\n";
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     return ReadNativeFile(NativeName(path).c_str());
 }
@@ -283,8 +287,8 @@ bool HeldFile::Write(std::string_view piece) {
 bool HeldFile::CommitReplace() {
     if (new_ == kClosed) return false;
     const std::string newPath = path_ + std::string(kNewFileSuffix);
-    if (detail::HeldFileStepFails() || ::fsync(static_cast<int>(new_)) != 0 ||
-        detail::HeldFileStepFails() || ::rename(newPath.c_str(), path_.c_str()) != 0) {
+    if (detail::HeldFileStepFails() || ::fsync(static_cast<int>(new_)) != 0 || detail::HeldFileStepFails() ||
+        ::rename(newPath.c_str(), path_.c_str()) != 0) {
         AbandonReplace();
         return false;
     }

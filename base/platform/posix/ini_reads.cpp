@@ -94,9 +94,9 @@ uint32_t ReadProfileString(const ParsedProfile& profile, const char* section, co
     const std::optional<std::u16string> sectionText = Decoded(section, codePage);
     const std::optional<std::u16string> keyText = Decoded(key, codePage);
     const std::u16string fallback = Decoded(defaultValue, codePage).value_or(std::u16string());
-    const text::IniAnswer wide =
-        text::AnswerIni(profile.sections, {sectionText ? &*sectionText : nullptr, keyText ? &*keyText : nullptr,
-                                           fallback, size, profile.fileOpened});
+    const text::IniAnswer wide = text::AnswerIni(
+        profile.sections,
+        {sectionText ? &*sectionText : nullptr, keyText ? &*keyText : nullptr, fallback, size, profile.fileOpened});
 
     // The narrow result takes whole characters only, into size - 1 bytes; when they do not all
     // fit, whatever did is kept and the result is size - 1, as under Wine.

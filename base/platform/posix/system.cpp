@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "default_paths.h"
 #include "held_file_steps.h"
 #include "native_files.h"
 #include "platform/platform.h"
@@ -23,12 +24,7 @@ std::tm LocalCalendarTime(std::time_t seconds) {
     return local;
 }
 
-std::string_view NativeLineEnd() {
-    return "\n";
-}
-
-std::string SysLogPath() {
-    if (std::string chosen = EnvironmentValue("QENT_SYSLOG"); !chosen.empty()) return chosen;
+std::string detail::DefaultSysLogPath() {
     const std::string folder = XdgFolder("XDG_STATE_HOME", ".local/state");
     return folder.empty() ? folder : folder + "/qent/EngSystem.log";
 }
@@ -48,9 +44,8 @@ struct ErrorPair {
 };
 
 constexpr ErrorPair kErrors[] = {
-    {ENOENT, 2},   {ENOTDIR, 3},   {EMFILE, 4},      {EACCES, 5},        {EPERM, 5},    {EISDIR, 5},
-    {ENOMEM, 8},   {ETXTBSY, 32},  {EEXIST, 80},     {ENAMETOOLONG, 206}, {ENOEXEC, 193},
-    {ENOSPC, 112}, {EROFS, 19},
+    {ENOENT, 2},   {ENOTDIR, 3}, {EMFILE, 4},         {EACCES, 5},    {EPERM, 5},    {EISDIR, 5}, {ENOMEM, 8},
+    {ETXTBSY, 32}, {EEXIST, 80}, {ENAMETOOLONG, 206}, {ENOEXEC, 193}, {ENOSPC, 112}, {EROFS, 19},
 };
 constexpr uint32_t kGeneralFailure = 31;  // ERROR_GEN_FAILURE: no error of Windows means the same
 

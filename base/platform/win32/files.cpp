@@ -85,6 +85,10 @@ bool MakeFolders(const std::string& path) {
 
 }  // namespace
 
+std::string_view NativeLineEnd() {
+    return "\r\n";
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     HANDLE file = OpenRegularFile(path);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;

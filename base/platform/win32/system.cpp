@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "default_paths.h"
 #include "held_file_steps.h"
 #include "platform/platform.h"
 #include "system_error.h"
@@ -26,12 +27,7 @@ std::tm LocalCalendarTime(std::time_t seconds) {
     return local;
 }
 
-std::string_view NativeLineEnd() {
-    return "\r\n";
-}
-
-std::string SysLogPath() {
-    if (std::string chosen = EnvironmentValue("QENT_SYSLOG"); !chosen.empty()) return chosen;
+std::string detail::DefaultSysLogPath() {
     const std::string programData = EnvironmentValue("ProgramData");
     return programData.empty() ? std::string() : programData + "\\KARVELIN\\Quorvant\\Log\\EngSystem.log";
 }
