@@ -225,12 +225,22 @@ std::string WideToAnsi(const char16_t* text) {
 
 bool AsciiNativePath(const std::string& path, char* room, size_t roomBytes) {
     if (path.size() >= roomBytes) return false;
-    for (size_t at = 0; at < path.size(); ++at) {
-        const char c = path[at];
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-        room[at] = c == '\\' ? '/' : c;
+    std::memcpy(room, path.c_str(), path.size() + 1);
+    // A word at a time: any high bit ends it, and only a word that holds a backslash is looked at
+    // byte by byte.
+    constexpr uint64_t kHighBits = 0x8080808080808080;
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kBackslashes = kOnes * '\\';
+    for (size_t at = 0; at < path.size(); at += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        const size_t bytes = std::min(sizeof word, path.size() - at);
+        std::memcpy(&word, room + at, bytes);
+        if ((word & kHighBits) != 0) return false;
+        const uint64_t backslashes = word ^ kBackslashes;
+        if (((backslashes - kOnes) & ~backslashes & kHighBits) == 0) continue;
+        for (size_t k = at; k < at + bytes; ++k)
+            if (room[k] == '\\') room[k] = '/';
     }
-    room[path.size()] = '\0';
     // Every code page that this build converts reads ASCII as ASCII; a path in any other reads as
     // no path at all, as NativePath makes it.
     return IsSupportedCodePage(AnsiCodePage());
