@@ -15,19 +15,21 @@ constexpr uintptr_t Repeated(unsigned char byte) {
     return static_cast<uintptr_t>(-1) / 0xFF * byte;
 }
 
-// Whether a byte of `word` is zero: the lowest such byte has its high bit set in the result.
+// The high bit of each byte of `word` that is zero; exact for the lowest such byte.
 constexpr uintptr_t ZeroBytes(uintptr_t word) {
     return (word - Repeated(0x01)) & ~word & Repeated(0x80);
 }
 
 // The offset of the first line feed or Ctrl-Z in `text`, npos when there is none. One pass finds
-// either: a word at a time, then the byte in that word.
+// either: a word at a time (its bytes in the order of the text, little-endian as both builds
+// are), then the bytes after the last whole word.
 size_t FindLineFeedOrCtrlZ(std::string_view text) {
     size_t at = 0;
     for (; at + sizeof(uintptr_t) <= text.size(); at += sizeof(uintptr_t)) {
         uintptr_t word;
         std::memcpy(&word, text.data() + at, sizeof word);
-        if (ZeroBytes(word ^ Repeated('\n')) != 0 || ZeroBytes(word ^ Repeated(kCtrlZ)) != 0) break;
+        const uintptr_t found = ZeroBytes(word ^ Repeated('\n')) | ZeroBytes(word ^ Repeated(kCtrlZ));
+        if (found != 0) return at + static_cast<size_t>(__builtin_ctzll(found)) / 8;
     }
     for (; at < text.size(); ++at)
         if (text[at] == '\n' || text[at] == kCtrlZ) return at;
