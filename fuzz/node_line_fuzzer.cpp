@@ -14,7 +14,7 @@
 
 #include "fuzz_check.h"
 #include "hook/node_line.h"
-#include "platform/posix_codepage.h"
+#include "platform/platform.h"
 #include "text/text.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/profile_reader.h"
+#include "posix/ini_reads.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 #include "QentHandleResource.h"
 #include "fuzz_check.h"
+#include "platform/fault_injection.h"
 #include "platform/platform.h"
 #include "settings/resource_defaults.h"
 

@@ -13,12 +13,12 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/settings_store_text.h"
+#include "text/store_text.h"
 #include "text/text.h"
 
 namespace {
 
-using qent::platform::FindStoreValue;
+using qent::text::FindStoreValue;
 
 constexpr unsigned kCodePages[] = {1252, 932, 65001};
 

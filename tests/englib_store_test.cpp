@@ -5,10 +5,10 @@
 
 #include "QentEngCommonLib.h"
 #include "platform/platform.h"
-#include "platform/settings_store_text.h"
 #include "scoped_environment.h"
 #include "scratch.h"
 #include "store.h"
+#include "text/store_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -16,12 +16,12 @@
 
 namespace {
 
-using qent::platform::FindStoreValue;
 using qent::test::kGeneralKey;
 using qent::test::kTargetSelectKey;
 using qent::test::ScopedEnvironmentVariable;
 using qent::test::ScratchDir;
 using qent::test::ScratchStore;
+using qent::text::FindStoreValue;
 
 // ---- The text of a store file ----------------------------------------------------------------
 

@@ -8,9 +8,6 @@
 #include "platform/platform.h"
 #include "scoped_environment.h"
 #include "store.h"
-#ifndef _WIN32
-#include "platform/posix_codepage.h"
-#endif
 
 namespace qent::platform {
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "file_protection.h"
+#include "platform/fault_injection.h"
 #include "platform/platform.h"
 #include "scratch.h"
 

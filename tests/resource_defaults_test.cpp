@@ -10,6 +10,7 @@
 
 #include "QentHandleResource.h"
 #include "file_protection.h"
+#include "platform/fault_injection.h"
 #include "platform/platform.h"
 #include "scratch.h"
 #include "settings/resource_defaults.h"

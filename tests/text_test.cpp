@@ -180,6 +180,14 @@ TEST(LineReaderFromASource, AFailedReadEndsTheLines) {
     EXPECT_EQ(ReadSource(reader), Lines{});
 }
 
+TEST(LineReaderFromASource, AReadThatFailsPastTheEndMarkFailsNothing) {
+    PieceSource source(std::string("first\nsecond\x1A") + "after the end mark\n", 4);
+    source.failingRead_ = 4;  // the piece after the one that holds Ctrl-Z
+    LineReader reader(source, kLineBufferBytes, TextEnd::kCtrlZ);
+    EXPECT_EQ(ReadSource(reader), (Lines{"first", "second"}));
+    EXPECT_FALSE(reader.Failed());
+}
+
 TEST(CharacterPrefix, CutsBetweenCharacters) {
     // 0x95 0x5C is one character of code page 932, two of code page 1252.
     const std::string text =

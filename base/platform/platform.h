@@ -1,7 +1,9 @@
 // The seam to the operating system: every service the libraries take from it, declared once.
-// win32.cpp implements it with the Win32 API, posix.cpp on Linux; the build picks one. Paths are
-// narrow text in the ANSI code page; on Linux they are converted to the file system's UTF-8 when
-// opened, with a backslash as the directory separator.
+// win32/ implements it with the Win32 API, posix/ on Linux, in files of the same names, one per
+// service; the build picks one folder. Paths are narrow text in the ANSI code page; on Linux they
+// are converted to the file system's UTF-8 when opened, with a backslash as the directory
+// separator. Where a call gives an error code, it is numbered as Windows numbers its errors on
+// both builds.
 #ifndef QENT_PLATFORM_H
 #define QENT_PLATFORM_H
 
@@ -14,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "text/command_line.h"
 #include "text/text.h"
 
 namespace qent::platform {
@@ -36,7 +39,17 @@ int MultiByteToWide(unsigned codePage, const char* text, int length, char16_t* o
 // lacks becomes '?'. A null pointer gives empty text.
 std::string WideToAnsi(const char16_t* text);
 
+// Whether this build converts text of the code page numbered `codePage`, and the ANSI code pages
+// it does convert, in increasing order: on Windows those of its ANSI code pages that the system
+// has, on Linux 932, 1252 and 65001.
+bool IsSupportedCodePage(unsigned codePage);
+std::vector<unsigned> SupportedCodePages();
+
 // ---- Files -----------------------------------------------------------------------------------
+
+// A narrow path as the file system's own calls take it: on Windows as it stands, for the ANSI
+// calls; on Linux in UTF-8 with slashes, a 0x5C that ends a double-byte character left alone.
+std::string NativePath(const std::string& path);
 
 // Only regular files are read: a folder, a FIFO or a device at an input path is a file that cannot
 // be opened, and opening one never waits (for a FIFO's writer, say).
@@ -115,16 +128,8 @@ private:
     void AbandonReplace();
     intptr_t handle_;
     intptr_t new_ = -1;  // the new file of a replacement under way; -1, none, on both platforms
-    std::string path_;   // where the new file goes: Linux the real path, Windows as opened
+    std::string path_;   // the held file's path, beside which the new file goes (Linux: links resolved)
 };
-
-// Fault injection for tests. Every step of a HeldFile counts: the read, and each step of a
-// replacement (making the new file, each write to it, flushing it, putting it in place, flushing
-// the folder). After `operations` more steps, the next one fails once, as a full disk or an I/O
-// error would make it; or, with the second function, the process dies there at once, as if it were
-// killed, with nothing cleaned up. A negative count switches either off.
-void FailHeldFileOperationAfter(int operations);
-void DieAtHeldFileOperationAfter(int operations);
 
 // ---- Environment, clock, settings stores ------------------------------------------------------
 
@@ -185,7 +190,7 @@ public:
 
 private:
     std::string path_;
-    std::unique_ptr<Parsed> parsed_;  // what the first read found: on Linux the parsed file
+    std::unique_ptr<Parsed> parsed_;  // what the first read found, as each platform keeps it
 };
 
 // One read of ProfileFile(path).
@@ -193,8 +198,6 @@ uint32_t GetProfileString(const char* section, const char* key, const char* defa
                           const std::string& path);
 
 // ---- Processes -------------------------------------------------------------------------------
-// Implemented by process_win32.cpp / process_posix.cpp; command_line.cpp holds the rules of a
-// Windows command line, which both builds follow.
 
 // The calling process's current directory as GetCurrentDirectoryA leaves it in a zero-filled
 // buffer of kMaxPathChars characters: empty when it does not fit or cannot be read.
@@ -207,20 +210,14 @@ std::string HostProgramPath();
 // a program started by a bare name but never in the current directory: on Windows the host
 // program's folder, the system folders, the Windows folder and the absolute folders of PATH; on
 // Linux the absolute folders of PATH. Nothing when it is not found; `error` then holds the
-// platform's error code.
+// error code.
 std::optional<std::string> FindProgram(const std::string& name, uint32_t& error);
 
-// `argument` as one argument of a command line that the C runtime and CommandLineToArgvW both
-// read back unchanged: between double quotes, each run of backslashes that precedes a `"` or the
-// closing quote doubled, each `"` escaped. Text of any other shape passes byte for byte. Bytes are
-// taken character-wise in `codePage`, so the second byte of a double-byte character is never a
-// backslash or a quote.
-std::string QuoteArgument(std::string_view argument, unsigned codePage);
-
-// The arguments of `commandLine` as the C runtime splits it: at runs of blanks and tabs outside
-// quotes; 2n backslashes before `"` give n and a delimiting quote, 2n+1 give n and a literal `"`;
-// other backslashes are literal; the first argument, the program, knows quotes but no escapes.
-std::vector<std::string> SplitCommandLine(std::string_view commandLine, unsigned codePage);
+// The rules of a Windows command line, which both builds follow (text/command_line.h): a caller
+// quotes the arguments of the programs it starts with them, and the Linux build splits a command
+// line by them.
+using text::QuoteArgument;
+using text::SplitCommandLine;
 
 // A program started by this one. Its handles are closed when the object goes; that does not end
 // the program.
@@ -228,24 +225,26 @@ class ChildProcess {
 public:
     // Starts the program at `programPath` with `commandLine` (whose first word names the program)
     // in `workingDirectory`, with the caller's environment, no inherited handles and its window
-    // hidden. Nothing when the start fails; `error` then holds the platform's error code.
+    // hidden. Nothing when the start fails; `error` then holds the error code.
     static std::optional<ChildProcess> Start(const std::string& programPath, const std::string& commandLine,
                                              const std::string& workingDirectory, uint32_t& error);
-    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess(ChildProcess&& other) noexcept
+        : process_(std::exchange(other.process_, kNoProcess)), exitCode_(other.exitCode_) {}
     ChildProcess& operator=(ChildProcess&&) = delete;
     ChildProcess(const ChildProcess&) = delete;
     ~ChildProcess();
 
     // Waits with no time limit; true when the program has ended.
     bool Wait();
-    // The exit code of the ended program; nothing when it cannot be read.
-    std::optional<uint32_t> ExitCode();
+    // The exit code of the program that Wait saw end; nothing before, or when it has none (a
+    // Linux program ended by a signal) or it cannot be read.
+    std::optional<uint32_t> ExitCode() const { return exitCode_; }
 
 private:
-    ChildProcess(intptr_t process, intptr_t thread) : process_(process), thread_(thread) {}
-    intptr_t process_;
-    intptr_t thread_;
-    int waitStatus_ = -1;  // where the wait itself hands over how the program ended (Linux)
+    static constexpr intptr_t kNoProcess = 0;
+    explicit ChildProcess(intptr_t process) : process_(process) {}
+    intptr_t process_;  // the system's name for the program while it may run: a handle, a process id
+    std::optional<uint32_t> exitCode_;
 };
 
 }  // namespace qent::platform

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 
 #include "text/text.h"
@@ -8,10 +9,37 @@ namespace {
 constexpr char kCtrlZ = '\x1A';
 // How much of a source is read at once.
 constexpr size_t kPieceBytes = size_t{64} * 1024;
+
+// A machine word with `byte` in each of its bytes.
+constexpr uintptr_t Repeated(unsigned char byte) {
+    return static_cast<uintptr_t>(-1) / 0xFF * byte;
+}
+
+// The high bit of each byte of `word` that is zero; exact for the lowest such byte.
+constexpr uintptr_t ZeroBytes(uintptr_t word) {
+    return (word - Repeated(0x01)) & ~word & Repeated(0x80);
+}
+
+// The offset of the first line feed or Ctrl-Z in `text`, npos when there is none. One pass finds
+// either: a word at a time (its bytes in the order of the text, little-endian as both builds
+// are), then the bytes after the last whole word.
+size_t FindLineFeedOrCtrlZ(std::string_view text) {
+    size_t at = 0;
+    for (; at + sizeof(uintptr_t) <= text.size(); at += sizeof(uintptr_t)) {
+        uintptr_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        const uintptr_t found = ZeroBytes(word ^ Repeated('\n')) | ZeroBytes(word ^ Repeated(kCtrlZ));
+        if (found != 0) return at + static_cast<size_t>(__builtin_ctzll(found)) / 8;
+    }
+    for (; at < text.size(); ++at)
+        if (text[at] == '\n' || text[at] == kCtrlZ) return at;
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 LineReader::LineReader(std::string_view text, size_t bufferBytes, TextEnd end)
-    : text_(end == TextEnd::kCtrlZ ? text.substr(0, text.find(kCtrlZ)) : text), bufferBytes_(bufferBytes), end_(end) {}
+    : text_(text), bufferBytes_(bufferBytes), end_(end) {}
 
 LineReader::LineReader(ByteSource& source, size_t bufferBytes, TextEnd end)
     : source_(&source),
@@ -31,18 +59,13 @@ void LineReader::Refill() {
     while (held <= bufferBytes_ && !sourceDone_) {
         const long long got = source_->Read(buffer_.get() + held, bufferSize_ - held);
         if (got <= 0) {
-            failed_ = got < 0;
+            // A read that fails past a Ctrl-Z that ends the text fails after its end.
+            const bool ended = end_ == TextEnd::kCtrlZ && std::memchr(buffer_.get(), kCtrlZ, held) != nullptr;
+            failed_ = got < 0 && !ended;
             sourceDone_ = true;
             break;
         }
-        const std::string_view piece(buffer_.get() + held, static_cast<size_t>(got));
-        const size_t stop = end_ == TextEnd::kCtrlZ ? piece.find(kCtrlZ) : std::string_view::npos;
-        if (stop != std::string_view::npos) {
-            held += stop;
-            sourceDone_ = true;
-            break;
-        }
-        held += piece.size();
+        held += static_cast<size_t>(got);
     }
     text_ = std::string_view(buffer_.get(), held);
     position_ = 0;
@@ -51,11 +74,20 @@ void LineReader::Refill() {
 bool LineReader::Next(std::string_view& line) {
     Refill();
     if (failed_ || position_ >= text_.size()) return false;
-    const std::string_view rest = text_.substr(position_);
+    std::string_view rest = text_.substr(position_);
     // A line holds at most `limit` characters as the C runtime counts them: a CR LF pair is one,
     // so the CR in front of the line feed takes one byte more.
     const size_t limit = bufferBytes_ != 0 ? bufferBytes_ - 1 : rest.size();
-    const size_t feed = rest.substr(0, limit + 1).find('\n');
+    const std::string_view window = rest.substr(0, limit + 1);
+    size_t feed = end_ == TextEnd::kCtrlZ ? FindLineFeedOrCtrlZ(window) : window.find('\n');
+    if (feed != std::string_view::npos && rest[feed] == kCtrlZ) {
+        // The text ends at its first Ctrl-Z: nothing after it is read.
+        text_ = text_.substr(0, position_ + feed);
+        rest = rest.substr(0, feed);
+        sourceDone_ = true;
+        feed = std::string_view::npos;
+        if (rest.empty()) return false;
+    }
     size_t taken;
     if (feed == std::string_view::npos) {
         taken = rest.size() < limit ? rest.size() : limit;

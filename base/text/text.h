@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,8 +77,12 @@ public:
     bool Next(std::string_view& field);
 
 private:
+    bool IsSeparator(unsigned char byte) const { return ((separators_[byte / 64] >> (byte % 64)) & 1) != 0; }
+    // Whether the byte at `at` belongs to a field: not a separator, and the text has not ended.
+    bool InField(size_t at) const { return at < text_.size() && text_[at] != '\0' && !IsSeparator(text_[at]); }
+
     std::string_view text_;
-    std::string_view separators_;
+    uint64_t separators_[4] = {};  // a bit for each byte value that separates
     size_t position_ = 0;
 };
 
@@ -116,11 +121,19 @@ std::string_view CharacterPrefix(std::string_view text, size_t maxBytes, unsigne
 // boundary of `codePage`, or npos.
 size_t FindCharacterwise(std::string_view text, std::string_view needle, unsigned codePage);
 
+// The folder part of `path`: what comes before its last separator (any of `separators`), or the
+// separator alone when it is the first character (the root); empty when there is none.
+std::string_view FolderOf(std::string_view path, std::string_view separators);
+
 // UTF-8 to UTF-16 as Windows reads it (MultiByteToWideChar, code page 65001): a broken sequence
 // gives one U+FFFD for the lead byte and every continuation byte that could still have belonged to
 // a valid sequence; the byte that broke it is read afresh. A sequence cut short by the end of the
 // text takes the rest of the text with it.
 std::u16string Utf8ToUtf16(std::string_view bytes);
+
+// Writes code point `code` (at most U+10FFFF, no surrogate) in UTF-8 into `out`, which has room
+// for four bytes; the number of bytes.
+size_t EncodeUtf8(uint32_t code, char* out);
 
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);

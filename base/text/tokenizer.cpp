@@ -2,19 +2,26 @@
 
 namespace qent::text {
 
-Tokenizer::Tokenizer(std::string_view text, std::string_view separators)
-    : text_(text.substr(0, text.find('\0'))), separators_(separators) {}
+Tokenizer::Tokenizer(std::string_view text, std::string_view separators) : text_(text) {
+    for (const char separator : separators) {
+        const auto byte = static_cast<unsigned char>(separator);
+        separators_[byte / 64] |= uint64_t{1} << (byte % 64);
+    }
+}
 
+// One look at each byte: a table of the separators rather than a search of them, and the first
+// NUL, where the text ends, seen on the way.
 bool Tokenizer::Next(std::string_view& field) {
-    const size_t start = text_.find_first_not_of(separators_, position_);
-    if (start == std::string_view::npos) {
+    size_t at = position_;
+    while (at < text_.size() && text_[at] != '\0' && IsSeparator(text_[at])) ++at;
+    if (!InField(at)) {
         position_ = text_.size();
         return false;
     }
-    size_t end = text_.find_first_of(separators_, start);
-    if (end == std::string_view::npos) end = text_.size();
-    field = text_.substr(start, end - start);
-    position_ = end;
+    const size_t start = at;
+    while (InField(at)) ++at;
+    field = text_.substr(start, at - start);
+    position_ = at;
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "QentHandleResource.h"
+#include "platform/fault_injection.h"
 #include "platform/platform.h"
 #include "rewrite_states.h"
 

@@ -7,7 +7,6 @@
 
 #include "library.h"
 #include "platform/platform.h"
-#include "platform/posix_codepage.h"
 
 namespace qent::cli {
 
@@ -85,7 +84,7 @@ std::optional<std::string> CodePageProblem() {
     const unsigned codePage = platform::AnsiCodePage();
     if (forced.empty() || (IsDecimal(forced) && platform::IsSupportedCodePage(codePage))) return std::nullopt;
     std::string known;
-    for (const unsigned supported : platform::kSupportedCodePages)
+    for (const unsigned supported : platform::SupportedCodePages())
         known += (known.empty() ? "" : ", ") + std::to_string(supported);
     return "QENT_ACP=" + forced + " is not a code page this build converts; it knows " + known;
 }

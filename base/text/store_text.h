@@ -1,13 +1,13 @@
 // The text of a Linux settings-store file: INI-style sections named by registry sub-key paths,
 // holding `Name=text` lines.
-#ifndef QENT_PLATFORM_SETTINGS_STORE_TEXT_H
-#define QENT_PLATFORM_SETTINGS_STORE_TEXT_H
+#ifndef QENT_TEXT_STORE_TEXT_H
+#define QENT_TEXT_STORE_TEXT_H
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace qent::platform {
+namespace qent::text {
 
 // The text of value `name` in section `subKey` of a store file: everything after the first `=` of
 // the line, without a final CR and untrimmed. Section and value names compare case-insensitively in
@@ -18,6 +18,6 @@ namespace qent::platform {
 std::optional<std::string> FindStoreValue(std::string_view text, std::string_view subKey, std::string_view name,
                                           unsigned codePage);
 
-}  // namespace qent::platform
+}  // namespace qent::text
 
 #endif

@@ -1,44 +1,20 @@
 #include <windows.h>
-// windows.h maps GetProfileString to the win.ini reader GetProfileStringA, which would rename the
-// seam's own function in this file only.
-#undef GetProfileString
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/fault.h"
+#include "held_file_steps.h"
 #include "platform/platform.h"
 #include "text/text.h"
 
 namespace qent::platform {
 
-unsigned AnsiCodePage() {
-    return GetACP();
-}
-
-int MultiByteToWide(unsigned codePage, const char* text, int length, char16_t* out, int outCapacity) {
-    return MultiByteToWideChar(codePage, 0, text, length, reinterpret_cast<wchar_t*>(out), outCapacity);
-}
-
-std::string WideToAnsi(const char16_t* text) {
-    if (text == nullptr) return std::string();
-    const auto* wide = reinterpret_cast<const wchar_t*>(text);
-    // No best fit: a path must not turn into the name of another file ("é" into "e"); a missing
-    // character becomes '?'. UTF-8 takes no such flag.
-    const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    const int needed = WideCharToMultiByte(CP_ACP, flags, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (needed <= 1) return std::string();
-    std::string narrow(static_cast<size_t>(needed), '\0');
-    WideCharToMultiByte(CP_ACP, flags, wide, -1, narrow.data(), needed, nullptr, nullptr);
-    narrow.resize(static_cast<size_t>(needed) - 1);
-    return narrow;
+std::string NativePath(const std::string& path) {
+    return path;
 }
 
 namespace {
@@ -108,6 +84,10 @@ bool MakeFolders(const std::string& path) {
 }
 
 }  // namespace
+
+std::string_view NativeLineEnd() {
+    return "\r\n";
+}
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     HANDLE file = OpenRegularFile(path);
@@ -238,7 +218,7 @@ HeldFile::~HeldFile() {
 }
 
 bool HeldFile::ReadAll(std::string& content) {
-    if (detail::HeldFileOperationMustFail()) return false;
+    if (detail::HeldFileStepFails()) return false;
     HANDLE file = AsHandle(handle_);
     LARGE_INTEGER size;
     if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size) || !SeekTo(file, 0)) return false;
@@ -257,7 +237,7 @@ bool HeldFile::BeginReplace() {
     // Made exclusively, held with no sharing like the file itself, and with the right to rename
     // and delete it by its handle. The archive attribute is left to the system, as for any change;
     // the short name's extension is "QEN", so no "*.SET" pattern takes the new file either.
-    if (detail::HeldFileOperationMustFail()) return false;
+    if (detail::HeldFileStepFails()) return false;
     const DWORD kept =
         old.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     HANDLE file =
@@ -270,7 +250,7 @@ bool HeldFile::BeginReplace() {
 
 bool HeldFile::Write(std::string_view piece) {
     if (AsHandle(new_) == INVALID_HANDLE_VALUE) return false;
-    if (detail::HeldFileOperationMustFail() || !WriteToHandle(AsHandle(new_), piece)) {
+    if (detail::HeldFileStepFails() || !WriteToHandle(AsHandle(new_), piece)) {
         AbandonReplace();
         return false;
     }
@@ -280,7 +260,7 @@ bool HeldFile::Write(std::string_view piece) {
 bool HeldFile::CommitReplace() {
     HANDLE file = AsHandle(new_);
     if (file == INVALID_HANDLE_VALUE) return false;
-    if (detail::HeldFileOperationMustFail() || !FlushFileBuffers(file) || detail::HeldFileOperationMustFail()) {
+    if (detail::HeldFileStepFails() || !FlushFileBuffers(file) || detail::HeldFileStepFails()) {
         AbandonReplace();
         return false;
     }
@@ -301,7 +281,7 @@ bool HeldFile::CommitReplace() {
     handle_ = std::exchange(new_, reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE));
     // The name holds the new bytes from here on; an unflushed folder leaves the rename to the file
     // system's own time, and after a crash the name holds the old bytes or the new ones.
-    if (!detail::HeldFileOperationMustFail()) FlushFolderOf(target);
+    if (!detail::HeldFileStepFails()) FlushFolderOf(target);
     return true;
 }
 
@@ -317,76 +297,6 @@ void HeldFile::AbandonReplace() {
     disposition.DeleteFile = TRUE;
     SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
     CloseHandle(file);
-}
-
-namespace {
-
-// The full path that GetPrivateProfileStringA opens: a name without a folder part in the Windows
-// folder, any other path made full. Nothing when it does not fit in MAX_PATH characters: the
-// platform's call copies the Windows folder and the name into a buffer of that size unchecked (Wine
-// overruns its stack there).
-std::optional<std::wstring> ProfileFullPath(const std::string& path) {
-    const int units = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-    if (units <= 0) return std::nullopt;
-    std::wstring wide(static_cast<size_t>(units), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), units);
-    wide.resize(static_cast<size_t>(units) - 1);
-    wchar_t full[kMaxPathChars];
-    if (wide.find_first_of(L"\\/:") == std::wstring::npos) {
-        const UINT folder = GetWindowsDirectoryW(full, kMaxPathChars);
-        if (folder == 0 || folder + 1 + wide.size() >= kMaxPathChars) return std::nullopt;
-        return std::wstring(full, folder) + L"\\" + wide;
-    }
-    const DWORD length = GetFullPathNameW(wide.c_str(), kMaxPathChars, full, nullptr);
-    if (length == 0 || length >= kMaxPathChars) return std::nullopt;
-    return std::wstring(full, length);
-}
-
-// Whether the file at `fullPath`, if it opens at all, is a file on a disk: the platform's call
-// would wait on a pipe. A file that does not open is left to the call, which answers for it.
-bool OpensAsRegularFile(const std::wstring& fullPath) {
-    HANDLE file = CreateFileW(fullPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return true;
-    const bool onDisk = GetFileType(file) == FILE_TYPE_DISK;
-    CloseHandle(file);
-    return onDisk;
-}
-
-// A name the platform's call cannot open (no file name holds '|'), for the answers it gives for a
-// file that cannot be opened.
-constexpr char kUnopenableProfile[] = "|";
-
-}  // namespace
-
-// Whether the path may be handed to the platform's call, as found at the first read.
-struct ProfileFile::Parsed {
-    bool readable;
-};
-
-ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
-
-ProfileFile::~ProfileFile() = default;
-
-uint32_t ProfileFile::GetString(const char* section, const char* key, const char* defaultValue, char* buffer,
-                                uint32_t size) {
-    if (!parsed_) {
-        const std::optional<std::wstring> fullPath = ProfileFullPath(path_);
-        parsed_ = std::make_unique<Parsed>(Parsed{fullPath && OpensAsRegularFile(*fullPath)});
-    }
-    return GetPrivateProfileStringA(section, key, defaultValue, buffer, size,
-                                    parsed_->readable ? path_.c_str() : kUnopenableProfile);
-}
-namespace detail {
-void DieAbruptly() {
-    TerminateProcess(GetCurrentProcess(), 137);
-    std::_Exit(137);
-}
-}  // namespace detail
-
-uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,
-                          const std::string& path) {
-    return ProfileFile(path).GetString(section, key, defaultValue, buffer, size);
 }
 
 }  // namespace qent::platform

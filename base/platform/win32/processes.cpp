@@ -5,26 +5,24 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "system_error.h"
+#include "text/text.h"
 
 namespace qent::platform {
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 // A PATH entry that names a folder by itself: "X:\..." or "\\server\...". Anything else would be
 // taken from the current directory or the current drive.
-bool IsAbsoluteFolder(const std::string& folder) {
+bool IsAbsoluteFolder(std::string_view folder) {
     if (folder.size() >= 3 && folder[1] == ':' && (folder[2] == '\\' || folder[2] == '/')) return true;
     return folder.size() >= 2 && (folder[0] == '\\' || folder[0] == '/') && (folder[1] == '\\' || folder[1] == '/');
 }
 
 // The folders in which CreateProcess looks for a bare program name, less the current directory.
 std::string SearchFolders() {
-    std::vector<std::string> folders{FolderOf(HostProgramPath())};
+    const std::string host = HostProgramPath();
+    std::vector<std::string> folders{std::string(text::FolderOf(host, "\\/"))};
     char buffer[MAX_PATH] = {};
     if (GetSystemDirectoryA(buffer, MAX_PATH) != 0) folders.emplace_back(buffer);
     char windows[MAX_PATH] = {};
@@ -33,13 +31,9 @@ std::string SearchFolders() {
         folders.emplace_back(windows);
     }
     const std::string path = EnvironmentValue("PATH");
-    for (size_t start = 0; start <= path.size();) {
-        size_t end = path.find(';', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string folder = path.substr(start, end - start);
-        if (IsAbsoluteFolder(folder)) folders.push_back(folder);
-        start = end + 1;
-    }
+    text::Tokenizer entries(path, ";");
+    for (std::string_view folder; entries.Next(folder);)
+        if (IsAbsoluteFolder(folder)) folders.emplace_back(folder);
     std::string list;
     for (const std::string& folder : folders) {
         if (folder.empty()) continue;
@@ -82,7 +76,7 @@ std::optional<std::string> FindProgram(const std::string& name, uint32_t& error)
                              nullptr);
     }
     if (length == 0 || length >= found.size()) {
-        error = GetLastError();
+        error = detail::LastSystemError();
         return std::nullopt;
     }
     return std::string(found.data(), length);
@@ -102,31 +96,23 @@ std::optional<ChildProcess> ChildProcess::Start(const std::string& programPath, 
     line.push_back('\0');
     if (!CreateProcessA(programPath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, workingDirectory.c_str(),
                         &startup, &started)) {
-        error = GetLastError();
+        error = detail::LastSystemError();
         return std::nullopt;
     }
-    return ChildProcess(reinterpret_cast<intptr_t>(started.hProcess), reinterpret_cast<intptr_t>(started.hThread));
-}
-
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : process_(other.process_), thread_(other.thread_), waitStatus_(other.waitStatus_) {
-    other.process_ = 0;
-    other.thread_ = 0;
+    // Nothing here waits on the program's first thread.
+    CloseHandle(started.hThread);
+    return ChildProcess(reinterpret_cast<intptr_t>(started.hProcess));
 }
 
 ChildProcess::~ChildProcess() {
-    if (process_ != 0) CloseHandle(AsHandle(process_));
-    if (thread_ != 0) CloseHandle(AsHandle(thread_));
+    if (process_ != kNoProcess) CloseHandle(AsHandle(process_));
 }
 
 bool ChildProcess::Wait() {
-    return WaitForSingleObject(AsHandle(process_), INFINITE) == WAIT_OBJECT_0;
-}
-
-std::optional<uint32_t> ChildProcess::ExitCode() {
+    if (process_ == kNoProcess || WaitForSingleObject(AsHandle(process_), INFINITE) != WAIT_OBJECT_0) return false;
     DWORD code = 0;
-    if (!GetExitCodeProcess(AsHandle(process_), &code)) return std::nullopt;
-    return static_cast<uint32_t>(code);
+    if (GetExitCodeProcess(AsHandle(process_), &code)) exitCode_ = static_cast<uint32_t>(code);
+    return true;
 }
 
 }  // namespace qent::platform

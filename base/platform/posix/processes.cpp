@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "codepages.h"
+#include "native_files.h"
 #include "platform/platform.h"
-#include "platform/posix_codepage.h"
+#include "system_error.h"
 #include "text/text.h"
 
 namespace qent::platform {
 
 namespace {
-
-constexpr intptr_t kNoProcess = -1;
 
 // An ANSI text as a Linux program expects its arguments: UTF-8. Only the characters change;
 // backslashes stay, since an argument need not be a path.
@@ -55,20 +55,17 @@ std::string HostProgramPath() {
 
 std::optional<std::string> FindProgram(const std::string& name, uint32_t& error) {
     const std::string folders = EnvironmentValue("PATH");
-    for (size_t start = 0; start <= folders.size();) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
-        const std::string folder = folders.substr(start, end - start);
-        // An empty or relative entry would name the current directory or a folder below it.
-        if (!folder.empty() && folder[0] == '/') {
-            std::string candidate = folder;
-            if (folder.back() != '/') candidate += '/';
-            candidate += name;
-            if (IsExecutableFile(candidate)) return candidate;
-        }
-        start = end + 1;
+    text::Tokenizer entries(folders, ":");
+    for (std::string_view folder; entries.Next(folder);) {
+        // A relative entry would name a folder below the current directory.
+        if (folder[0] != '/') continue;
+        std::string candidate(folder);
+        if (folder.back() != '/') candidate += '/';
+        candidate += name;
+        if (IsExecutableFile(candidate)) return candidate;
     }
-    error = ENOENT;
+    errno = ENOENT;
+    error = detail::LastSystemError();
     return std::nullopt;
 }
 
@@ -91,36 +88,29 @@ std::optional<ChildProcess> ChildProcess::Start(const std::string& programPath, 
     const int result = posix_spawn(&pid, programPath.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0) {
-        error = static_cast<uint32_t>(result);
+        errno = result;
+        error = detail::LastSystemError();
         return std::nullopt;
     }
-    return ChildProcess(pid, kNoProcess);
-}
-
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : process_(other.process_), thread_(other.thread_), waitStatus_(other.waitStatus_) {
-    other.process_ = kNoProcess;
+    return ChildProcess(pid);
 }
 
 // A Linux process has no handle to close; one that has ended is reaped by the wait.
 ChildProcess::~ChildProcess() = default;
 
+// Only a program that exited has a code: one ended by a signal has none.
 bool ChildProcess::Wait() {
     if (process_ == kNoProcess) return false;
+    int status = 0;
     for (;;) {
-        const pid_t ended = ::waitpid(static_cast<pid_t>(process_), &waitStatus_, 0);
+        const pid_t ended = ::waitpid(static_cast<pid_t>(process_), &status, 0);
         if (ended == static_cast<pid_t>(process_)) break;
         if (ended < 0 && errno == EINTR) continue;
         return false;
     }
     process_ = kNoProcess;
+    if (WIFEXITED(status)) exitCode_ = static_cast<uint32_t>(WEXITSTATUS(status));
     return true;
-}
-
-// Only a program that exited has a code: one ended by a signal has none.
-std::optional<uint32_t> ChildProcess::ExitCode() {
-    if (process_ != kNoProcess || waitStatus_ == -1 || !WIFEXITED(waitStatus_)) return std::nullopt;
-    return static_cast<uint32_t>(WEXITSTATUS(waitStatus_));
 }
 
 }  // namespace qent::platform

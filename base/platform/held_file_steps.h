@@ -1,13 +1,14 @@
-// The countdown behind FailHeldFileOperationAfter and DieAtHeldFileOperationAfter, shared by both
-// implementations of the seam.
-#ifndef QENT_PLATFORM_FAULT_H
-#define QENT_PLATFORM_FAULT_H
+// Where the steps of a HeldFile meet the fault-injection layer (fault_injection.h). Both
+// platforms ask before every step; the product's answer is always no, and a program that links
+// the fault-injection layer answers instead.
+#ifndef QENT_PLATFORM_HELD_FILE_STEPS_H
+#define QENT_PLATFORM_HELD_FILE_STEPS_H
 
 namespace qent::platform::detail {
 
 // True when the step about to run is the one that has been told to fail; it fails once. When it
 // is the one that has been told to die, the process ends here instead.
-bool HeldFileOperationMustFail();
+bool HeldFileStepFails();
 
 // Ends the process at once, as a kill would: no destructors, no flushing, no clean-up of files.
 [[noreturn]] void DieAbruptly();

@@ -1,8 +1,8 @@
-#include "platform/settings_store_text.h"
+#include "text/store_text.h"
 
 #include "text/text.h"
 
-namespace qent::platform {
+namespace qent::text {
 
 namespace {
 
@@ -15,7 +15,7 @@ char FoldAscii(char byte) {
 bool EqualNames(std::string_view a, std::string_view b, unsigned codePage) {
     if (a.size() != b.size()) return false;
     for (size_t at = 0; at < a.size(); ++at) {
-        if (text::IsLeadByte(codePage, static_cast<unsigned char>(a[at])) && at + 1 < a.size()) {
+        if (IsLeadByte(codePage, static_cast<unsigned char>(a[at])) && at + 1 < a.size()) {
             if (a[at] != b[at] || a[at + 1] != b[at + 1]) return false;
             ++at;
         } else if (FoldAscii(a[at]) != FoldAscii(b[at])) {
@@ -29,7 +29,7 @@ bool EqualNames(std::string_view a, std::string_view b, unsigned codePage) {
 size_t LastClosingBracket(std::string_view line, unsigned codePage) {
     size_t found = std::string_view::npos;
     for (size_t at = 0; at < line.size(); ++at) {
-        if (text::IsLeadByte(codePage, static_cast<unsigned char>(line[at])))
+        if (IsLeadByte(codePage, static_cast<unsigned char>(line[at])))
             ++at;
         else if (line[at] == ']')
             found = at;
@@ -41,7 +41,7 @@ size_t LastClosingBracket(std::string_view line, unsigned codePage) {
 
 std::optional<std::string> FindStoreValue(std::string_view text, std::string_view subKey, std::string_view name,
                                           unsigned codePage) {
-    text::LineReader lines(text);
+    LineReader lines(text);
     bool inSection = false;
     std::string_view line;
     while (lines.Next(line)) {
@@ -65,4 +65,4 @@ std::optional<std::string> FindStoreValue(std::string_view text, std::string_vie
     return std::nullopt;
 }
 
-}  // namespace qent::platform
+}  // namespace qent::text

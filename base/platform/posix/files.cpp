@@ -4,21 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <exception>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "platform/fault.h"
+#include "held_file_steps.h"
+#include "native_files.h"
 #include "platform/platform.h"
-#include "platform/posix_codepage.h"
-#include "platform/posix_files.h"
-#include "platform/profile_reader.h"
+#include "text/text.h"
 
 namespace qent::platform {
 
@@ -28,8 +22,8 @@ constexpr int kClosed = -1;
 
 // Only a regular file is opened: without O_NONBLOCK the open of a FIFO would wait for a writer.
 // A regular file's reads do not heed the flag, so it stays.
-int OpenRegularFile(const std::string& nativePath) {
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+int OpenRegularFile(const char* nativePath) {
+    const int fd = ::open(nativePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return kClosed;
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -66,18 +60,8 @@ bool ReadFromDescriptor(int fd, std::string& content) {
     }
 }
 
-bool WriteToDescriptor(int fd, std::string_view data, off_t offset) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t wrote = ::pwrite(fd, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
-}
-
-bool AppendToDescriptor(int fd, std::string_view data) {
+// Writes all of `data` at the descriptor's position, however many calls it takes.
+bool WriteAll(int fd, std::string_view data) {
     for (size_t done = 0; done < data.size();) {
         const ssize_t wrote = ::write(fd, data.data() + done, data.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
@@ -97,11 +81,22 @@ bool MakeFolders(const std::string& nativePath) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    return ReadNativeFile(NativePath(path));
+NativeName::NativeName(const std::string& path) : name_(room_) {
+    if (!AsciiNativePath(path, room_, sizeof room_)) {
+        converted_ = NativePath(path);
+        name_ = converted_.c_str();
+    }
 }
 
-std::optional<std::string> ReadNativeFile(const std::string& nativePath) {
+std::string_view NativeLineEnd() {
+    return "\n";
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    return ReadNativeFile(NativeName(path).c_str());
+}
+
+std::optional<std::string> ReadNativeFile(const char* nativePath) {
     const int fd = OpenRegularFile(nativePath);
     if (fd < 0) return std::nullopt;
     std::string content;
@@ -118,7 +113,7 @@ std::optional<std::string> ReadNativeFile(const std::string& nativePath) {
 }
 
 std::optional<InputFile> InputFile::Open(const std::string& path) {
-    const int fd = OpenRegularFile(NativePath(path));
+    const int fd = OpenRegularFile(NativeName(path).c_str());
     if (fd < 0) return std::nullopt;
     return InputFile(fd);
 }
@@ -146,29 +141,18 @@ bool InputFile::Rewind() {
 bool CopyFileReplacing(const std::string& from, const std::string& to) {
     std::optional<InputFile> source = InputFile::Open(from);
     if (!source) return false;
-    const int fd = ::open(NativePath(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(NativeName(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     char chunk[65536];
-    bool copied = true;
-    off_t offset = 0;
-    for (;;) {
-        const long long got = source->Read(chunk, sizeof chunk);
-        if (got <= 0) {
-            copied = got == 0;
-            break;
-        }
-        if (!WriteToDescriptor(fd, std::string_view(chunk, static_cast<size_t>(got)), offset)) {
-            copied = false;
-            break;
-        }
-        offset += static_cast<off_t>(got);
-    }
-    return ::close(fd) == 0 && copied;
+    long long got = 0;
+    while ((got = source->Read(chunk, sizeof chunk)) > 0)
+        if (!WriteAll(fd, std::string_view(chunk, static_cast<size_t>(got)))) break;
+    return ::close(fd) == 0 && got == 0;
 }
 
 bool AppendToFile(const std::string& path, std::string_view data) {
-    const std::string native = NativePath(path);
-    MakeFolders(native);
+    const NativeName native(path);
+    MakeFolders(native.c_str());
     const int fd = ::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     const ssize_t wrote = ::write(fd, data.data(), data.size());
@@ -194,21 +178,25 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 // A link is followed to the file it names, so that Replace puts the new file there and leaves the
 // link a link.
-std::optional<std::string> RealPath(const std::string& native) {
+std::optional<std::string> RealPath(const char* native) {
     struct stat status;
-    if (::lstat(native.c_str(), &status) != 0) return std::nullopt;
-    if (!S_ISLNK(status.st_mode)) return native;
-    char* resolved = ::realpath(native.c_str(), nullptr);
+    if (::lstat(native, &status) != 0) return std::nullopt;
+    if (!S_ISLNK(status.st_mode)) return std::string(native);
+    char* resolved = ::realpath(native, nullptr);
     if (resolved == nullptr) return std::nullopt;
     std::string real(resolved);
     std::free(resolved);
     return real;
 }
 
-std::string FolderOf(const std::string& native) {
-    const size_t slash = native.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+}  // namespace
+
+std::string NativeFolderOf(const std::string& nativePath) {
+    const std::string_view folder = text::FolderOf(nativePath, "/");
+    return folder.empty() ? std::string(".") : std::string(folder);
 }
+
+namespace {
 
 // Makes a rename in `folder` durable.
 void FlushFolder(const std::string& folder) {
@@ -221,7 +209,7 @@ void FlushFolder(const std::string& folder) {
 }  // namespace
 
 std::optional<HeldFile> HeldFile::Open(const std::string& path) {
-    const std::optional<std::string> real = RealPath(NativePath(path));
+    const std::optional<std::string> real = RealPath(NativeName(path).c_str());
     if (!real) return std::nullopt;
     // Another program's Replace may put a new file at the path between the open and the lock; the
     // lock then holds a file that has no name any more, and the hold is taken again.
@@ -257,7 +245,7 @@ HeldFile::~HeldFile() {
 }
 
 bool HeldFile::ReadAll(std::string& content) {
-    if (detail::HeldFileOperationMustFail()) return false;
+    if (detail::HeldFileStepFails()) return false;
     const int fd = static_cast<int>(handle_);
     if (fd == kClosed || ::lseek(fd, 0, SEEK_SET) != 0) return false;
     // Past what a string holds, or past the memory left, it throws: the caller tells these apart
@@ -271,7 +259,7 @@ bool HeldFile::BeginReplace() {
     if (heldFd == kClosed || new_ != kClosed || ::fstat(heldFd, &old) != 0) return false;
 
     // Made exclusively: a file of that name that the hold could not remove is never overwritten.
-    if (detail::HeldFileOperationMustFail()) return false;
+    if (detail::HeldFileStepFails()) return false;
     const std::string newPath = path_ + std::string(kNewFileSuffix);
     const int fd = ::open(newPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
@@ -289,7 +277,7 @@ bool HeldFile::BeginReplace() {
 
 bool HeldFile::Write(std::string_view piece) {
     if (new_ == kClosed) return false;
-    if (detail::HeldFileOperationMustFail() || !AppendToDescriptor(static_cast<int>(new_), piece)) {
+    if (detail::HeldFileStepFails() || !WriteAll(static_cast<int>(new_), piece)) {
         AbandonReplace();
         return false;
     }
@@ -299,8 +287,8 @@ bool HeldFile::Write(std::string_view piece) {
 bool HeldFile::CommitReplace() {
     if (new_ == kClosed) return false;
     const std::string newPath = path_ + std::string(kNewFileSuffix);
-    if (detail::HeldFileOperationMustFail() || ::fsync(static_cast<int>(new_)) != 0 ||
-        detail::HeldFileOperationMustFail() || ::rename(newPath.c_str(), path_.c_str()) != 0) {
+    if (detail::HeldFileStepFails() || ::fsync(static_cast<int>(new_)) != 0 || detail::HeldFileStepFails() ||
+        ::rename(newPath.c_str(), path_.c_str()) != 0) {
         AbandonReplace();
         return false;
     }
@@ -308,7 +296,7 @@ bool HeldFile::CommitReplace() {
     handle_ = std::exchange(new_, kClosed);
     // The name holds the new bytes from here on. A folder that cannot be flushed leaves the rename
     // to the file system's own time: after a crash the name holds the old bytes or the new ones.
-    if (!detail::HeldFileOperationMustFail()) FlushFolder(FolderOf(path_));
+    if (!detail::HeldFileStepFails()) FlushFolder(NativeFolderOf(path_));
     return true;
 }
 
@@ -320,76 +308,6 @@ void HeldFile::AbandonReplace() {
     if (new_ == kClosed) return;
     ::unlink((path_ + std::string(kNewFileSuffix)).c_str());
     ::close(static_cast<int>(std::exchange(new_, kClosed)));
-}
-
-namespace detail {
-void DieAbruptly() {
-    (void)std::raise(SIGKILL);
-    std::_Exit(137);
-}
-}  // namespace detail
-
-namespace {
-
-// What Windows makes of an INI file name: a name without a folder part names a file in the Windows
-// folder, any other path is made full. Counted in UTF-16 units, as the platform's call counts them.
-struct ProfilePath {
-    bool inWindowsFolder;
-    size_t fullUnits;
-};
-
-ProfilePath ExamineProfilePath(const std::string& path) {
-    const std::u16string wide = DecodeCodePage(AnsiCodePage(), path);
-    if (wide.find_first_of(u"\\/") == std::u16string::npos) return {true, 0};
-    if (wide[0] == u'\\' || wide[0] == u'/') return {false, wide.size()};
-    char folder[PATH_MAX] = {};
-    if (::getcwd(folder, sizeof folder) == nullptr) return {false, SIZE_MAX};
-    return {false, DecodeCodePage(65001, folder).size() + 1 + wide.size()};
-}
-
-// The file as the reads see it. Windows reads a missing file in an existing folder as an empty
-// one; anything else that cannot be opened differs from that in a detail (see ParsedProfile).
-ParsedProfile ReadProfileFile(const std::string& path) {
-    const ProfilePath where = ExamineProfilePath(path);
-    // The Windows folder is there, and holds no project's INI file.
-    if (where.inWindowsFolder) return ParseProfile({}, true, AnsiCodePage());
-    if (where.fullUnits >= kMaxPathChars) return ParseProfile({}, false, AnsiCodePage());
-    try {
-        const std::optional<std::string> content = ReadWholeFile(path);
-        if (content) return ParseProfile(*content, true, AnsiCodePage());
-    } catch (const std::length_error&) {
-        return ParseProfile({}, false, AnsiCodePage());
-    } catch (const std::bad_alloc&) {
-        return ParseProfile({}, false, AnsiCodePage());
-    }
-    const std::string native = NativePath(path);
-    const size_t slash = native.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
-    struct stat status;
-    const bool missingFile = ::stat(native.c_str(), &status) != 0 && errno == ENOENT &&
-                             ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-    return ParseProfile({}, missingFile, AnsiCodePage());
-}
-
-}  // namespace
-
-struct ProfileFile::Parsed {
-    ParsedProfile profile;
-};
-
-ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
-
-ProfileFile::~ProfileFile() = default;
-
-uint32_t ProfileFile::GetString(const char* section, const char* key, const char* defaultValue, char* buffer,
-                                uint32_t size) {
-    if (!parsed_) parsed_ = std::make_unique<Parsed>(Parsed{ReadProfileFile(path_)});
-    return ReadProfileString(parsed_->profile, section, key, defaultValue, buffer, size);
-}
-
-uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,
-                          const std::string& path) {
-    return ProfileFile(path).GetString(section, key, defaultValue, buffer, size);
 }
 
 }  // namespace qent::platform

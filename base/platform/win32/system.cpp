@@ -1,10 +1,14 @@
 // The process's environment and clock on Windows.
 #include <windows.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
+#include "default_paths.h"
+#include "held_file_steps.h"
 #include "platform/platform.h"
+#include "system_error.h"
 
 namespace qent::platform {
 
@@ -23,14 +27,18 @@ std::tm LocalCalendarTime(std::time_t seconds) {
     return local;
 }
 
-std::string_view NativeLineEnd() {
-    return "\r\n";
-}
-
-std::string SysLogPath() {
-    if (std::string chosen = EnvironmentValue("QENT_SYSLOG"); !chosen.empty()) return chosen;
+std::string detail::DefaultSysLogPath() {
     const std::string programData = EnvironmentValue("ProgramData");
     return programData.empty() ? std::string() : programData + "\\KARVELIN\\Quorvant\\Log\\EngSystem.log";
+}
+
+uint32_t detail::LastSystemError() {
+    return GetLastError();
+}
+
+void detail::DieAbruptly() {
+    TerminateProcess(GetCurrentProcess(), 137);
+    std::_Exit(137);
 }
 
 }  // namespace qent::platform

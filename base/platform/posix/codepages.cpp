@@ -1,4 +1,4 @@
-#include "platform/posix_codepage.h"
+#include "codepages.h"
 
 #include <iconv.h>
 
@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "native_files.h"
 #include "platform/platform.h"
 #include "text/text.h"
 
@@ -15,6 +18,7 @@ namespace qent::platform {
 
 namespace {
 
+constexpr unsigned kSupportedCodePages[] = {932, 1252, 65001};
 constexpr char16_t kKatakanaMiddleDot = 0x30FB;  // what Windows gives for a broken Shift-JIS pair
 constexpr char kDefaultCharacter = '?';
 
@@ -99,37 +103,54 @@ void DecodeShiftJis(std::string_view bytes, std::u16string& out) {
     }
 }
 
-std::string EncodeCp1252Character(char16_t unit) {
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return std::string(1, static_cast<char>(unit));
-    for (int k = 0; k < 32; ++k)
-        if (kCp1252High[k] == unit) return std::string(1, static_cast<char>(0x80 + k));
-    return std::string(1, kDefaultCharacter);
+// A character in a code page: at most four bytes.
+struct Encoded {
+    char bytes[4];
+    size_t length;
+};
+
+constexpr Encoded kDefaultEncoded{{kDefaultCharacter}, 1};
+
+Encoded Single(unsigned byte) {
+    return {{static_cast<char>(byte)}, 1};
 }
 
-std::string EncodeShiftJisCharacter(char16_t unit) {
-    if (unit < 0x80) return std::string(1, static_cast<char>(unit));
-    if (unit >= 0xFF61 && unit <= 0xFF9F) return std::string(1, static_cast<char>(0xA1 + (unit - 0xFF61)));
+Encoded EncodeCp1252Character(char16_t unit) {
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return Single(unit);
+    for (unsigned k = 0; k < 32; ++k)
+        if (kCp1252High[k] == unit) return Single(0x80 + k);
+    return kDefaultEncoded;
+}
+
+Encoded EncodeShiftJisCharacter(char16_t unit) {
+    if (unit < 0x80) return Single(unit);
+    if (unit >= 0xFF61 && unit <= 0xFF9F) return Single(0xA1 + (unit - 0xFF61));
     // The single bytes that Windows reads as U+0080 and private-use characters go back as they came.
-    if (unit == 0x0080) return std::string(1, '\x80');
-    if (unit == 0xF8F0) return std::string(1, '\xA0');
-    if (unit >= 0xF8F1 && unit <= 0xF8F3) return std::string(1, static_cast<char>(0xFD + (unit - 0xF8F1)));
+    if (unit == 0x0080) return Single(0x80);
+    if (unit == 0xF8F0) return Single(0xA0);
+    if (unit >= 0xF8F1 && unit <= 0xF8F3) return Single(0xFD + (unit - 0xF8F1));
     for (char16_t missing : kNotInWindows932)
-        if (unit == missing) return std::string(1, kDefaultCharacter);
+        if (unit == missing) return kDefaultEncoded;
     thread_local Converter toShiftJis("CP932", "UTF-16LE");
     const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-    char encoded[4];
-    const int length = toShiftJis.Convert(in, 2, encoded, sizeof encoded);
-    if (length <= 0) return std::string(1, kDefaultCharacter);
-    return std::string(encoded, static_cast<size_t>(length));
+    Encoded encoded{};
+    const int length = toShiftJis.Convert(in, 2, encoded.bytes, sizeof encoded.bytes);
+    if (length <= 0) return kDefaultEncoded;
+    encoded.length = static_cast<size_t>(length);
+    return encoded;
 }
 
-// The character that starts at `at` in UTF-8, a surrogate pair taken whole; `at` moves past it.
-std::string EncodeUtf8Character(std::u16string_view text, size_t& at) {
-    const bool pair = text[at] >= 0xD800 && text[at] <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 &&
-                      text[at + 1] <= 0xDFFF;
-    const size_t units = pair ? 2 : 1;
-    at += units;
-    return text::Utf16ToUtf8(text.substr(at - units, units));
+// The character that starts at `at` in UTF-8, a surrogate pair taken whole (a lone surrogate is
+// U+FFFD); `at` moves past it.
+Encoded EncodeUtf8Character(std::u16string_view text, size_t& at) {
+    uint32_t code = text[at++];
+    if (code >= 0xD800 && code <= 0xDBFF && at < text.size() && text[at] >= 0xDC00 && text[at] <= 0xDFFF)
+        code = 0x10000 + ((code - 0xD800) << 10) + (text[at++] - 0xDC00);
+    else if (code >= 0xD800 && code <= 0xDFFF)
+        code = 0xFFFD;
+    Encoded encoded{};
+    encoded.length = text::EncodeUtf8(code, encoded.bytes);
+    return encoded;
 }
 
 }  // namespace
@@ -138,6 +159,10 @@ bool IsSupportedCodePage(unsigned codePage) {
     for (const unsigned supported : kSupportedCodePages)
         if (codePage == supported) return true;
     return false;
+}
+
+std::vector<unsigned> SupportedCodePages() {
+    return std::vector<unsigned>(std::begin(kSupportedCodePages), std::end(kSupportedCodePages));
 }
 
 unsigned AnsiCodePage() {
@@ -168,11 +193,11 @@ std::u16string DecodeCodePage(unsigned codePage, std::string_view bytes) {
 bool EncodeCodePage(unsigned codePage, std::u16string_view text, std::string& out, size_t limit) {
     if (!IsSupportedCodePage(codePage)) return false;
     for (size_t at = 0; at < text.size();) {
-        const std::string character = codePage == 65001 ? EncodeUtf8Character(text, at)
-                                      : codePage == 932 ? EncodeShiftJisCharacter(text[at++])
-                                                        : EncodeCp1252Character(text[at++]);
-        if (out.size() + character.size() > limit) return false;
-        out += character;
+        const Encoded character = codePage == 65001 ? EncodeUtf8Character(text, at)
+                                  : codePage == 932 ? EncodeShiftJisCharacter(text[at++])
+                                                    : EncodeCp1252Character(text[at++]);
+        if (out.size() + character.length > limit) return false;
+        out.append(character.bytes, character.length);
     }
     return true;
 }
@@ -198,12 +223,37 @@ std::string WideToAnsi(const char16_t* text) {
     return narrow;
 }
 
+bool AsciiNativePath(const std::string& path, char* room, size_t roomBytes) {
+    if (path.size() >= roomBytes) return false;
+    std::memcpy(room, path.c_str(), path.size() + 1);
+    // A word at a time: any high bit ends it, and only a word that holds a backslash is looked at
+    // byte by byte.
+    constexpr uint64_t kHighBits = 0x8080808080808080;
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kBackslashes = kOnes * '\\';
+    for (size_t at = 0; at < path.size(); at += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        const size_t bytes = std::min(sizeof word, path.size() - at);
+        std::memcpy(&word, room + at, bytes);
+        if ((word & kHighBits) != 0) return false;
+        const uint64_t backslashes = word ^ kBackslashes;
+        if (((backslashes - kOnes) & ~backslashes & kHighBits) == 0) continue;
+        for (size_t k = at; k < at + bytes; ++k)
+            if (room[k] == '\\') room[k] = '/';
+    }
+    // Every code page that this build converts reads ASCII as ASCII; a path in any other reads as
+    // no path at all, as NativePath makes it.
+    return IsSupportedCodePage(AnsiCodePage());
+}
+
 std::string NativePath(const std::string& path) {
+    std::string native(path.size(), '\0');
+    if (AsciiNativePath(path, native.data(), native.size() + 1)) return native;
+    native.clear();
     // Decoding first keeps a 0x5C that is the second byte of a double-byte character out of reach.
     std::u16string wide = DecodeCodePage(AnsiCodePage(), path);
     for (char16_t& unit : wide)
         if (unit == u'\\') unit = u'/';
-    std::string native;
     EncodeCodePage(65001, wide, native);
     return native;
 }

@@ -2,9 +2,9 @@
 // and user hives.
 #include <string>
 
+#include "native_files.h"
 #include "platform/platform.h"
-#include "platform/posix_files.h"
-#include "platform/settings_store_text.h"
+#include "text/store_text.h"
 
 namespace qent::platform {
 
@@ -14,9 +14,9 @@ namespace {
 // opened as they stand rather than as narrow ANSI paths.
 std::optional<std::string> ReadStoreFile(const std::string& nativePath, const char* subKey, const char* name) {
     if (nativePath.empty()) return std::nullopt;
-    const std::optional<std::string> content = ReadNativeFile(nativePath);
+    const std::optional<std::string> content = ReadNativeFile(nativePath.c_str());
     if (!content) return std::nullopt;
-    return FindStoreValue(*content, subKey, name, AnsiCodePage());
+    return text::FindStoreValue(*content, subKey, name, AnsiCodePage());
 }
 
 std::string MachineStorePath() {
@@ -26,10 +26,8 @@ std::string MachineStorePath() {
 
 std::string UserStorePath() {
     if (std::string chosen = EnvironmentValue("QENT_USER_SETTINGS"); !chosen.empty()) return chosen;
-    if (const std::string configHome = EnvironmentValue("XDG_CONFIG_HOME"); !configHome.empty())
-        return configHome + "/qent/user.ini";
-    if (const std::string home = EnvironmentValue("HOME"); !home.empty()) return home + "/.config/qent/user.ini";
-    return std::string();
+    const std::string folder = XdgFolder("XDG_CONFIG_HOME", ".config");
+    return folder.empty() ? folder : folder + "/qent/user.ini";
 }
 
 }  // namespace

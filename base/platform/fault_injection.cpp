@@ -1,7 +1,8 @@
+#include "platform/fault_injection.h"
+
 #include <atomic>
 
-#include "platform/fault.h"
-#include "platform/platform.h"
+#include "held_file_steps.h"
 
 namespace qent::platform {
 namespace {
@@ -23,7 +24,7 @@ void DieAtHeldFileOperationAfter(int operations) {
     InjectAfter(operations, true);
 }
 
-bool detail::HeldFileOperationMustFail() {
+bool detail::HeldFileStepFails() {
     int left = operationsBeforeFault.load();
     while (left >= 0) {
         if (!operationsBeforeFault.compare_exchange_weak(left, left - 1)) continue;

@@ -1,0 +1,48 @@
+// Files of the Linux build named as the file system names them (UTF-8, slashes).
+#ifndef QENT_PLATFORM_POSIX_NATIVE_FILES_H
+#define QENT_PLATFORM_POSIX_NATIVE_FILES_H
+
+#include <climits>
+#include <optional>
+#include <string>
+
+namespace qent::platform {
+
+// An ANSI path as the file system names it, for the calls of one open. A path of plain ASCII is
+// copied into room of the object's own, its backslashes made slashes: no allocation and no
+// code-page conversion, which a run would otherwise pay on every file it opens. Any other path
+// goes through the code page (NativePath).
+class NativeName {
+public:
+    explicit NativeName(const std::string& path);
+    NativeName(const NativeName&) = delete;
+    NativeName& operator=(const NativeName&) = delete;
+
+    const char* c_str() const { return name_; }
+
+private:
+    char room_[PATH_MAX];
+    std::string converted_;
+    const char* name_;
+};
+
+// The path of plain ASCII `path` as the file system names it, with its final zero, into `room`
+// of `roomBytes` bytes; false, with `room` untouched or partly written, for any other path or
+// when the path does not fit.
+bool AsciiNativePath(const std::string& path, char* room, size_t roomBytes);
+
+// The whole content of the file at `nativePath`; nothing when it cannot be opened or read. The
+// paths that come from the environment rather than from the engineering tool are in the file
+// system's own encoding already, and are opened so.
+std::optional<std::string> ReadNativeFile(const char* nativePath);
+
+// The folder of the file at `nativePath`: "." for a bare name, "/" for a file in the root.
+std::string NativeFolderOf(const std::string& nativePath);
+
+// A folder of the XDG base directories: `$variable` when it is set, else `$HOME/underHome`; empty
+// when neither is set.
+std::string XdgFolder(const char* variable, const char* underHome);
+
+}  // namespace qent::platform
+
+#endif
