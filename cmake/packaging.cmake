@@ -48,7 +48,7 @@ endforeach()
 # really links (cmake/third_party_notices.cmake).
 set(QENT_NOTICES ${QENT_PACKAGE_FILES}/THIRD-PARTY-NOTICES.txt)
 set(QENT_NOTICES_COMMAND ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} -DWINDOWS=${WIN32}
-                         -DINCLUDE_FOLDER=${QENT_THIRD_PARTY_INCLUDE})
+                         "-DHEADER_ONLY_FILES=${QENT_HEADER_ONLY_FILES}")
 set(QENT_NOTICES_SCRIPT -P ${PROJECT_SOURCE_DIR}/cmake/third_party_notices.cmake)
 add_custom_command(OUTPUT ${QENT_NOTICES} COMMAND ${QENT_NOTICES_COMMAND} -DOUTPUT=${QENT_NOTICES} ${QENT_NOTICES_SCRIPT}
                    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/third_party_notices.cmake COMMENT "Writing the third-party notices")

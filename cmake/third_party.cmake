@@ -19,6 +19,24 @@ function(qent_header_only_from_build_machine target header)
   file(CREATE_LINK ${QENT_${folder}_HEADERS}/${folder} ${include_dir}/${folder} SYMBOLIC)
   add_library(${target} INTERFACE IMPORTED)
   set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${include_dir})
+  qent_note_header_only(${header} ${QENT_${folder}_HEADERS}/${header})
+endfunction()
+
+# qent_note_header_only(HEADER FILE): the build compiles HEADER, found at FILE, into its binaries;
+# the third-party notices are written from this list (QENT_HEADER_ONLY_FILES, FOLDER=FILE items).
+function(qent_note_header_only header file)
+  string(REGEX MATCH "^[^/]+" folder "${header}")
+  set_property(GLOBAL APPEND PROPERTY QENT_HEADER_ONLY_FILES "${folder}=${file}")
+endfunction()
+
+# The header of a package's imported target, for the notices.
+function(qent_header_of_package target header)
+  get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
+  find_file(QENT_${target}_HEADER NAMES ${header} PATHS ${dirs} NO_DEFAULT_PATH)
+  if(NOT QENT_${target}_HEADER)
+    message(FATAL_ERROR "${target} does not hold ${header}")
+  endif()
+  qent_note_header_only(${header} ${QENT_${target}_HEADER})
 endfunction()
 
 if(CMAKE_CROSSCOMPILING)
@@ -27,4 +45,7 @@ if(CMAKE_CROSSCOMPILING)
 else()
   find_package(CLI11 CONFIG REQUIRED)
   find_package(nlohmann_json CONFIG REQUIRED)
+  qent_header_of_package(CLI11::CLI11 CLI/CLI.hpp)
+  qent_header_of_package(nlohmann_json::nlohmann_json nlohmann/json.hpp)
 endif()
+get_property(QENT_HEADER_ONLY_FILES GLOBAL PROPERTY QENT_HEADER_ONLY_FILES)

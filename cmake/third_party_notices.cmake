@@ -2,12 +2,12 @@
 # which binaries hold its code, the Debian package it came from (name, version, home page) and
 # that package's copyright file, which holds the licence texts. The libraries are found from what
 # the build really uses, not from a list kept by hand, so the notices cannot drift from the build:
-#   - every header-only library linked into the build's third-party include folder (a library
-#     there that this script cannot name stops the build until it is named here);
+#   - every header-only library that cmake/third_party.cmake hands the compiler (a library there
+#     that this script cannot name stops the build until it is named here);
 #   - the C++ library and the compiler's runtime library that the compiler links;
 #   - on Windows, mingw-w64's start-up code and winpthreads, linked statically as well.
 #
-#   cmake -DOUTPUT=FILE -DCXX=COMPILER -DWINDOWS=ON|OFF -DINCLUDE_FOLDER=DIR [-DHEAD=FILE] -P this file
+#   cmake -DOUTPUT=FILE -DCXX=COMPILER -DWINDOWS=ON|OFF -DHEADER_ONLY_FILES=FOLDER=FILE;... [-DHEAD=FILE] -P this file
 #
 # HEAD, when given, comes first (the Debian package's copyright file: the project's own licence,
 # then the notices).
@@ -49,14 +49,18 @@ macro(add_library_notice title held_in file)
   list(APPEND files "${file}")
 endmacro()
 
-file(GLOB header_folders LIST_DIRECTORIES true "${INCLUDE_FOLDER}/*")
-foreach(folder IN LISTS header_folders)
-  get_filename_component(name "${folder}" NAME)
+foreach(item IN LISTS HEADER_ONLY_FILES)
+  string(REGEX REPLACE "=.*" "" name "${item}")
+  string(REGEX REPLACE "^[^=]*=" "" used "${item}")
   if(NOT DEFINED header_library_${name})
-    message(FATAL_ERROR "${folder}: a library whose notice is not written; name it in ${CMAKE_CURRENT_LIST_FILE}")
+    message(FATAL_ERROR "${used}: a library whose notice is not written; name it in ${CMAKE_CURRENT_LIST_FILE}")
   endif()
-  add_library_notice("${header_library_${name}}" "qent" "${folder}")
+  add_library_notice("${header_library_${name}}" "qent" "${used}")
 endforeach()
+list(LENGTH HEADER_ONLY_FILES header_libraries)
+if(header_libraries EQUAL 0)
+  message(FATAL_ERROR "no header-only library named: the notices would miss the ones qent holds")
+endif()
 
 if(WINDOWS)
   set(all "qent.exe, QentHandleResource.dll and QentEngCommonLib.dll, linked statically")
