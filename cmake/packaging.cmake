@@ -47,11 +47,13 @@ endforeach()
 # The notices of the third-party code in the binaries, written by the build from the libraries it
 # really links (cmake/third_party_notices.cmake).
 set(QENT_NOTICES ${QENT_PACKAGE_FILES}/THIRD-PARTY-NOTICES.txt)
+# A list cannot cross a custom command's line whole: its items go joined with "|".
+string(REPLACE ";" "|" QENT_HEADER_ONLY_ITEMS "${QENT_HEADER_ONLY_FILES}")
 set(QENT_NOTICES_COMMAND ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} -DWINDOWS=${WIN32}
-                         "-DHEADER_ONLY_FILES=${QENT_HEADER_ONLY_FILES}")
+                         "-DHEADER_ONLY_FILES=${QENT_HEADER_ONLY_ITEMS}")
 set(QENT_NOTICES_SCRIPT -P ${PROJECT_SOURCE_DIR}/cmake/third_party_notices.cmake)
 add_custom_command(OUTPUT ${QENT_NOTICES} COMMAND ${QENT_NOTICES_COMMAND} -DOUTPUT=${QENT_NOTICES} ${QENT_NOTICES_SCRIPT}
-                   DEPENDS ${PROJECT_SOURCE_DIR}/cmake/third_party_notices.cmake COMMENT "Writing the third-party notices")
+                   DEPENDS ${PROJECT_SOURCE_DIR}/cmake/third_party_notices.cmake COMMENT "Writing the third-party notices" VERBATIM)
 set(QENT_PACKAGE_OUTPUTS ${QENT_NOTICES})
 install(FILES LICENSE ${QENT_NOTICES} DESTINATION . COMPONENT portable)
 
@@ -124,7 +126,7 @@ else()
                      COMMAND ${QENT_NOTICES_COMMAND} -DOUTPUT=${QENT_DEBIAN_COPYRIGHT} -DHEAD=${PROJECT_SOURCE_DIR}/LICENSE
                              ${QENT_NOTICES_SCRIPT}
                      DEPENDS ${PROJECT_SOURCE_DIR}/cmake/third_party_notices.cmake ${PROJECT_SOURCE_DIR}/LICENSE
-                     COMMENT "Writing the Debian package's copyright file")
+                     COMMENT "Writing the Debian package's copyright file" VERBATIM)
   list(APPEND QENT_PACKAGE_OUTPUTS ${QENT_DEBIAN_COPYRIGHT})
   install(FILES ${QENT_DEBIAN_COPYRIGHT} DESTINATION share/doc/qent COMPONENT debian)
   install(DIRECTORY examples/project examples/tool DESTINATION share/doc/qent/examples COMPONENT debian)

@@ -7,7 +7,7 @@
 #   - the C++ library and the compiler's runtime library that the compiler links;
 #   - on Windows, mingw-w64's start-up code and winpthreads, linked statically as well.
 #
-#   cmake -DOUTPUT=FILE -DCXX=COMPILER -DWINDOWS=ON|OFF -DHEADER_ONLY_FILES=FOLDER=FILE;... [-DHEAD=FILE] -P this file
+#   cmake -DOUTPUT=FILE -DCXX=COMPILER -DWINDOWS=ON|OFF -DHEADER_ONLY_FILES=FOLDER=FILE|... [-DHEAD=FILE] -P this file
 #
 # HEAD, when given, comes first (the Debian package's copyright file: the project's own licence,
 # then the notices).
@@ -49,6 +49,7 @@ macro(add_library_notice title held_in file)
   list(APPEND files "${file}")
 endmacro()
 
+string(REPLACE "|" ";" HEADER_ONLY_FILES "${HEADER_ONLY_FILES}")
 foreach(item IN LISTS HEADER_ONLY_FILES)
   string(REGEX REPLACE "=.*" "" name "${item}")
   string(REGEX REPLACE "^[^=]*=" "" used "${item}")
