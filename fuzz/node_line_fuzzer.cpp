@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "hook/node_line.h"
 #include "platform/posix_codepage.h"
+#include "run/node_line.h"
 #include "text/text.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "QentHandleResource.h"
-#include "exports/chk_bvk_online.h"
+#include "online/online_query.h"
 #include "platform/platform.h"
 #include "scoped_environment.h"
 #include "scratch.h"

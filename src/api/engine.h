@@ -49,12 +49,12 @@ const char* RuleDescription(Rule rule);
 // Why a file that the run writes could not be written.
 enum class WriteFailure {
     kNone,
-    kUnreadable,    // it cannot be opened or read (missing, a folder, no permission to read)
-    kReadOnly,      // it or its folder is write-protected
-    kHeld,          // another program holds it
-    kTooLarge,      // too large to be held in memory
-    kNoRoom,        // the disk is full
-    kOutOfMemory,   // memory ran short
+    kUnreadable,   // it cannot be opened or read (missing, a folder, no permission to read)
+    kReadOnly,     // it or its folder is write-protected
+    kHeld,         // another program holds it
+    kTooLarge,     // too large to be held in memory
+    kNoRoom,       // the disk is full
+    kOutOfMemory,  // memory ran short
     kOther,
 };
 
@@ -75,8 +75,8 @@ struct Finding {
     std::string configuration;
     std::string resource;
     std::string task;
-    std::string file;  // the path as the run built it; empty when none
-    int line = 0;      // 1-based line of `file`; 0 when none applies
+    std::string file;                            // the path as the run built it; empty when none
+    int line = 0;                                // 1-based line of `file`; 0 when none applies
     WriteFailure failure = WriteFailure::kNone;  // settings-not-written: why
 };
 
@@ -93,10 +93,10 @@ protected:
 
 // A file that a call changed or, in a dry run, would change.
 struct FileChange {
-    std::string path;                                // as the run built it
-    std::optional<std::string> before;               // nothing: the file did not exist
-    std::shared_ptr<const std::string> after;        // the new bytes
-    bool inPlace = false;                            // rewritten in place, without the kill guarantee
+    std::string path;                          // as the run built it
+    std::optional<std::string> before;         // nothing: the file did not exist
+    std::shared_ptr<const std::string> after;  // the new bytes
+    bool inPlace = false;                      // rewritten in place, without the kill guarantee
 };
 
 // A real call writes its files, crash-safely; a dry run writes nothing anywhere, keeps each new
@@ -115,10 +115,10 @@ struct RunInputs {
 RunInputs InputsOfArgumentString(const std::string& argumentString);
 
 struct RunOutcome {
-    size_t resources = 0;         // resource lines of the node list
+    size_t resources = 0;          // resource lines of the node list
     size_t selectedResources = 0;  // of them, those whose type the INI file lists
-    size_t tasks = 0;             // task lines of the node list
-    bool taskCheckOff = false;    // the machine settings switch the task check off
+    size_t tasks = 0;              // task lines of the node list
+    bool taskCheckOff = false;     // the machine settings switch the task check off
     // The run input (INI file or node list) that could not be read, so that the run did not go
     // through the project; empty when both were read. Its finding was reported as well.
     std::string unreadableInput;
@@ -131,11 +131,16 @@ RunOutcome Run(const RunInputs& inputs, int32_t languageId, WriteMode mode, Find
 
 enum class SettingsResult { kChanged, kUnchanged, kFailed };
 
+// kChanged when the file's bytes change (or, in a dry run, would change); QentSetResourceDefault
+// answers 1 only when a setting changed as well, that is when !lineEndsOnly.
 struct SettingsOutcome {
     SettingsResult result = SettingsResult::kFailed;
     bool lineEndsOnly = false;  // changed, but no setting: only line ends (or the header) differ
+    // Why the file could not be written. In a dry run the new bytes are planned all the same when
+    // the file can be read, and this tells why a real call would fail (read-only, held).
     WriteFailure failure = WriteFailure::kNone;
-    std::string file;               // `<resourceDir>\<resourceName>.SET`
+    bool inPlace = false;              // rewritten in place: no new file could be made beside it
+    std::string file;                  // `<resourceDir>\<resourceName>.SET`
     std::optional<FileChange> change;  // set when changed
 };
 
