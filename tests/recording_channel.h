@@ -51,8 +51,8 @@ protected:
     int32_t CheckTaskInterval(int32_t languageId, const char* resourceDir, const char* resourceName,
                               const char* taskName, const char* processorType) {
         HostChannel channel = Channel();
-        return qent::CheckTaskInterval(TaskToCheck{languageId, "", resourceDir, resourceName, taskName, processorType},
-                                       channel);
+        return qent::CheckTaskInterval(
+            TaskToCheck{languageId, "", resourceDir, resourceName, taskName, processorType, {}, {}}, channel);
     }
 
     ProgressCallback ProgressCallbackSlot = &RecordProgress;

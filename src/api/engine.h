@@ -78,12 +78,24 @@ struct Finding {
     std::string file;                            // the path as the run built it; empty when none
     int line = 0;                                // 1-based line of `file`; 0 when none applies
     WriteFailure failure = WriteFailure::kNone;  // settings-not-written: why
+    // Which line of the node list the finding concerns, 0-based among its resource lines (and task
+    // lines), as Place::index counts them; nothing where no such line applies (a run input).
+    std::optional<size_t> resourceIndex, taskIndex;
+};
+
+// A line of the node list that the run has got to.
+struct Place {
+    std::string configuration, resource, task;  // task empty for a resource line
+    size_t index = 0;                           // 0-based among the node list's resource lines (or task lines)
 };
 
 // Takes the findings of a call in the order in which they happen.
 class FindingSink {
 public:
     virtual void Take(const Finding& finding) = 0;
+    // Called as the run gets to each resource line (resource pass) and each task line (task pass,
+    // when the task check is on), before the findings of that line.
+    virtual void Reached(const Place& place) { (void)place; }
 
 protected:
     ~FindingSink() = default;
@@ -167,7 +179,7 @@ std::optional<std::string> ProjectPathOf(const std::string& configuration, const
 
 struct SettingsValue {
     std::string name;                 // "InstallPath", "IgnoreCheckTaskScan", "Sim"
-    std::string where;                // the store or registry key it is read from, in words
+    std::string where;                // the sub-key path it is read from, in the store named by Setup
     std::optional<std::string> text;  // nothing when it cannot be read
 };
 
@@ -180,8 +192,11 @@ struct Setup {
     std::string revisionFile;  // empty when InstallPath is not set
     bool revisionFileFound = false;
     std::optional<std::string> queryProgram;  // its full path; nothing when it is not found
+    std::string queryProgramName;             // the name it is looked for by ("QentBvkDdeC.exe")
     uint32_t queryProgramError = 0;
-    std::string sysLog;  // empty when no folder for it is set
+    std::string sysLog;                  // empty when no folder for it is set
+    bool sysLogFromEnvironment = false;  // QENT_SYSLOG chose it
+    bool simulation = false;             // Sim reads TRUE: no resource needs an I/O target
 };
 
 // Reads the settings, looks for the revision file and the query program; runs nothing. Never throws.

@@ -2,6 +2,8 @@
 #ifndef QENT_FINDINGS_FINDING_H
 #define QENT_FINDINGS_FINDING_H
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -16,6 +18,7 @@ struct Place {
     std::string task;
     std::string file;
     int line = 0;
+    std::optional<size_t> resourceIndex, taskIndex;  // as engine::Place counts the node list's lines
 };
 
 // A message that the host receives through its callbacks as well.
@@ -29,6 +32,8 @@ inline engine::Finding ForHost(engine::Severity severity, engine::Rule rule, con
     finding.task = place.task;
     finding.file = place.file;
     finding.line = place.line;
+    finding.resourceIndex = place.resourceIndex;
+    finding.taskIndex = place.taskIndex;
     return finding;
 }
 

@@ -42,18 +42,28 @@ struct RunState {
     writes::Writer& writer;
     engine::FindingSink& sink;
     engine::RunOutcome& outcome;
+    // Where the walk is, as engine::Place counts the lines; carried into the task pass like the names.
+    std::optional<size_t> resourceIndex;
+    size_t taskIndex = 0;
 
     std::string ResourceDir() const { return text::ResourceDirectory(project, configuration, resource); }
     bool ResourceDirIsSafe() const {
         return IsSafePathComponent(configuration, codePage) && IsSafePathComponent(resource, codePage);
     }
     Place At(std::string file, std::string task = std::string()) const {
-        return Place{configuration, resource, std::move(task), std::move(file)};
+        Place place{configuration, resource, std::move(task), std::move(file), 0, resourceIndex, std::nullopt};
+        place.resourceIndex = resourceIndex;
+        if (!place.task.empty()) place.taskIndex = taskIndex;
+        return place;
+    }
+    void Reached(const std::string& task) const {
+        sink.Reached(
+            engine::Place{configuration, resource, task, task.empty() ? resourceIndex.value_or(0) : taskIndex});
     }
 };
 
 Place InputPlace(const std::string& file) {
-    return Place{{}, {}, {}, file};
+    return Place{{}, {}, {}, file, 0, std::nullopt, std::nullopt};
 }
 
 void ReportUnreadable(engine::FindingSink& sink, const Place& place) {
@@ -143,12 +153,18 @@ void CopyRevisionFile(const RunState& state) {
 // on with the next line.
 template <typename Act>
 void WalkNodes(text::LineReader& lines, const std::string& nodesFile, RunState& state, Act act) {
+    size_t resourceLines = 0;
+    size_t taskLines = 0;
     std::string_view line;
     while (lines.Next(line)) {
         const NodeLine node = ReadNodeLine(line);
         RunStep(state.sink, InputPlace(nodesFile), [&] {
             if (node.kind == NodeKind::kConfiguration) state.configuration = node.name;
-            if (node.kind == NodeKind::kResource) state.resource = node.name;
+            if (node.kind == NodeKind::kResource) {
+                state.resource = node.name;
+                state.resourceIndex = resourceLines++;
+            }
+            if (node.kind == NodeKind::kTask) state.taskIndex = taskLines++;
             act(node);
         });
     }
@@ -159,6 +175,7 @@ void ResourcePass(text::LineReader& lines, const std::string& nodesFile, RunStat
         if (node.kind == NodeKind::kTask) ++state.outcome.tasks;
         if (node.kind != NodeKind::kResource) return;
         ++state.outcome.resources;
+        state.Reached(std::string());
         // A type listed twice runs the actions twice. A line without a type has none to match,
         // not even the empty entry of a key without a value.
         bool selected = false;
@@ -183,13 +200,14 @@ void TaskPass(text::LineReader& lines, const std::string& nodesFile, RunState& s
         const std::string resourceDir = state.ResourceDir();
         const std::string task(node.name);
         const std::string type(node.taskType);
+        state.Reached(task);
         const Place place = state.At(text::TaskSettingsPath(resourceDir, task), task);
         if (!state.ResourceDirIsSafe() || !IsSafePathComponent(task, state.codePage)) {
             ReportUnreadable(state.sink, place);
             return;
         }
-        const TaskToCheck check{state.languageId,       state.configuration, resourceDir.c_str(),
-                                state.resource.c_str(), task.c_str(),        type.c_str()};
+        const TaskToCheck check{state.languageId, state.configuration, resourceDir.c_str(), state.resource.c_str(),
+                                task.c_str(),     type.c_str(),        state.resourceIndex, place.taskIndex};
         RunStep(state.sink, place, [&] { CheckTaskInterval(check, state.sink); });
     });
 }
@@ -223,8 +241,17 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
     if (!RunStep(sink, InputPlace(inputs.nodesFile),
                  [&] { lines.emplace(*nodes, text::kLineBufferBytes, text::TextEnd::kCtrlZ); }))
         return;
-    RunState state{languageId, inputs.project, std::move(*processorTypes), {}, {}, platform::AnsiCodePage(), writer,
-                   sink,       outcome};
+    RunState state{languageId,
+                   inputs.project,
+                   std::move(*processorTypes),
+                   {},
+                   {},
+                   platform::AnsiCodePage(),
+                   writer,
+                   sink,
+                   outcome,
+                   std::nullopt,
+                   0};
     ResourcePass(*lines, inputs.nodesFile, state);
     outcome.taskCheckOff = IsTaskScanCheckIgnored() != 0;
     if (outcome.taskCheckOff || !lines->Rewind()) return;

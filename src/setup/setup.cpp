@@ -8,6 +8,7 @@
 #include "online/online_query.h"
 #include "platform/platform.h"
 #include "project/tool_layout.h"
+#include "settings/target_check.h"
 
 namespace qent::engine {
 
@@ -15,15 +16,9 @@ namespace {
 
 enum class Store { kMachine, kUser };
 
-std::string KeyInWords(Store store, const char* subKey) {
-    const std::string location =
-        store == Store::kMachine ? platform::MachineSettingsLocation() : platform::UserSettingsLocation();
-    return location + ", key " + subKey;
-}
-
 // The value, read as the library reads it; a store that cannot be held at all is named in `problem`.
 SettingsValue ReadValue(Store store, const char* subKey, const char* name, std::string& problem) {
-    SettingsValue value{name, KeyInWords(store, subKey), std::nullopt};
+    SettingsValue value{name, subKey, std::nullopt};
     try {
         value.text =
             store == Store::kMachine ? platform::ReadMachineValue(subKey, name) : platform::ReadUserValue(subKey, name);
@@ -51,8 +46,11 @@ Setup ReadSetup() {
             setup.revisionFile = text::RevisionFilePath(*setup.installPath.text);
             setup.revisionFileFound = platform::InputFile::Open(setup.revisionFile).has_value();
         }
+        setup.simulation = IsSimulationTarget() == 1;
+        setup.queryProgramName = kQueryProgram;
         setup.queryProgram = platform::FindProgram(kQueryProgram, setup.queryProgramError);
         setup.sysLog = platform::SysLogPath();
+        setup.sysLogFromEnvironment = !platform::EnvironmentValue("QENT_SYSLOG").empty();
     } catch (const std::exception&) {
         if (setup.storeProblem.empty()) setup.storeProblem = "memory ran short while the settings were read";
     }

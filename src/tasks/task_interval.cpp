@@ -15,8 +15,13 @@ namespace qent {
 
 int32_t CheckTaskInterval(const TaskToCheck& task, engine::FindingSink& sink) {
     if (task.resourceDir == nullptr || task.resourceName == nullptr || task.taskName == nullptr) return -1;
-    findings::Place place{task.configuration, task.resourceName, task.taskName,
-                          text::TaskSettingsPath(task.resourceDir, task.taskName)};
+    findings::Place place{task.configuration,
+                          task.resourceName,
+                          task.taskName,
+                          text::TaskSettingsPath(task.resourceDir, task.taskName),
+                          0,
+                          task.resourceIndex,
+                          task.taskIndex};
     std::optional<platform::InputFile> file = platform::InputFile::Open(place.file);
     if (!file) {
         sink.Take(findings::ForHost(engine::Severity::kError, engine::Rule::kInputUnreadable, place,

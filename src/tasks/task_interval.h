@@ -3,7 +3,9 @@
 #ifndef QENT_TASKS_TASK_INTERVAL_H
 #define QENT_TASKS_TASK_INTERVAL_H
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "api/engine.h"
@@ -19,6 +21,7 @@ struct TaskToCheck {
     const char* resourceName = nullptr;
     const char* taskName = nullptr;
     const char* processorType = nullptr;
+    std::optional<size_t> resourceIndex, taskIndex;  // only for the findings
 };
 
 // Checks `<resourceDir>\<taskName>.set` and reports the interval message, in the language that
