@@ -80,6 +80,7 @@ std::vector<std::string> Lines(const std::vector<Finding>& findings, const std::
 
 std::vector<std::string> ChangeLines(const std::vector<engine::FileChange>& changes, const std::string& root) {
     std::vector<std::string> lines;
+    lines.reserve(changes.size());
     for (const engine::FileChange& change : changes)
         lines.push_back(Rooted(change.path, root) + (change.inPlace ? " in place" : "") +
                         "\nbefore: " + change.before.value_or("<none>") + "\nafter: " + *change.after);
@@ -262,18 +263,20 @@ TEST_F(EngineRun, DryRunOnAReadOnlyTreeWritesAndMakesNothingAndFindsWhatARealRun
 TEST_F(EngineRun, FindingsNameTheirConfigurationResourceTaskFileAndLine) {
     RepeatedNames(original_);
     const Ran ran = RunOn(original_, WriteMode::kReal);
+    const std::string forced = "---------- Resource setting has been set to default ResA ----------";
+    const std::string interval =
+        "The task interval of the processor type 'TypeA', please specifies in 10ms. (ResA TaskA1)";
+    const std::string missing =
+        "There is no target setting. Set the target definition using Target Setting Dialog. (ResA)";
+    const std::string conf1 = "<root>\\C\\Conf1\\R\\ResA\\";
+    const std::string conf2 = "<root>\\C\\Conf2\\R\\ResA\\";
     EXPECT_EQ(Lines(ran.findings, original_),
               (std::vector<std::string>{
-                  "progress settings-forced host [Conf1|ResA||0|-] <root>\\C\\Conf1\\R\\ResA\\ResA.SET:0 "
-                  "---------- Resource setting has been set to default ResA ----------",
-                  "error io-target-missing host [Conf1|ResA||0|-] <root>\\C\\Conf1\\R\\ResA\\ResA.SET:0 There is no "
-                  "target setting. Set the target definition using Target Setting Dialog. (ResA)",
-                  "progress settings-forced host [Conf2|ResA||1|-] <root>\\C\\Conf2\\R\\ResA\\ResA.SET:0 "
-                  "---------- Resource setting has been set to default ResA ----------",
-                  "error task-interval-unit host [Conf1|ResA|TaskA1|0|0] <root>\\C\\Conf1\\R\\ResA\\TaskA1.set:3 The "
-                  "task interval of the processor type 'TypeA', please specifies in 10ms. (ResA TaskA1)",
-                  "error task-interval-unit host [Conf2|ResA|TaskA1|1|1] <root>\\C\\Conf2\\R\\ResA\\TaskA1.set:2 The "
-                  "task interval of the processor type 'TypeA', please specifies in 10ms. (ResA TaskA1)"}));
+                  "progress settings-forced host [Conf1|ResA||0|-] " + conf1 + "ResA.SET:0 " + forced,
+                  "error io-target-missing host [Conf1|ResA||0|-] " + conf1 + "ResA.SET:0 " + missing,
+                  "progress settings-forced host [Conf2|ResA||1|-] " + conf2 + "ResA.SET:0 " + forced,
+                  "error task-interval-unit host [Conf1|ResA|TaskA1|0|0] " + conf1 + "TaskA1.set:3 " + interval,
+                  "error task-interval-unit host [Conf2|ResA|TaskA1|1|1] " + conf2 + "TaskA1.set:2 " + interval}));
     std::vector<std::string> places;
     for (const engine::Place& place : ran.places)
         places.push_back(place.configuration + "|" + place.resource + "|" + place.task + "|" +
@@ -405,7 +408,7 @@ TEST_F(SettingsNotWritten, AReadOnlyFileIsReadOnlyAndADryRunStillPlansItsDefault
 TEST_F(SettingsNotWritten, AFileInAWriteProtectedFolderIsRewrittenInPlaceWithAWarning) {
     WriteBytes(SettingsFile(), kSettings);
     const std::string folder = test::Join(original_, "C\\Conf1\\R\\ResA");
-    const std::string forced = engine::SetResourceDefaults(folder, "ResA", WriteMode::kDryRun).change->after->c_str();
+    const std::string forced = *engine::SetResourceDefaults(folder, "ResA", WriteMode::kDryRun).change->after;
     test::MakeTreeReadOnly(folder);
     // The file itself stays writable.
     std::filesystem::permissions(SettingsFile(), std::filesystem::perms::owner_write,
@@ -425,6 +428,39 @@ TEST_F(SettingsNotWritten, AFileInAWriteProtectedFolderIsRewrittenInPlaceWithAWa
     EXPECT_EQ(QentSetResourceDefault(folder.c_str(), "ResA"), 0) << "in place again, nothing to change";
 }
 #endif
+
+// ---- What a run would use ----------------------------------------------------------------------
+
+TEST_F(EngineRun, TheSurveyCountsWhatTheRunWouldWorkOnAndNamesWhatIsMissing) {
+    ExampleProject(original_);
+    test::WriteBytes(test::Join(original_, "C\\Plant\\R\\Logger\\Logger.SET"), "not selected, never looked at");
+    std::filesystem::remove(test::Join(original_, "C\\Plant\\R\\Oven\\Oven.SET"));
+    const engine::ProjectSurvey survey = engine::SurveyProject(InputsOf(original_));
+    EXPECT_TRUE(survey.iniReadable);
+    EXPECT_TRUE(survey.nodesReadable);
+    EXPECT_TRUE(survey.projectIsFolder);
+    EXPECT_EQ(survey.resources, 3u);
+    EXPECT_EQ(survey.selectedResources, 2u);
+    EXPECT_EQ(survey.tasks, 5u);
+    EXPECT_EQ(survey.settingsMissing, std::vector<std::string>{original_ + "\\C\\Plant\\R\\Oven\\Oven.SET"});
+    EXPECT_TRUE(survey.settingsNotWritable.empty());
+    EXPECT_EQ(survey.taskFilesMissing, std::vector<std::string>{original_ + "\\C\\Plant\\R\\Logger\\Spare.set"});
+    EXPECT_FALSE(engine::SurveyProject(InputsOf(dir_.File("Nowhere"))).nodesReadable);
+}
+
+TEST_F(EngineRun, TheSetupGivesTheValuesTheRevisionFileAndTheQueryProgram) {
+    store_.SetText(QentCurrentUser, test::kTargetSelectKey, "Sim", "TRUE");
+    const engine::Setup setup = engine::ReadSetup();
+    EXPECT_EQ(setup.installPath.text, tool_ + "\\");
+    EXPECT_EQ(setup.installPath.where, test::kGeneralKey);
+    EXPECT_EQ(setup.ignoreCheckTaskScan.text, std::nullopt);
+    EXPECT_EQ(setup.sim.text, "TRUE");
+    EXPECT_TRUE(setup.simulation);
+    EXPECT_EQ(setup.revisionFile, tool_ + "\\Bvk\\RevNo.txt");
+    EXPECT_TRUE(setup.revisionFileFound);
+    EXPECT_EQ(setup.queryProgramName, "QentBvkDdeC.exe");
+    EXPECT_TRUE(setup.storeProblem.empty());
+}
 
 }  // namespace
 }  // namespace qent
