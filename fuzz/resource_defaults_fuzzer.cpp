@@ -105,9 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     bool changedAgain = true;
-    const std::string again = qent::ForceResourceDefaults(written, codePage, changedAgain);
+    qent::SeenRows seen{};
+    const std::string again = qent::ForceResourceDefaults(written, codePage, changedAgain, seen);
     QENT_FUZZ_CHECK(!changedAgain);
     QENT_FUZZ_CHECK(again == written);
-    for (const auto& row : ResourceDefaultTable) QENT_FUZZ_CHECK(row.seen == 1);
+    for (const bool rowSeen : seen) QENT_FUZZ_CHECK(rowSeen);
     return 0;
 }

@@ -7,9 +7,9 @@
 
 #include "QentEngCommonLib.h"
 #include "QentHandleResource.h"
-#include "hook/node_line.h"
 #include "hook_recorder.h"
 #include "platform/platform.h"
+#include "run/node_line.h"
 #include "scratch.h"
 #include "store.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hook/message_channel.h"
+#include "exports/host_channel.h"
 #include "hook_recorder.h"
 #include "platform/platform.h"
 #include "recording_channel.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hook/hook_run.h"
+#include "exports/hook_entry.h"
 #include "hook_recorder.h"
 #include "message_locator.h"
 #include "platform/platform.h"

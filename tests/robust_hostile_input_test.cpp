@@ -12,10 +12,10 @@
 
 #include "QentEngCommonLib.h"
 #include "QentHandleResource.h"
-#include "hook/message_channel.h"
-#include "hook/processor_types.h"
 #include "hook_recorder.h"
 #include "platform/platform.h"
+#include "recording_channel.h"
+#include "run/processor_types.h"
 #include "scoped_environment.h"
 #include "scratch.h"
 #include "store.h"
@@ -169,13 +169,13 @@ std::string IntervalMessage(const char* type, int unit) {
            std::to_string(unit) + "ms. (ResA TaskA1)";
 }
 
-class RobustTaskFile : public testing::TestWithParam<TaskCase> {
+// The host of these checks passes the error callback only.
+class RobustTaskFile : public test::RecordingChannel, public testing::WithParamInterface<TaskCase> {
 protected:
     void SetUp() override {
-        test::ClearMessages();
-        ErrorCallbackSlot = &test::RecordError;
+        test::RecordingChannel::SetUp();
+        ProgressCallbackSlot = nullptr;
     }
-    void TearDown() override { ErrorCallbackSlot = nullptr; }
 };
 
 TEST_P(RobustTaskFile, ReportsWhatTheLinesSay) {
@@ -233,7 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
         TaskCase{"LargestMultiple", "INTERVAL := T#2147483640ms;\n", "TypeA", {}}),
     CaseName<TaskCase>);
 
-TEST(RobustTaskFileFolder, AFolderInPlaceOfTheFileCannotBeOpened) {
+using RobustTaskFileFolder = test::RecordingChannel;
+
+TEST_F(RobustTaskFileFolder, AFolderInPlaceOfTheFileCannotBeOpened) {
     test::ClearMessages();
     ErrorCallbackSlot = &test::RecordError;
     ScratchDir dir;

@@ -13,9 +13,9 @@
 
 #include "QentEngCommonLib.h"
 #include "QentHandleResource.h"
-#include "hook/processor_types.h"
 #include "hook_recorder.h"
 #include "platform/platform.h"
+#include "run/processor_types.h"
 #include "scoped_environment.h"
 #include "scratch.h"
 #include "store.h"

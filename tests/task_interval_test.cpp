@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "QentEngCommonLib.h"
-#include "hook/message_channel.h"
+#include "exports/host_channel.h"
 #include "hook_recorder.h"
 #include "platform/platform.h"
 #include "recording_channel.h"

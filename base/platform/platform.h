@@ -84,6 +84,14 @@ private:
     bool atEnd_ = false;
 };
 
+// Why the calling thread's last file operation of this seam failed, as far as its callers tell the
+// cases apart: ask at once after the failure.
+enum class FileError { kOther, kAccessDenied, kHeld, kNoRoom };
+FileError LastFileError();
+
+// Whether `path` names a folder.
+bool IsFolder(const std::string& path);
+
 // Copies `from` to `to`, replacing a file that is already there.
 bool CopyFileReplacing(const std::string& from, const std::string& to);
 
@@ -122,6 +130,14 @@ public:
     bool Write(std::string_view piece);
     bool CommitReplace();
     bool Replace(std::string_view content);
+
+    // Writes `content` over the held file itself and then cuts off what is left of the old bytes:
+    // for a folder in which no new file can be made. A kill on the way can leave a mix of both.
+    bool RewriteInPlace(std::string_view content);
+
+    // Whether the file could be held now: opened and locked as Open does and let go at once,
+    // leaving everything as it was (a new file left behind is not removed).
+    static bool CanHold(const std::string& path);
 
 private:
     HeldFile(intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}

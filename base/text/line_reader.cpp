@@ -97,6 +97,8 @@ bool LineReader::Next(std::string_view& line) {
     }
     position_ += taken;
     line = rest.substr(0, taken);
+    lineNumber_ = lineFeeds_ + 1;
+    if (!line.empty() && line.back() == '\n') ++lineFeeds_;
     if (!line.empty() && line.back() == '\n') {
         line.remove_suffix(1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -106,6 +108,8 @@ bool LineReader::Next(std::string_view& line) {
 
 bool LineReader::Rewind() {
     position_ = 0;
+    lineFeeds_ = 0;
+    lineNumber_ = 0;
     if (source_ == nullptr) return true;
     text_ = std::string_view();
     failed_ = false;

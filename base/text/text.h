@@ -53,6 +53,9 @@ public:
     bool Rewind();
     // Whether reading the source failed: the lines came to an end before the text did.
     bool Failed() const { return failed_; }
+    // Where the last line that Next gave stands in the text, 1-based and counted in line feeds: the
+    // rest of a line that was longer than the buffer is on the same line as its start.
+    size_t LineNumber() const { return lineNumber_; }
 
 private:
     void Refill();
@@ -66,6 +69,8 @@ private:
     size_t position_ = 0;
     bool sourceDone_ = false;
     bool failed_ = false;
+    size_t lineFeeds_ = 0;  // before the line at hand
+    size_t lineNumber_ = 0;
 };
 
 // Cuts text into fields at any of `separators`, as strtok does: separators at the start are

@@ -2,30 +2,27 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <exception>
-#include <optional>
 #include <string>
 
-#include "QentHandleResource.h"
-#include "platform/platform.h"
 #include "text/text.h"
-#include "text/tool_layout.h"
 
 namespace qent {
 
-ResourceDefaultRow ResourceDefaultTable[kResourceDefaultRows] = {
+const ResourceDefaultRow ResourceDefaultTable[kResourceDefaultRows] = {
     // clang-format off
-    {"BOOL8_OPTION", "YES",         0},
-    {"INDEX_CHECK",  "NO",          0},
-    {"BOOT_PROJECT", "NO",          0},
-    {"PROCESS_DATA", "MARKED",      0},
-    {"CSV",          "MARKED",      0},
-    {"USE_RESERVE",  "MARKED_POUS", 0},
+    {"BOOL8_OPTION", "YES"},
+    {"INDEX_CHECK",  "NO"},
+    {"BOOT_PROJECT", "NO"},
+    {"PROCESS_DATA", "MARKED"},
+    {"CSV",          "MARKED"},
+    {"USE_RESERVE",  "MARKED_POUS"},
     // clang-format on
 };
 
 namespace {
+
+using writes::StringSink;
+using writes::TextSink;
 
 constexpr std::string_view kHeader = "RESOURCE";
 constexpr std::string_view kFooter = "END_RESOURCE";
@@ -46,15 +43,6 @@ void AppendLine(TextSink& out, std::string_view line) {
     out.Append(line);
     out.Append(kLineEnd);
 }
-
-class StringSink : public TextSink {
-public:
-    explicit StringSink(std::string& text) : text_(text) {}
-    void Append(std::string_view piece) override { text_.append(piece); }
-
-private:
-    std::string& text_;
-};
 
 // How often each byte value occurs in the text, from a sample spread over all of it; nothing is
 // counted in a short text, where the choice of the byte to look for saves nothing.
@@ -132,15 +120,14 @@ private:
 };
 
 // One line of the old file as it goes to the new one, by the rules of the rewrite.
-void ForceLine(std::string_view line, unsigned codePage, TextSink& out, bool& changed) {
+void ForceLine(std::string_view line, unsigned codePage, TextSink& out, bool& changed, SeenRows& seen) {
     // The old header and footer, and anything that looks like them, give way to the new ones.
     if (text::FindCharacterwise(line, kHeader, codePage) != std::string_view::npos) return;
     std::string_view setting;
     bool replaced = false;
     for (size_t k = 0; k < kResourceDefaultRows; ++k) {
-        ResourceDefaultRow& row = ResourceDefaultTable[k];
-        if (text::FindCharacterwise(line, row.key, codePage) == std::string_view::npos) continue;
-        row.seen = 1;
+        if (text::FindCharacterwise(line, ResourceDefaultTable[k].key, codePage) == std::string_view::npos) continue;
+        seen[k] = true;
         setting = SettingLine(k);
         // A line that already is the setting leaves the later rows their chance.
         if (setting != line) {
@@ -152,34 +139,21 @@ void ForceLine(std::string_view line, unsigned codePage, TextSink& out, bool& ch
     AppendLine(out, replaced ? setting : line);
 }
 
-}  // namespace
-
-std::string ForceResourceDefaults(std::string_view oldText, unsigned codePage, bool& changed) {
-    std::string text;
-    text.reserve(oldText.size() + 256);
-    StringSink out(text);
-    ForceResourceDefaults(oldText, codePage, changed, out);
-    return text;
-}
-
-void ForceResourceDefaults(std::string_view oldText, unsigned codePage, bool& changed, TextSink& out) {
-    changed = false;
-    for (ResourceDefaultRow& row : ResourceDefaultTable) row.seen = 0;
-
-    AppendLine(out, kHeader);
-
+// The old lines between the header and the added settings: the text between two departures is
+// handed on whole, and each line with one takes the rules. Gives where the text not yet handed on
+// starts, always the start of a line.
+size_t ForceDepartingLines(std::string_view oldText, unsigned codePage, TextSink& out, bool& changed, SeenRows& seen) {
     // A line with no byte-wise hit of the header or of any key has no character-wise one either:
-    // it goes to the new file as it is, and when it ends in CR LF already, with its line end. So
-    // the text between two departures is copied whole; each line with one takes the rules.
+    // it goes to the new file as it is, and when it ends in CR LF already, with its line end.
     std::array<std::string_view, Departures::kKeys> names = {kHeader};
     for (size_t k = 0; k < kResourceDefaultRows; ++k) names[k + 1] = ResourceDefaultTable[k].key;
     const Departures departures(oldText, names, SampleBytes(oldText));
 
-    size_t start = 0;  // of the text not yet handed on, always the start of a line
+    size_t start = 0;
     for (;;) {
         bool isHit = false;
         const size_t at = departures.Next(start, isHit);
-        if (at == std::string_view::npos) break;
+        if (at == std::string_view::npos) return start;
         size_t lineStart = at;
         while (lineStart > start && oldText[lineStart - 1] != '\n') --lineStart;
         const size_t lineFeed = isHit ? oldText.find('\n', at) : at;
@@ -189,115 +163,51 @@ void ForceResourceDefaults(std::string_view oldText, unsigned codePage, bool& ch
         if (lineStart > start) out.Append(oldText.substr(start, lineStart - start));
         const std::string_view line = oldText.substr(lineStart, contentEnd - lineStart);
         if (isHit)
-            ForceLine(line, codePage, out, changed);
+            ForceLine(line, codePage, out, changed, seen);
         else
             AppendLine(out, line);
         start = lineFeed == std::string_view::npos ? oldText.size() : lineFeed + 1;
     }
-    // What is left ends in CR LF line by line, but for a last line with no line end at all.
-    if (start < oldText.size()) {
-        size_t lastStart = oldText.size();
-        if (oldText.back() != '\n')
-            while (lastStart > start && oldText[lastStart - 1] != '\n') --lastStart;
-        if (lastStart > start) out.Append(oldText.substr(start, lastStart - start));
-        if (lastStart < oldText.size()) AppendLine(out, oldText.substr(lastStart));
-    }
+}
 
+// What is left after the last departure ends in CR LF line by line, but for a last line with no
+// line end at all.
+void HandOnRest(std::string_view oldText, size_t start, TextSink& out) {
+    if (start >= oldText.size()) return;
+    size_t lastStart = oldText.size();
+    if (oldText.back() != '\n')
+        while (lastStart > start && oldText[lastStart - 1] != '\n') --lastStart;
+    if (lastStart > start) out.Append(oldText.substr(start, lastStart - start));
+    if (lastStart < oldText.size()) AppendLine(out, oldText.substr(lastStart));
+}
+
+}  // namespace
+
+std::string ForceResourceDefaults(std::string_view oldText, unsigned codePage, bool& changed) {
+    SeenRows seen{};
+    return ForceResourceDefaults(oldText, codePage, changed, seen);
+}
+
+std::string ForceResourceDefaults(std::string_view oldText, unsigned codePage, bool& changed, SeenRows& seen) {
+    std::string text;
+    text.reserve(oldText.size() + 256);
+    StringSink out(text);
+    seen = ForceResourceDefaults(oldText, codePage, changed, out);
+    return text;
+}
+
+SeenRows ForceResourceDefaults(std::string_view oldText, unsigned codePage, bool& changed, TextSink& out) {
+    changed = false;
+    SeenRows seen{};
+    AppendLine(out, kHeader);
+    HandOnRest(oldText, ForceDepartingLines(oldText, codePage, out, changed, seen), out);
     for (size_t k = 0; k < kResourceDefaultRows; ++k) {
-        if (ResourceDefaultTable[k].seen != 0) continue;
+        if (seen[k]) continue;
         AppendLine(out, SettingLine(k));
         changed = true;
     }
     AppendLine(out, kFooter);
-}
-
-namespace {
-
-// Writes the new text to the held file's replacement, but only from the first piece that differs
-// from the old text: a file that already reads as it would be written gets no new file at all.
-// Small pieces are gathered so that each write to the disk is of a useful size.
-class ReplacementSink : public TextSink {
-public:
-    ReplacementSink(platform::HeldFile& file, std::string_view oldText) : file_(file), old_(oldText) {}
-
-    void Append(std::string_view piece) override {
-        if (!differs_) {
-            if (old_.substr(written_, piece.size()) == piece) {
-                written_ += piece.size();
-                return;
-            }
-            if (!Begin()) return;
-        }
-        Put(piece);
-    }
-
-    // Puts the new file in place; true also when there was nothing to write.
-    bool Finish() {
-        if (!differs_ && written_ == old_.size()) return true;
-        if (!differs_ && !Begin()) return false;
-        return !failed_ && Send() && file_.CommitReplace();
-    }
-
-private:
-    static constexpr size_t kGathered = size_t{64} * 1024;
-
-    bool Begin() {
-        differs_ = true;
-        failed_ = !file_.BeginReplace();
-        Put(old_.substr(0, written_));
-        return !failed_;
-    }
-
-    void Put(std::string_view piece) {
-        if (failed_) return;
-        if (gathered_.size() + piece.size() > kGathered && !Send()) return;
-        if (piece.size() >= kGathered)
-            failed_ = !file_.Write(piece);
-        else
-            gathered_.append(piece);
-    }
-
-    bool Send() {
-        if (!gathered_.empty()) failed_ = failed_ || !file_.Write(gathered_);
-        gathered_.clear();
-        return !failed_;
-    }
-
-    platform::HeldFile& file_;
-    std::string_view old_;
-    size_t written_ = 0;  // how much of the new text, while it equals the old, has gone by
-    bool differs_ = false;
-    bool failed_ = false;
-    std::string gathered_;
-};
-
-}  // namespace
-
-int32_t SetResourceDefault(const char* resourceDir, const char* resourceName) {
-    if (resourceDir == nullptr || resourceName == nullptr) return -1;
-    // Joined rather than formatted into a bounded message, so that a long path is never cut into
-    // the name of another file.
-    const std::string path = text::ResourceSettingsPath(resourceDir, resourceName);
-    std::optional<platform::HeldFile> file = platform::HeldFile::Open(path);
-    if (!file) return -1;
-    std::string oldBytes;
-    if (!file->ReadAll(oldBytes)) return -1;
-    // Any difference is written, also one that is no change of a setting (line ends, a header).
-    ReplacementSink newFile(*file, oldBytes);
-    bool changed = false;
-    ForceResourceDefaults(oldBytes, platform::AnsiCodePage(), changed, newFile);
-    if (!newFile.Finish()) return -1;
-    return changed ? 1 : 0;
+    return seen;
 }
 
 }  // namespace qent
-
-// Nothing may escape to the caller: a file that cannot be held in memory is one that cannot be
-// read, and it is left as it was.
-extern "C" QENT_EXPORT int32_t QENT_CDECL QentSetResourceDefault(const char* resourceDir, const char* resourceName) {
-    try {
-        return qent::SetResourceDefault(resourceDir, resourceName);
-    } catch (...) {
-        return -1;
-    }
-}

@@ -1,12 +1,27 @@
 #include "settings/target_check.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "QentEngCommonLib.h"
-#include "text/tool_layout.h"
+#include "io_target.h"
+#include "project/tool_layout.h"
+#include "writes/real_writer.h"
 
 namespace qent {
+
+namespace {
+
+// QentGetIoTarget's answer for the file, or the parser's for the bytes planned for it.
+int32_t IoTargetOf(const std::string& settingsFile, const writes::Writer& writer) {
+    const std::shared_ptr<const std::string> planned = writer.Planned(settingsFile);
+    if (planned) return englib::FindIoTarget(*planned) ? 1 : 0;
+    CString target;
+    return QentGetIoTarget(settingsFile.c_str(), target);
+}
+
+}  // namespace
 
 int32_t IsSimulationTarget() {
     CString sim;
@@ -16,10 +31,12 @@ int32_t IsSimulationTarget() {
 }
 
 int32_t CheckTargetDefinition(const char* resourceDir, const char* resourceName) {
+    return CheckTargetDefinition(resourceDir, resourceName, writes::RealWriter(false));
+}
+
+int32_t CheckTargetDefinition(const char* resourceDir, const char* resourceName, const writes::Writer& writer) {
     if (resourceDir == nullptr || resourceName == nullptr) return -1;
-    const std::string settingsFile = text::ResourceSettingsPath(resourceDir, resourceName);
-    CString target;
-    const int32_t defined = QentGetIoTarget(settingsFile.c_str(), target);
+    const int32_t defined = IoTargetOf(text::ResourceSettingsPath(resourceDir, resourceName), writer);
     // The target is looked up even when simulation makes it unneeded.
     if (IsSimulationTarget() == 1) return 0;
     return defined == 1 ? 0 : -1;

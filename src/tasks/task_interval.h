@@ -3,19 +3,33 @@
 #ifndef QENT_TASKS_TASK_INTERVAL_H
 #define QENT_TASKS_TASK_INTERVAL_H
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
+#include "api/engine.h"
 #include "tasks/task_text.h"
 
 namespace qent {
 
-// Checks `<resourceDir>\<taskName>.set` and sends the interval message in the language that
-// `languageId` selects (0x0411 Japanese, otherwise English). 0 when the file was read; -1 when an
-// argument is null, or when the file cannot be opened ("FileOpenError (%s)" is then reported). The
-// file is read a line at a time, so its size makes no difference to the memory taken. Memory that
-// runs short throws std::bad_alloc.
-int32_t CheckTaskInterval(int32_t languageId, const char* resourceDir, const char* resourceName, const char* taskName,
-                          const char* processorType);
+// One task of the node list, as the task pass hands it over.
+struct TaskToCheck {
+    int32_t languageId = 0;
+    std::string configuration;  // only for the findings: the path is made from the directory
+    const char* resourceDir = nullptr;
+    const char* resourceName = nullptr;
+    const char* taskName = nullptr;
+    const char* processorType = nullptr;
+    std::optional<size_t> resourceIndex, taskIndex;  // only for the findings
+};
+
+// Checks `<resourceDir>\<taskName>.set` and reports the interval message, in the language that
+// `languageId` selects (0x0411 Japanese, otherwise English), with the file and the interval's line.
+// 0 when the file was read; -1 when a directory or name is null, or when the file cannot be opened
+// ("FileOpenError (%s)" is then reported). The file is read a line at a time, so its size makes no
+// difference to the memory taken. Memory that runs short throws std::bad_alloc.
+int32_t CheckTaskInterval(const TaskToCheck& task, engine::FindingSink& sink);
 
 // 1 when the per-machine value "IgnoreCheckTaskScan" can be read at all, whatever it holds: the
 // task checks are then switched off. Otherwise 0.

@@ -4,7 +4,7 @@
 
 #include "commands.h"
 #include "exit_codes.h"
-#include "exports/chk_bvk_online.h"
+#include "online/online_query.h"
 #include "platform/platform.h"
 #include "settings_values.h"
 #include "text_encoding.h"

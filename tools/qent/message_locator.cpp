@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "project/tool_layout.h"
 #include "tasks/task_text.h"
 #include "text/text.h"
-#include "text/tool_layout.h"
 
 namespace qent::cli {
 

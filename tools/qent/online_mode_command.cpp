@@ -6,7 +6,7 @@
 
 #include "commands.h"
 #include "exit_codes.h"
-#include "exports/chk_bvk_online.h"
+#include "online/online_query.h"
 #include "platform/platform.h"
 #include "text/text.h"
 #include "text_encoding.h"

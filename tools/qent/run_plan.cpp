@@ -1,10 +1,10 @@
 #include "run_plan.h"
 
-#include "hook/node_line.h"
 #include "platform/platform.h"
+#include "project/tool_layout.h"
+#include "run/node_line.h"
 #include "settings_values.h"
 #include "text/text.h"
-#include "text/tool_layout.h"
 #include "text_encoding.h"
 
 namespace qent::cli {

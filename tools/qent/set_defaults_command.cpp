@@ -5,7 +5,7 @@
 #include "check_copy.h"
 #include "commands.h"
 #include "exit_codes.h"
-#include "text/tool_layout.h"
+#include "project/tool_layout.h"
 #include "text_encoding.h"
 #include "unified_diff.h"
 

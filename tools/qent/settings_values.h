@@ -2,7 +2,7 @@
 #ifndef QENT_CLI_SETTINGS_VALUES_H
 #define QENT_CLI_SETTINGS_VALUES_H
 
-#include "text/tool_layout.h"
+#include "project/tool_layout.h"
 
 namespace qent::cli {
 

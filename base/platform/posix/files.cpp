@@ -304,6 +304,46 @@ bool HeldFile::Replace(std::string_view content) {
     return BeginReplace() && Write(content) && CommitReplace();
 }
 
+bool HeldFile::RewriteInPlace(std::string_view content) {
+    const int fd = static_cast<int>(handle_);
+    return fd != kClosed && ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) &&
+           ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+}
+
+bool HeldFile::CanHold(const std::string& path) {
+    const std::optional<std::string> real = RealPath(NativeName(path).c_str());
+    struct stat named;
+    if (!real || ::stat(real->c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+    const int fd = ::open(real->c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool locked = LockWhole(fd);
+    const int lockError = errno;
+    ::close(fd);
+    errno = lockError;
+    return locked;
+}
+
+FileError LastFileError() {
+    switch (errno) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return FileError::kAccessDenied;
+        case EWOULDBLOCK:
+            return FileError::kHeld;
+        case ENOSPC:
+        case EDQUOT:
+            return FileError::kNoRoom;
+        default:
+            return FileError::kOther;
+    }
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat status;
+    return ::stat(NativeName(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 void HeldFile::AbandonReplace() {
     if (new_ == kClosed) return;
     ::unlink((path_ + std::string(kNewFileSuffix)).c_str());

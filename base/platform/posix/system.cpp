@@ -58,6 +58,10 @@ uint32_t detail::LastSystemError() {
     return kGeneralFailure;
 }
 
+void detail::SetInjectedError() {
+    errno = EIO;
+}
+
 void detail::DieAbruptly() {
     (void)std::raise(SIGKILL);
     std::_Exit(137);

@@ -289,6 +289,42 @@ bool HeldFile::Replace(std::string_view content) {
     return BeginReplace() && Write(content) && CommitReplace();
 }
 
+bool HeldFile::RewriteInPlace(std::string_view content) {
+    HANDLE file = AsHandle(handle_);
+    return file != INVALID_HANDLE_VALUE && SeekTo(file, 0) && WriteToHandle(file, content) && SetEndOfFile(file) &&
+           FlushFileBuffers(file);
+}
+
+bool HeldFile::CanHold(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+    CloseHandle(file);
+    return disk;
+}
+
+FileError LastFileError() {
+    switch (GetLastError()) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+            return FileError::kAccessDenied;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return FileError::kHeld;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return FileError::kNoRoom;
+        default:
+            return FileError::kOther;
+    }
+}
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 void HeldFile::AbandonReplace() {
     HANDLE file = AsHandle(std::exchange(new_, reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE)));
     if (file == INVALID_HANDLE_VALUE) return;

@@ -36,6 +36,10 @@ uint32_t detail::LastSystemError() {
     return GetLastError();
 }
 
+void detail::SetInjectedError() {
+    SetLastError(ERROR_IO_DEVICE);
+}
+
 void detail::DieAbruptly() {
     TerminateProcess(GetCurrentProcess(), 137);
     std::_Exit(137);

@@ -1,14 +1,9 @@
-// The texts of every message a hook run sends, in one place. Japanese texts are code page 932,
-// half-width katakana included.
-#ifndef QENT_HOOK_MESSAGES_H
-#define QENT_HOOK_MESSAGES_H
-
-#include <cstdint>
+// The texts of every message a hook run sends, and of those that only qent shows, in one place.
+// Japanese texts are code page 932, half-width katakana included.
+#ifndef QENT_FINDINGS_MESSAGES_H
+#define QENT_FINDINGS_MESSAGES_H
 
 namespace qent {
-
-// The one language identifier that selects a message's Japanese text.
-constexpr int32_t kJapanese = 0x0411;
 
 // An input file that cannot be read, with its path.
 constexpr char kFileOpenError[] = "FileOpenError (%s)";
@@ -37,6 +32,16 @@ constexpr char kIntervalMessageJapanese[] =
     "B(%s %s)";
 constexpr char kIntervalMessageEnglish[] =
     "The task interval of the processor type '%s', please specifies in %dms. (%s %s)";
+
+// What only qent reports: the host hears nothing of these.
+constexpr char kSettingsNotWritten[] = "The settings of %s could not be set to their defaults: %s (%s)";
+constexpr char kRewrittenInPlace[] =
+    "No new file could be made beside %s: it was rewritten in place, and a kill on the way could leave it cut short";
+constexpr char kRewrittenInPlaceDryRun[] =
+    "No new file could be made beside %s: it would be rewritten in place, and a kill on the way could leave it cut "
+    "short";
+constexpr char kNodeListEmpty[] = "The node list names no resource (%s)";
+constexpr char kNameUnreadable[] = "The name %s on line %d of the node list is no text of code page %u (%s)";
 
 }  // namespace qent
 

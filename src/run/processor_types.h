@@ -1,7 +1,7 @@
 // The processor-type list of a hook run: the values of the "PROCTYPES" section of the project's INI
 // file, in the order of their keys.
-#ifndef QENT_HOOK_PROCESSOR_TYPES_H
-#define QENT_HOOK_PROCESSOR_TYPES_H
+#ifndef QENT_RUN_PROCESSOR_TYPES_H
+#define QENT_RUN_PROCESSOR_TYPES_H
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 // One line of the node list: the kind of node it names and the fields that the hook run uses, and
 // what a node name must not be before it becomes a component of a path.
-#ifndef QENT_HOOK_NODE_LINE_H
-#define QENT_HOOK_NODE_LINE_H
+#ifndef QENT_RUN_NODE_LINE_H
+#define QENT_RUN_NODE_LINE_H
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "hook/node_line.h"
+#include "run/node_line.h"
 
 #include "text/text.h"
 

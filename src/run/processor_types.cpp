@@ -1,4 +1,4 @@
-#include "hook/processor_types.h"
+#include "run/processor_types.h"
 
 #include <cstring>
 

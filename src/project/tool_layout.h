@@ -1,8 +1,8 @@
 // Where the engineering tool keeps things: the files of a project, as paths built by joining
 // names with fixed patterns (nothing normalised or tested first), and the registry keys of its
 // settings.
-#ifndef QENT_TEXT_TOOL_LAYOUT_H
-#define QENT_TEXT_TOOL_LAYOUT_H
+#ifndef QENT_PROJECT_TOOL_LAYOUT_H
+#define QENT_PROJECT_TOOL_LAYOUT_H
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The online-mode query: the host engineering tool's mode, as the maker's query program reports
 // it in its exit code.
-#ifndef QENT_EXPORTS_CHK_BVK_ONLINE_H
-#define QENT_EXPORTS_CHK_BVK_ONLINE_H
+#ifndef QENT_ONLINE_ONLINE_QUERY_H
+#define QENT_ONLINE_ONLINE_QUERY_H
 
 #include <cstdint>
 #include <string>

@@ -1,0 +1,75 @@
+#include "writes/dry_run_writer.h"
+
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/platform.h"
+
+namespace qent::writes {
+
+namespace {
+
+using engine::WriteFailure;
+
+// The file's bytes into `content`, read as the real writer reads them; why they cannot be had, or
+// kNone.
+WriteFailure ReadFile(const std::string& path, std::optional<std::string>& content) {
+    const WriteFailure failure = Guarded([&] { content = platform::ReadWholeFile(path); });
+    // Windows lets nobody read a file that another program holds.
+    return failure == WriteFailure::kNone && !content ? FailureOf(platform::LastFileError(), true) : failure;
+}
+
+}  // namespace
+
+std::shared_ptr<const std::string> DryRunWriter::Planned(const std::string& path) const {
+    const auto found = planned_.find(path);
+    return found == planned_.end() ? nullptr : found->second;
+}
+
+// The new bytes are planned whenever the file can be read; a file that a real write could not
+// hold (read-only, held by another program) is told as well.
+RewriteResult DryRunWriter::Rewrite(const std::string& path, const writes::Rewrite& rewrite) {
+    RewriteResult result;
+    const std::shared_ptr<const std::string> planned = Planned(path);
+    std::optional<std::string> read;
+    if (!planned) {
+        result.failure = ReadFile(path, read);
+        if (result.failure != WriteFailure::kNone) return result;
+    }
+    if (!platform::HeldFile::CanHold(path)) result.failure = FailureOf(platform::LastFileError(), true);
+    const std::string_view old = planned ? std::string_view(*planned) : std::string_view(*read);
+    std::string after;
+    StringSink out(after);
+    const WriteFailure made = Guarded([&] { rewrite(old, out); });
+    if (made != WriteFailure::kNone) {
+        result.failure = made;
+        return result;
+    }
+    result.done = true;
+    result.differs = after != old;
+    if (result.differs) Plan(path, read, std::move(after));
+    return result;
+}
+
+// A copy can be made when its source can be read and the destination's folder is there.
+bool DryRunWriter::CopyReplacing(const std::string& from, const std::string& to) {
+    std::optional<std::string> source = ReadIfAny(from);
+    const size_t separator = to.find_last_of("\\/");
+    if (!source || !platform::IsFolder(separator == std::string::npos ? "." : to.substr(0, separator))) return false;
+    const std::shared_ptr<const std::string> planned = Planned(to);
+    const std::optional<std::string> before = planned ? std::optional<std::string>(*planned) : ReadIfAny(to);
+    if (before != source) Plan(to, before, std::move(*source));
+    return true;
+}
+
+void DryRunWriter::Plan(const std::string& path, const std::optional<std::string>& before, std::string after) {
+    auto bytes = std::make_shared<const std::string>(std::move(after));
+    planned_[path] = bytes;
+    Note(path, before, std::move(bytes), false);
+}
+
+}  // namespace qent::writes

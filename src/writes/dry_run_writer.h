@@ -1,0 +1,29 @@
+// The writer of a dry run: it writes nothing anywhere and keeps each new content in memory, where
+// the later reads of the same call find it.
+#ifndef QENT_WRITES_DRY_RUN_WRITER_H
+#define QENT_WRITES_DRY_RUN_WRITER_H
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "writes/writer.h"
+
+namespace qent::writes {
+
+class DryRunWriter final : public Writer {
+public:
+    bool IsDryRun() const override { return true; }
+    std::shared_ptr<const std::string> Planned(const std::string& path) const override;
+    RewriteResult Rewrite(const std::string& path, const writes::Rewrite& rewrite) override;
+    bool CopyReplacing(const std::string& from, const std::string& to) override;
+
+private:
+    void Plan(const std::string& path, const std::optional<std::string>& before, std::string after);
+
+    std::map<std::string, std::shared_ptr<const std::string>> planned_;
+};
+
+}  // namespace qent::writes
+
+#endif

@@ -1,0 +1,146 @@
+#include "writes/real_writer.h"
+
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/platform.h"
+
+namespace qent::writes {
+
+namespace {
+
+using engine::WriteFailure;
+
+// Writes the new text to the held file's replacement, but only from the first piece that differs
+// from the old text: a file that already reads as it would be written gets no new file at all.
+// Small pieces are gathered so that each write to the disk is of a useful size. Where no new file
+// can be made beside the file, the whole new text is gathered and written over the file itself.
+class ReplacementSink : public TextSink {
+public:
+    ReplacementSink(platform::HeldFile& file, std::string_view oldText, bool keepNew)
+        : file_(file), old_(oldText), keepNew_(keepNew) {}
+
+    void Append(std::string_view piece) override {
+        if (!differs_ && old_.substr(written_, piece.size()) == piece) {
+            written_ += piece.size();
+            if (keepNew_) whole_.append(piece);
+            return;
+        }
+        if (!differs_) Begin();
+        if (keepNew_ || inPlace_) whole_.append(piece);
+        if (!inPlace_) Put(piece);
+    }
+
+    // Puts the new file in place; kNone also when there was nothing to write.
+    WriteFailure Finish() {
+        if (!differs_ && written_ == old_.size()) return WriteFailure::kNone;
+        if (!differs_) Begin();
+        if (failed_) return failure_;
+        if (inPlace_)
+            return file_.RewriteInPlace(whole_) ? WriteFailure::kNone : FailureOf(platform::LastFileError(), false);
+        if (!Send()) return failure_;
+        return file_.CommitReplace() ? WriteFailure::kNone : FailureOf(platform::LastFileError(), false);
+    }
+
+    bool Differs() const { return differs_; }
+    bool InPlace() const { return inPlace_; }
+    std::string TakeWhole() { return std::move(whole_); }
+
+private:
+    static constexpr size_t kGathered = size_t{64} * 1024;
+
+    void Begin() {
+        differs_ = true;
+        if (file_.BeginReplace()) {
+            Put(old_.substr(0, written_));
+            return;
+        }
+        const platform::FileError error = platform::LastFileError();
+        if (error == platform::FileError::kAccessDenied) {
+            inPlace_ = true;
+            if (!keepNew_) whole_.assign(old_.substr(0, written_));
+            return;
+        }
+        Fail(error);
+    }
+
+    void Put(std::string_view piece) {
+        if (failed_) return;
+        if (gathered_.size() + piece.size() > kGathered && !Send()) return;
+        if (piece.size() < kGathered) {
+            gathered_.append(piece);
+        } else if (!file_.Write(piece)) {
+            Fail(platform::LastFileError());
+        }
+    }
+
+    bool Send() {
+        if (!failed_ && !gathered_.empty() && !file_.Write(gathered_)) Fail(platform::LastFileError());
+        gathered_.clear();
+        return !failed_;
+    }
+
+    void Fail(platform::FileError error) {
+        failed_ = true;
+        failure_ = FailureOf(error, false);
+    }
+
+    platform::HeldFile& file_;
+    std::string_view old_;
+    bool keepNew_;
+    size_t written_ = 0;  // how much of the new text, while it equals the old, has gone by
+    bool differs_ = false;
+    bool inPlace_ = false;
+    bool failed_ = false;
+    WriteFailure failure_ = WriteFailure::kNone;
+    std::string gathered_;
+    std::string whole_;  // the whole new text, when it is kept or written in place
+};
+
+// The held file's bytes into `content`; why they cannot be had, or kNone.
+WriteFailure ReadHeld(platform::HeldFile& file, std::string& content) {
+    bool read = false;
+    const WriteFailure failure = Guarded([&] { read = file.ReadAll(content); });
+    return failure == WriteFailure::kNone && !read ? WriteFailure::kUnreadable : failure;
+}
+
+}  // namespace
+
+RewriteResult RealWriter::Rewrite(const std::string& path, const writes::Rewrite& rewrite) {
+    RewriteResult result;
+    std::optional<platform::HeldFile> file = platform::HeldFile::Open(path);
+    if (!file) {
+        result.failure = FailureOf(platform::LastFileError(), true);
+        return result;
+    }
+    std::string old;
+    result.failure = ReadHeld(*file, old);
+    if (result.failure != WriteFailure::kNone) return result;
+    ReplacementSink out(*file, old, noteChanges_);
+    result.failure = Guarded([&] { rewrite(old, out); });
+    if (result.failure != WriteFailure::kNone) return result;
+    result.failure = out.Finish();
+    if (result.failure != WriteFailure::kNone) return result;
+    result.done = true;
+    result.differs = out.Differs();
+    result.inPlace = out.InPlace();
+    if (noteChanges_ && result.differs)
+        Note(path, std::move(old), std::make_shared<const std::string>(out.TakeWhole()), result.inPlace);
+    return result;
+}
+
+bool RealWriter::CopyReplacing(const std::string& from, const std::string& to) {
+    std::optional<std::string> before;
+    if (noteChanges_) before = ReadIfAny(to);
+    if (!platform::CopyFileReplacing(from, to)) return false;
+    if (!noteChanges_) return true;
+    std::optional<std::string> after = ReadIfAny(to);
+    if (after && after != before) Note(to, before, std::make_shared<const std::string>(std::move(*after)), false);
+    return true;
+}
+
+}  // namespace qent::writes

@@ -1,0 +1,29 @@
+// The writer of a real call: a settings file is replaced through a new file in its folder, so that
+// its name holds the old bytes or the new ones at every instant; where no new file can be made
+// there, it is rewritten in place.
+#ifndef QENT_WRITES_REAL_WRITER_H
+#define QENT_WRITES_REAL_WRITER_H
+
+#include <memory>
+#include <string>
+
+#include "writes/writer.h"
+
+namespace qent::writes {
+
+class RealWriter final : public Writer {
+public:
+    explicit RealWriter(bool noteChanges) : noteChanges_(noteChanges) {}
+
+    bool IsDryRun() const override { return false; }
+    std::shared_ptr<const std::string> Planned(const std::string&) const override { return nullptr; }
+    RewriteResult Rewrite(const std::string& path, const writes::Rewrite& rewrite) override;
+    bool CopyReplacing(const std::string& from, const std::string& to) override;
+
+private:
+    bool noteChanges_;
+};
+
+}  // namespace qent::writes
+
+#endif
