@@ -195,11 +195,15 @@ bool RenameReplacing(HANDLE handle, const std::wstring& target) {
     return SetFileInformationByHandle(handle, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
 }
 
-// Makes a rename of `path` durable: FlushFileBuffers on a folder opened for writing.
-void FlushFolderOf(const std::wstring& path) {
+std::wstring FolderOf(const std::wstring& path) {
     const size_t separator = path.find_last_of(L"\\/");
     std::wstring folder = separator == std::wstring::npos ? L"." : path.substr(0, separator);
     if (folder.empty() || folder.back() == L':') folder += L'\\';  // the root, not the drive's current folder
+    return folder;
+}
+
+// Makes a rename in `folder` durable: FlushFileBuffers on the folder opened for writing.
+void FlushFolder(const std::wstring& folder) {
     HANDLE handle = CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -211,6 +215,9 @@ void FlushFolderOf(const std::wstring& path) {
 }  // namespace
 
 std::optional<HeldFile> HeldFile::Open(const std::string& path) {
+    // Made before anything is opened: memory that runs short past the open would keep the hold.
+    std::string held = path;
+    const std::wstring leftover = WidePath(path + std::string(kNewFileSuffix));
     // Share mode 0: every other open of the file fails until this handle is closed.
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -222,9 +229,8 @@ std::optional<HeldFile> HeldFile::Open(const std::string& path) {
     }
     // Nobody else can be writing the new file while the file itself is held. Asked for first:
     // looking costs far less than a delete that finds nothing (under Wine a trip to its server).
-    const std::wstring leftover = WidePath(path + std::string(kNewFileSuffix));
     if (GetFileAttributesW(leftover.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFileW(leftover.c_str());
-    return HeldFile(reinterpret_cast<intptr_t>(file), path);
+    return HeldFile(reinterpret_cast<intptr_t>(file), std::move(held));
 }
 
 HeldFile::HeldFile(HeldFile&& other) noexcept
@@ -280,6 +286,10 @@ bool HeldFile::Write(std::string_view piece) {
 bool HeldFile::CommitReplace() {
     HANDLE file = AsHandle(new_);
     if (file == INVALID_HANDLE_VALUE) return false;
+    // Made before the rename, after which memory that runs short must not turn a done replace
+    // into a failure.
+    const std::wstring target = WidePath(path_);
+    const std::wstring folder = FolderOf(target);
     if (detail::HeldFileOperationMustFail() || !FlushFileBuffers(file) || detail::HeldFileOperationMustFail()) {
         AbandonReplace();
         return false;
@@ -293,7 +303,6 @@ bool HeldFile::CommitReplace() {
     // new file until this object goes, where MoveFileExW would need it closed first.
     CloseHandle(AsHandle(handle_));
     handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
-    const std::wstring target = WidePath(path_);
     if (!RenameReplacing(file, target)) {
         AbandonReplace();
         return false;
@@ -301,7 +310,7 @@ bool HeldFile::CommitReplace() {
     handle_ = std::exchange(new_, reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE));
     // The name holds the new bytes from here on; an unflushed folder leaves the rename to the file
     // system's own time, and after a crash the name holds the old bytes or the new ones.
-    if (!detail::HeldFileOperationMustFail()) FlushFolderOf(target);
+    if (!detail::HeldFileOperationMustFail()) FlushFolder(folder);
     return true;
 }
 
