@@ -255,17 +255,22 @@ TEST_F(ExampleProject, ForcingTheDefaultsGivesMinusOneOrItsResultAtAnyStepAndKee
 TEST_F(ExampleProject, AnOnlineQueryGivesNoAnswerOrItsAnswerAtAnyStep) {
     const std::string log = dir_.File("EngSystem.log");
     const test::ScopedEnvironmentVariable logVariable("QENT_SYSLOG", log);
-#ifndef _WIN32
-    // Linux looks for programs on PATH only; on Windows the stand-in is found in the host's folder.
+#ifdef _WIN32
+    // The stand-in is found in the host's folder, and its exit code says online.
+    const test::ScopedEnvironmentVariable exitCode("QENT_STANDIN_EXIT_CODE", "0x601");
+    const int32_t expected = 1;
+#else
+    // Linux looks for programs on PATH only, and an exit status of 8 bits cannot say online.
     const std::string folder = fs::path(QENT_TEST_PROGRAMS).string();
     const test::ScopedEnvironmentVariable path("PATH", folder + ":" + test::VariableOr("PATH", ""));
+    const int32_t expected = 2;
 #endif
     int32_t answer = 0;
     const auto call = [&] { answer = QentChkBvkOnlineMode(project_.c_str()); };
     const auto forgetLog = [&] { fs::remove(fs::path(log)); };
     const uint64_t allocations = AllocationsOf(forgetLog, call);
     const int32_t reference = answer;
-    ASSERT_EQ(answer, 2);
+    ASSERT_EQ(answer, expected);
     for (const AllocationFailure how : kHowLong) {
         const uint64_t swept = Sweep(
             how, forgetLog, call,
