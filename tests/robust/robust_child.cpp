@@ -12,6 +12,9 @@
 //     Forces the defaults of DIR\NAME.SET with QentSetResourceDefault, told to die after STEPS steps
 //     of the held file, as if it were killed there. When the call comes back instead, exits
 //     100 plus the call's result plus one.
+//   qent_robust_child take FILE
+//     Takes FILE every way another program might (locks, an open that shares everything) and
+//     exits with the bits of the ways that succeeded (see lock_attempt.h).
 //   qent_robust_child within-memory MIB DIR NAME                                    (Linux only)
 //     The same call with no fault, in an address space of MIB mebibytes; exits as die-at does.
 #include <chrono>
@@ -23,6 +26,7 @@
 #include <thread>
 
 #include "QentHandleResource.h"
+#include "lock_attempt.h"
 #include "platform/platform.h"
 #include "rewrite_states.h"
 
@@ -118,12 +122,13 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "rewrite" && argc == 7) return Rewrite(argv[2], argv[3], argv[4][0], std::atoi(argv[5]), argv[6]);
     if (mode == "hold" && argc == 5) return Hold(argv[2], argv[3], argv[4]);
+    if (mode == "take" && argc == 3) return qent::test::TakeFileEveryWay(argv[2]);
     if (mode == "die-at" && argc == 5) return DieAt(argv[2], argv[3], std::atoi(argv[4]));
 #ifndef _WIN32
     if (mode == "within-memory" && argc == 5) return WithinMemory(std::strtoul(argv[2], nullptr, 10), argv[3], argv[4]);
 #endif
     (void)std::fprintf(stderr,
                        "usage: qent_robust_child rewrite DIR NAME TAG ROUNDS RESULT | hold FILE HELD RELEASE |"
-                       " die-at DIR NAME STEPS | within-memory MIB DIR NAME\n");
+                       " take FILE | die-at DIR NAME STEPS | within-memory MIB DIR NAME\n");
     return 64;
 }
