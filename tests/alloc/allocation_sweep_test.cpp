@@ -153,16 +153,10 @@ protected:
         Reset();
     }
 
-    std::string ResourceDir(const std::string& resource) const {
-        return Join(project_, "C\\Plant\\R\\" + resource);
-    }
-    std::string Settings(const std::string& resource) const {
-        return Join(ResourceDir(resource), resource + ".SET");
-    }
+    std::string ResourceDir(const std::string& resource) const { return Join(project_, "C\\Plant\\R\\" + resource); }
+    std::string Settings(const std::string& resource) const { return Join(ResourceDir(resource), resource + ".SET"); }
 
-    void RunHook() {
-        QentHandleResource(argumentString_.c_str(), 0x0409, &OnProgress, &OnError);
-    }
+    void RunHook() { QentHandleResource(argumentString_.c_str(), 0x0409, &OnProgress, &OnError); }
 
     // The old settings back, no revision copy: the state before a run.
     void Reset() {
@@ -200,7 +194,7 @@ protected:
     const std::string tool_ = dir_.File("tool");
     const std::basic_string<QentWideChar> argumentString_ =
         Widen("INIFILE=\"" + Join(project_, "Plant.ini") + "\" NODES=\"" + Join(project_, "nodes.txt") +
-                    "\" PROJECT=\"" + project_ + "\"");
+              "\" PROJECT=\"" + project_ + "\"");
     std::map<std::string, std::string> oldSettings_;
     std::map<std::string, std::string> newSettings_;
     std::map<std::string, std::vector<std::string>> namesBefore_;
@@ -272,14 +266,12 @@ TEST_F(ExampleProject, AnOnlineQueryGivesNoAnswerOrItsAnswerAtAnyStep) {
     const int32_t reference = answer;
     ASSERT_EQ(answer, expected);
     for (const AllocationFailure how : kHowLong) {
-        const uint64_t swept = Sweep(
-            how, forgetLog, call,
-            [&](bool) {
-                EXPECT_TRUE(answer == reference || answer == 2) << answer;
-                // Each entry is written whole with one write, or not at all.
-                const std::string entries = test::Exists(log) ? ReadBytes(log) : std::string();
-                EXPECT_TRUE(entries.empty() || entries.back() == '\n') << entries;
-            });
+        const uint64_t swept = Sweep(how, forgetLog, call, [&](bool) {
+            EXPECT_TRUE(answer == reference || answer == 2) << answer;
+            // Each entry is written whole with one write, or not at all.
+            const std::string entries = test::Exists(log) ? ReadBytes(log) : std::string();
+            EXPECT_TRUE(entries.empty() || entries.back() == '\n') << entries;
+        });
         EXPECT_EQ(swept, allocations) << Name(how);
         std::printf("an online query: %llu allocations, each failed %s\n", static_cast<unsigned long long>(swept),
                     Name(how));

@@ -40,8 +40,8 @@ Countdown countdown = {false, 0, false, AllocationFailure::kOnce, 0, UINT64_MAX}
 bool MustFail() {
     if (!countdown.armed || countdown.uncounted > 0) return false;
     const uint64_t index = countdown.seen++;
-    const bool fails = index == countdown.failAt ||
-                       (countdown.how == AllocationFailure::kFromThere && index > countdown.failAt);
+    const bool fails =
+        index == countdown.failAt || (countdown.how == AllocationFailure::kFromThere && index > countdown.failAt);
     countdown.failed = countdown.failed || fails;
     return fails;
 }
