@@ -72,7 +72,9 @@ protected:
         for (const std::string& resource : kResources) {
             test::MakeFolder(ResourceDir(resource));
             // Lines of its own around the settings, enough of them that a rewrite takes a while.
-            std::string old = "RESOURCE " + resource + "\r\n\tBOOL8_OPTION: NO\r\n\tIO_TARGET: Io" + resource + "\r\n";
+            std::string old = "RESOURCE " + resource;
+            old += "\r\n\tBOOL8_OPTION: NO\r\n\tIO_TARGET: Io";
+            old += resource + "\r\n";
             for (int line = 0; line < 20000; ++line) old += "\tITEM_" + std::to_string(line) + ": " + resource + "\r\n";
             old += "END_RESOURCE\r\n";
             old_[resource] = old;

@@ -47,8 +47,9 @@ TEST(RobustDescriptors, ARunClosesTheRevisionCopyAndEveryOtherFileItOpened) {
     const std::vector<std::string> resources = {"ResA", "ResB", "ResC"};
     std::string nodes = "CONFIGURATION,1,Conf1\r\n";
     for (const std::string& resource : resources) {
-        MakeFolder(Join(project, "C\\Conf1\\R\\" + resource));
-        WriteBytes(Join(project, "C\\Conf1\\R\\" + resource + "\\" + resource + ".SET"), "RESOURCE\r\n");
+        const std::string folder = Join(project, "C\\Conf1\\R\\" + resource);
+        MakeFolder(folder);
+        WriteBytes(Join(folder, resource + ".SET"), "RESOURCE\r\n");
         nodes += "RESOURCE,2," + resource + ",TypeA\r\n";
     }
     WriteBytes(Join(project, "Plant.ini"), "[PROCTYPES]\r\nType1=TypeA\r\n");
