@@ -195,6 +195,34 @@ bool RenameReplacing(HANDLE handle, const std::wstring& target) {
     return SetFileInformationByHandle(handle, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
 }
 
+// How long a replace waits for a program that opened the old file in the moment it was let go to
+// let go of it again. Another replace of the same file lets go at once: the new file stands in
+// its way.
+constexpr ULONGLONG kWaitForOldFileMs = 2000;
+
+// Whether the file at `path` has the size and the last write time of `old`.
+bool StillAsItWas(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& old) {
+    WIN32_FILE_ATTRIBUTE_DATA now;
+    return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &now) &&
+           CompareFileTime(&now.ftLastWriteTime, &old.ftLastWriteTime) == 0 && now.nFileSizeLow == old.nFileSizeLow &&
+           now.nFileSizeHigh == old.nFileSizeHigh;
+}
+
+// Renames `file` over `target`, which was `old` when it was let go. While a program holds the old
+// file the rename is refused; it is tried again once that program lets go, unless the old file
+// was changed meanwhile (its change is kept then) or the wait grows too long.
+bool RenameOnceLetGo(HANDLE file, const std::wstring& target, const BY_HANDLE_FILE_INFORMATION& old) {
+    const ULONGLONG end = GetTickCount64() + kWaitForOldFileMs;
+    while (!RenameReplacing(file, target)) {
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || GetTickCount64() > end ||
+            !StillAsItWas(target, old))
+            return false;
+        Sleep(1);
+    }
+    return true;
+}
+
 std::wstring FolderOf(const std::wstring& path) {
     const size_t separator = path.find_last_of(L"\\/");
     std::wstring folder = separator == std::wstring::npos ? L"." : path.substr(0, separator);
@@ -290,20 +318,22 @@ bool HeldFile::CommitReplace() {
     // into a failure.
     const std::wstring target = WidePath(path_);
     const std::wstring folder = FolderOf(target);
-    if (detail::HeldFileOperationMustFail() || !FlushFileBuffers(file) || detail::HeldFileOperationMustFail()) {
+    BY_HANDLE_FILE_INFORMATION old;
+    if (detail::HeldFileOperationMustFail() || !FlushFileBuffers(file) || detail::HeldFileOperationMustFail() ||
+        !GetFileInformationByHandle(AsHandle(handle_), &old)) {
         AbandonReplace();
         return false;
     }
     // No call replaces a file that is open, whatever its share mode: under Wine MoveFileExW and a
     // rename by handle give ERROR_ACCESS_DENIED and ReplaceFileW a sharing violation (with
     // FILE_SHARE_DELETE it goes through, but by moving the old file away first, so the name is
-    // empty for a moment). So the old file is let go just before the new one, still held with no
-    // sharing, is renamed over it by its own handle: a program that opened the old file in between
-    // makes the rename fail, the old file stays and the new one is deleted; and nobody can open the
-    // new file until this object goes, where MoveFileExW would need it closed first.
+    // empty for a moment), and Wine 8 has no rename with POSIX semantics. So the old file is let go
+    // just before the new one, still held with no sharing, is renamed over it by its own handle; a
+    // program that opened the old file in between is waited for; and nobody can open the new file
+    // until this object goes, where MoveFileExW would need it closed first.
     CloseHandle(AsHandle(handle_));
     handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
-    if (!RenameReplacing(file, target)) {
+    if (!RenameOnceLetGo(file, target, old)) {
         AbandonReplace();
         return false;
     }
