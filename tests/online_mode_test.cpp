@@ -1,6 +1,7 @@
 // The online-mode query against a real stand-in query program, built beside this test program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,10 @@
 #include "platform/platform.h"
 #include "scoped_environment.h"
 #include "scratch.h"
+
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 namespace qent {
 namespace {
@@ -250,6 +255,31 @@ TEST_F(OnlineModeQuery, TheQueryProgramWorksInTheCallersCurrentDirectory) {
     EXPECT_EQ(QentChkBvkOnlineMode("C:\\Proj"), 2);
     ASSERT_TRUE(test::Exists(folderRecord_));
     EXPECT_TRUE(fs::equivalent(fs::path(ReadBytes(folderRecord_)), folder)) << ReadBytes(folderRecord_);
+}
+
+// The host's open files are its own: a file it opened in the plainest way, which a started program
+// would take over if handles were passed on, stays out of the query program's reach.
+TEST_F(OnlineModeQuery, TheQueryProgramHasOnlyItsStandardDescriptors) {
+    const std::string inherited = scratch_.File("inherited.txt");
+    const std::string hostsFile = scratch_.File("host's own.txt");
+    std::FILE* open = std::fopen(hostsFile.c_str(), "wb");
+    ASSERT_NE(open, nullptr);
+#ifdef _WIN32
+    const std::string handle = std::to_string(static_cast<unsigned long long>(_get_osfhandle(_fileno(open))));
+#else
+    const std::string handle;
+#endif
+    int32_t answer = 0;
+    {
+        ScopedEnvironmentVariable record("QENT_STANDIN_INHERITED", inherited);
+        ScopedEnvironmentVariable handleValue("QENT_STANDIN_HANDLE", handle);
+        answer = QentChkBvkOnlineMode("C:\\Proj");
+    }
+    EXPECT_EQ(std::fclose(open), 0);
+    EXPECT_EQ(answer, 2);
+    ASSERT_TRUE(test::Exists(inherited)) << "the query program did not run";
+    EXPECT_EQ(ReadBytes(inherited), "") << "descriptors the query program took over";
+    EXPECT_EQ(ReadBytes(hostsFile), "");
 }
 
 TEST_F(OnlineModeQuery, AMissingArgumentStartsNothingAndLogsNothing) {

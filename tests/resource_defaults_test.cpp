@@ -324,6 +324,23 @@ TEST_F(SetResourceDefault, SkipsSecondBytesOfAnsiCharactersCp932) {
               Written({kBool8, kIndex, kBoot, kProcess, kCsvAfterLead, kReserve, kCsv}));
 }
 
+// The new text is the old one cut short: what follows it must go, though no setting changed.
+TEST_F(SetResourceDefault, ShortensAFileWhoseNewTextBeginsTheOldOne) {
+    const struct {
+        const char* what;
+        std::string old;
+    } cases[] = {
+        {"a second footer", kDefaultsOnly + "END_RESOURCE\r\n"},
+        {"a footer without a line end after the footer", kDefaultsOnly + "END_RESOURCE"},
+        {"a header with more than the bare word last", kDefaultsOnly + "RESOURCE ResA\r\n"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(SettingsFile("ResA"), c.old);
+        EXPECT_EQ(Run("ResA"), 0) << c.what;
+        EXPECT_EQ(ReadBytes(SettingsFile("ResA")), kDefaultsOnly) << c.what;
+    }
+}
+
 TEST_F(SetResourceDefault, LeavesAFileThatIsAtItsDefaultsUntouched) {
     WriteBytes(SettingsFile("ResA"), kDefaultsOnly);
     std::filesystem::last_write_time(SettingsFile("ResA"),

@@ -13,6 +13,7 @@
 #include "QentEngCommonLib.h"
 #include "QentHandleResource.h"
 #include "hook_recorder.h"
+#include "lock_attempt.h"
 #include "platform/platform.h"
 #include "rewrite_states.h"
 #include "scratch.h"
@@ -74,6 +75,22 @@ TEST(RobustConcurrentRewrite, TwoProgramsRewritingOneFileNeverTearOrMixIt) {
     EXPECT_TRUE(IsWholeState(ReadBytes(file)));
     EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"A.result", "B.result", "Res.SET"}))
         << "a rewrite left a file behind";
+}
+
+// Whatever way another program asks for a held file, it is refused; once the file is let go, the
+// same attempts take it, so the refusal is the hold's doing.
+TEST(RobustHeldFileLocks, AnotherProgramCannotTakeTheFileAnyWayWhileItIsHeld) {
+    ScratchDir dir;
+    const std::string file = dir.File("Res.SET");
+    WriteBytes(file, "RESOURCE\r\nEND_RESOURCE\r\n");
+    {
+        std::optional<platform::HeldFile> held = platform::HeldFile::Open(file);
+        ASSERT_TRUE(held.has_value());
+        std::optional<platform::ChildProcess> taker = StartChild({"take", file});
+        EXPECT_EQ(ExitCodeOf(taker), 0u) << "the ways that took the held file (see lock_attempt.h)";
+    }
+    std::optional<platform::ChildProcess> taker = StartChild({"take", file});
+    EXPECT_EQ(ExitCodeOf(taker), static_cast<uint32_t>(test::EveryWayOfTakingAFile()));
 }
 
 // A project of one resource of a listed type with one task, for a hook run.

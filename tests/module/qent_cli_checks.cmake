@@ -258,6 +258,23 @@ elseif(SCENARIO STREQUAL "run-formats")
   xpath_expect("${SCRATCH}/junit.xml" "count(//testcase[@name='TaskA1']/*)" 0)
   qent_expect(EXIT 2 ARGS run --format xml ${project_args})
 
+  # Every 32-bit language identifier is one: those that are not Japanese give the English texts.
+  foreach(language 0xFFFFFFFF 4294967295 0 0x0409)
+    make_faulty_project("${SCRATCH}")
+    qent_expect(EXIT 1 OUTPUT "${faults}" ARGS run --lang ${language} ${project_args})
+  endforeach()
+  qent_expect(EXIT 2 ARGS run --lang 0x100000000 ${project_args})
+  qent_expect(EXIT 2 ARGS run --lang 4294967296 ${project_args})
+
+  # An error message counts for the exit code whatever comes after it: here the forced defaults of
+  # the resource that follows the one without a target.
+  make_clean_project("${SCRATCH}")
+  file(MAKE_DIRECTORY "${SCRATCH}/project/C/Conf1/R/ResB")
+  write_settings("${SCRATCH}/project/C/Conf1/R/ResB/ResB.SET" "${at_defaults}")
+  file(WRITE "${SCRATCH}/nodes.txt" "CONFIGURATION,1,Conf1\nRESOURCE,2,ResB,TypeA\nRESOURCE,2,ResA,TypeA\n")
+  qent_expect(EXIT 1 OUTPUT "^error: There is no target setting[^\n]*\\(ResB\\)\nprogress: [^\n]* default ResA -+\n$"
+              ARGS run ${project_args})
+
 elseif(SCENARIO STREQUAL "run-check")
   make_clean_project("${SCRATCH}")
   file(SHA256 "${SCRATCH}/project/C/Conf1/R/ResA/ResA.SET" before)

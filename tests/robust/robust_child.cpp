@@ -12,6 +12,13 @@
 //     Forces the defaults of DIR\NAME.SET with QentSetResourceDefault, told to die after STEPS steps
 //     of the held file, as if it were killed there. When the call comes back instead, exits
 //     100 plus the call's result plus one.
+//   qent_robust_child run READY GO ARGUMENTS MESSAGES
+//     Makes the file READY and waits for the file GO to appear (a minute at most), then runs the hook with the argument
+//     string ARGUMENTS (ASCII) and writes the messages it sent to MESSAGES, one a line in UTF-8:
+//     "progress: TEXT" or "error: TEXT".
+//   qent_robust_child take FILE
+//     Takes FILE every way another program might (locks, an open that shares everything) and
+//     exits with the bits of the ways that succeeded (see lock_attempt.h).
 //   qent_robust_child within-memory MIB DIR NAME                                    (Linux only)
 //     The same call with no fault, in an address space of MIB mebibytes; exits as die-at does.
 #include <chrono>
@@ -24,8 +31,10 @@
 
 #include "QentHandleResource.h"
 #include "platform/fault_injection.h"
+#include "lock_attempt.h"
 #include "platform/platform.h"
 #include "rewrite_states.h"
+#include "text/text.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -96,6 +105,37 @@ int Hold(const std::string& path, const std::string& held, const std::string& re
     return 0;
 }
 
+std::string& RunMessages() {
+    static std::string messages;
+    return messages;
+}
+
+void Note(const char* kind, const QentWideChar* message) {
+    std::u16string wide;
+    for (const QentWideChar* at = message; at != nullptr && *at != 0; ++at) wide.push_back(static_cast<char16_t>(*at));
+    RunMessages() += std::string(kind) + ": " + qent::text::Utf16ToUtf8(wide) + "\n";
+}
+
+void QENT_CDECL NoteProgress(const QentWideChar* message, int32_t, int32_t, int32_t*) {
+    Note("progress", message);
+}
+
+void QENT_CDECL NoteError(const QentWideChar* message, const QentWideChar*, const QentWideChar*, int32_t, int32_t) {
+    Note("error", message);
+}
+
+int RunHook(const std::string& ready, const std::string& go, const std::string& arguments,
+            const std::string& messages) {
+    Touch(ready);
+    const auto end = Clock::now() + std::chrono::minutes(1);
+    while (!Exists(go))
+        if (Clock::now() > end) return 2;
+    const std::basic_string<QentWideChar> wide(arguments.begin(), arguments.end());
+    QentHandleResource(wide.c_str(), 0x0409, &NoteProgress, &NoteError);
+    std::ofstream(messages, std::ios::binary) << RunMessages();
+    return 0;
+}
+
 }  // namespace
 
 // Far from any code that a killed program or a failing start gives.
@@ -119,12 +159,15 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "rewrite" && argc == 7) return Rewrite(argv[2], argv[3], argv[4][0], std::atoi(argv[5]), argv[6]);
     if (mode == "hold" && argc == 5) return Hold(argv[2], argv[3], argv[4]);
+    if (mode == "run" && argc == 6) return RunHook(argv[2], argv[3], argv[4], argv[5]);
+    if (mode == "take" && argc == 3) return qent::test::TakeFileEveryWay(argv[2]);
     if (mode == "die-at" && argc == 5) return DieAt(argv[2], argv[3], std::atoi(argv[4]));
 #ifndef _WIN32
     if (mode == "within-memory" && argc == 5) return WithinMemory(std::strtoul(argv[2], nullptr, 10), argv[3], argv[4]);
 #endif
-    (void)std::fprintf(stderr,
-                       "usage: qent_robust_child rewrite DIR NAME TAG ROUNDS RESULT | hold FILE HELD RELEASE |"
-                       " die-at DIR NAME STEPS | within-memory MIB DIR NAME\n");
+    (void)std::fprintf(
+        stderr,
+        "usage: qent_robust_child rewrite DIR NAME TAG ROUNDS RESULT | hold FILE HELD RELEASE |"
+        " run READY GO ARGUMENTS MESSAGES | take FILE | die-at DIR NAME STEPS | within-memory MIB DIR NAME\n");
     return 64;
 }

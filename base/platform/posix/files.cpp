@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -209,8 +211,10 @@ void FlushFolder(const std::string& folder) {
 }  // namespace
 
 std::optional<HeldFile> HeldFile::Open(const std::string& path) {
-    const std::optional<std::string> real = RealPath(NativeName(path).c_str());
+    std::optional<std::string> real = RealPath(NativeName(path).c_str());
     if (!real) return std::nullopt;
+    // Made before anything is opened: memory that runs short past the open would keep the hold.
+    const std::string leftover = *real + std::string(kNewFileSuffix);
     // Another program's Replace may put a new file at the path between the open and the lock; the
     // lock then holds a file that has no name any more, and the hold is taken again.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -226,8 +230,8 @@ std::optional<HeldFile> HeldFile::Open(const std::string& path) {
         }
         if (::stat(real->c_str(), &named) == 0 && SameFile(named, held)) {
             // Nobody else can be writing the new file while the file itself is held.
-            ::unlink((*real + std::string(kNewFileSuffix)).c_str());
-            return HeldFile(fd, *real);
+            ::unlink(leftover.c_str());
+            return HeldFile(fd, std::move(*real));
         }
         ::close(fd);
     }
@@ -287,6 +291,9 @@ bool HeldFile::Write(std::string_view piece) {
 bool HeldFile::CommitReplace() {
     if (new_ == kClosed) return false;
     const std::string newPath = path_ + std::string(kNewFileSuffix);
+    // Made before the rename, after which memory that runs short must not turn a done replace
+    // into a failure.
+    const std::string folder = NativeFolderOf(path_);
     if (detail::HeldFileStepFails() || ::fsync(static_cast<int>(new_)) != 0 || detail::HeldFileStepFails() ||
         ::rename(newPath.c_str(), path_.c_str()) != 0) {
         AbandonReplace();
@@ -296,7 +303,7 @@ bool HeldFile::CommitReplace() {
     handle_ = std::exchange(new_, kClosed);
     // The name holds the new bytes from here on. A folder that cannot be flushed leaves the rename
     // to the file system's own time: after a crash the name holds the old bytes or the new ones.
-    if (!detail::HeldFileStepFails()) FlushFolder(NativeFolderOf(path_));
+    if (!detail::HeldFileStepFails()) FlushFolder(folder);
     return true;
 }
 
@@ -344,9 +351,17 @@ bool IsFolder(const std::string& path) {
     return ::stat(NativeName(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Takes no memory: it also runs while memory that ran short unwinds the call. A name longer than
+// the system takes could not have been made.
 void HeldFile::AbandonReplace() {
     if (new_ == kClosed) return;
-    ::unlink((path_ + std::string(kNewFileSuffix)).c_str());
+    char newPath[PATH_MAX];
+    if (path_.size() + kNewFileSuffix.size() < sizeof newPath) {
+        std::memcpy(newPath, path_.data(), path_.size());
+        std::memcpy(newPath + path_.size(), kNewFileSuffix.data(), kNewFileSuffix.size());
+        newPath[path_.size() + kNewFileSuffix.size()] = '\0';
+        ::unlink(newPath);
+    }
     ::close(static_cast<int>(std::exchange(new_, kClosed)));
 }
 

@@ -175,11 +175,43 @@ bool RenameReplacing(HANDLE handle, const std::wstring& target) {
     return SetFileInformationByHandle(handle, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
 }
 
-// Makes a rename of `path` durable: FlushFileBuffers on a folder opened for writing.
-void FlushFolderOf(const std::wstring& path) {
+// How long a replace waits for a program that opened the old file in the moment it was let go to
+// let go of it again. Another replace of the same file lets go at once: the new file stands in
+// its way.
+constexpr ULONGLONG kWaitForOldFileMs = 2000;
+
+// Whether the file at `path` has the size and the last write time of `old`.
+bool StillAsItWas(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& old) {
+    WIN32_FILE_ATTRIBUTE_DATA now;
+    return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &now) &&
+           CompareFileTime(&now.ftLastWriteTime, &old.ftLastWriteTime) == 0 && now.nFileSizeLow == old.nFileSizeLow &&
+           now.nFileSizeHigh == old.nFileSizeHigh;
+}
+
+// Renames `file` over `target`, which was `old` when it was let go. While a program holds the old
+// file the rename is refused; it is tried again once that program lets go, unless the old file
+// was changed meanwhile (its change is kept then) or the wait grows too long.
+bool RenameOnceLetGo(HANDLE file, const std::wstring& target, const BY_HANDLE_FILE_INFORMATION& old) {
+    const ULONGLONG end = GetTickCount64() + kWaitForOldFileMs;
+    while (!RenameReplacing(file, target)) {
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || GetTickCount64() > end ||
+            !StillAsItWas(target, old))
+            return false;
+        Sleep(1);
+    }
+    return true;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
     const size_t separator = path.find_last_of(L"\\/");
     std::wstring folder = separator == std::wstring::npos ? L"." : path.substr(0, separator);
     if (folder.empty() || folder.back() == L':') folder += L'\\';  // the root, not the drive's current folder
+    return folder;
+}
+
+// Makes a rename in `folder` durable: FlushFileBuffers on the folder opened for writing.
+void FlushFolder(const std::wstring& folder) {
     HANDLE handle = CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -191,6 +223,9 @@ void FlushFolderOf(const std::wstring& path) {
 }  // namespace
 
 std::optional<HeldFile> HeldFile::Open(const std::string& path) {
+    // Made before anything is opened: memory that runs short past the open would keep the hold.
+    std::string held = path;
+    const std::wstring leftover = WidePath(path + std::string(kNewFileSuffix));
     // Share mode 0: every other open of the file fails until this handle is closed.
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -202,9 +237,8 @@ std::optional<HeldFile> HeldFile::Open(const std::string& path) {
     }
     // Nobody else can be writing the new file while the file itself is held. Asked for first:
     // looking costs far less than a delete that finds nothing (under Wine a trip to its server).
-    const std::wstring leftover = WidePath(path + std::string(kNewFileSuffix));
     if (GetFileAttributesW(leftover.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFileW(leftover.c_str());
-    return HeldFile(reinterpret_cast<intptr_t>(file), path);
+    return HeldFile(reinterpret_cast<intptr_t>(file), std::move(held));
 }
 
 HeldFile::HeldFile(HeldFile&& other) noexcept
@@ -260,28 +294,33 @@ bool HeldFile::Write(std::string_view piece) {
 bool HeldFile::CommitReplace() {
     HANDLE file = AsHandle(new_);
     if (file == INVALID_HANDLE_VALUE) return false;
-    if (detail::HeldFileStepFails() || !FlushFileBuffers(file) || detail::HeldFileStepFails()) {
+    // Made before the rename, after which memory that runs short must not turn a done replace
+    // into a failure.
+    const std::wstring target = WidePath(path_);
+    const std::wstring folder = FolderOf(target);
+    BY_HANDLE_FILE_INFORMATION old;
+    if (detail::HeldFileStepFails() || !FlushFileBuffers(file) || detail::HeldFileStepFails() ||
+        !GetFileInformationByHandle(AsHandle(handle_), &old)) {
         AbandonReplace();
         return false;
     }
     // No call replaces a file that is open, whatever its share mode: under Wine MoveFileExW and a
     // rename by handle give ERROR_ACCESS_DENIED and ReplaceFileW a sharing violation (with
     // FILE_SHARE_DELETE it goes through, but by moving the old file away first, so the name is
-    // empty for a moment). So the old file is let go just before the new one, still held with no
-    // sharing, is renamed over it by its own handle: a program that opened the old file in between
-    // makes the rename fail, the old file stays and the new one is deleted; and nobody can open the
-    // new file until this object goes, where MoveFileExW would need it closed first.
+    // empty for a moment), and Wine 8 has no rename with POSIX semantics. So the old file is let go
+    // just before the new one, still held with no sharing, is renamed over it by its own handle; a
+    // program that opened the old file in between is waited for; and nobody can open the new file
+    // until this object goes, where MoveFileExW would need it closed first.
     CloseHandle(AsHandle(handle_));
     handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
-    const std::wstring target = WidePath(path_);
-    if (!RenameReplacing(file, target)) {
+    if (!RenameOnceLetGo(file, target, old)) {
         AbandonReplace();
         return false;
     }
     handle_ = std::exchange(new_, reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE));
     // The name holds the new bytes from here on; an unflushed folder leaves the rename to the file
     // system's own time, and after a crash the name holds the old bytes or the new ones.
-    if (!detail::HeldFileStepFails()) FlushFolderOf(target);
+    if (!detail::HeldFileStepFails()) FlushFolder(folder);
     return true;
 }
 
