@@ -30,8 +30,8 @@
 #include <thread>
 
 #include "QentHandleResource.h"
-#include "platform/fault_injection.h"
 #include "lock_attempt.h"
+#include "platform/fault_injection.h"
 #include "platform/platform.h"
 #include "rewrite_states.h"
 #include "text/text.h"
