@@ -29,9 +29,8 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
     CLI::Option* format = run.call->add_option("--format", run.format, "How the messages are printed (default text)")
                               ->check(CLI::IsMember({"text", "json", "jsonl", "sarif", "junit"}));
     run.call->add_flag("--json", run.json, "Short for --format json")->excludes(format);
-    CLI::Option* check =
-        run.call->add_flag("--check", invocation.run.check,
-                           "Run on a scratch copy, change nothing, and name each file the run would change");
+    CLI::Option* check = run.call->add_flag(
+        "--check", invocation.run.check, "A dry run: write nothing anywhere, and name each file the run would change");
     run.call->add_flag("--diff", invocation.run.diff, "With --check, show a unified diff of each such file")
         ->needs(check);
     run.argumentOption = run.call->add_option(
@@ -52,19 +51,23 @@ void CompleteRun(const RunOptions& run, RunRequest& request) {
     if (!languageId) throw CLI::ValidationError("--lang", "not a decimal or 0x hexadecimal number: " + run.language);
     request.languageId = *languageId;
     request.format = *ReportFormatNamed(run.json ? "json" : run.format);
-    if (run.iniOption->count() == 0) {
-        request.argumentString = run.argumentString;
+    request.paths.whole = run.iniOption->count() == 0;
+    if (request.paths.whole) {
+        request.paths.argumentString = run.argumentString;
         return;
     }
-    const std::optional<std::string> built = ArgumentStringOf(run.ini, run.nodes, run.project);
-    if (!built) throw CLI::ValidationError("run", "a path of the argument string cannot hold a double quote");
-    request.argumentString = *built;
+    request.paths.iniFile = run.ini;
+    request.paths.nodesFile = run.nodes;
+    request.paths.project = run.project;
+    // The host names the three in an argument string, which cannot carry a double quote.
+    if (!ArgumentStringOf(request.paths))
+        throw CLI::ValidationError("run", "a path of the argument string cannot hold a double quote");
 }
 
 CLI::App* DefineSetDefaults(CLI::App& app, SetDefaultsRequest& request) {
     CLI::App* call = app.add_subcommand("set-defaults", "Force the six default settings of one resource");
     CLI::Option* check =
-        call->add_flag("--check", request.check, "Change a scratch copy only, and say whether the file would change");
+        call->add_flag("--check", request.check, "A dry run: write nothing, and say whether the file would change");
     call->add_flag("--diff", request.diff, "With --check, show a unified diff of the change")->needs(check);
     call->add_option("RESOURCE_DIR", request.resourceDir, "The resource directory")->required();
     call->add_option("RESOURCE_NAME", request.resourceName, "The resource, whose settings file is NAME.SET")
@@ -90,14 +93,16 @@ CLI::App* DefineOnlineMode(CLI::App& app, Invocation& invocation) {
 
 std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, int& exitCode) {
     Invocation invocation;
-    CLI::App app("qent: calls the exports of QentHandleResource as the host and the maker's tools do.", "qent");
+    CLI::App app("qent: the run engine of QentHandleResource for people, scripts and build servers.", "qent");
     app.footer(kExitCodesHelp);
     app.require_subcommand(0, 1);
     app.fallthrough();
     app.add_option("--library", invocation.libraryPath,
-                   "Load this build of the library instead of the one beside qent");
+                   "Drive this built library as the host does, instead of the engine that qent links, to check an "
+                   "installed DLL: it reports texts only (no rules, places or files; run: text, json or jsonl, no "
+                   "--check)");
     bool version = false;
-    app.add_flag("--version", version, "Print the versions of qent and of the library it loads");
+    app.add_flag("--version", version, "Print the versions of qent and of the built library beside it");
     RunOptions run;
     DefineRun(app, invocation, run);
     const std::vector<std::pair<CLI::App*, Call>> calls = {

@@ -7,36 +7,9 @@ std::unique_ptr<Report> MakeJsonReport(const ReportTarget& target, bool lines);
 std::unique_ptr<Report> MakeSarifReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeJUnitReport(const ReportTarget& target);
 
-const char* KindName(MessageKind kind) {
-    switch (kind) {
-        case MessageKind::kProgress:
-            return "progress";
-        case MessageKind::kError:
-            return "error";
-        case MessageKind::kWouldChange:
-            break;
-    }
-    return "would change";
-}
-
-const char* RuleId(Rule rule) {
-    switch (rule) {
-        case Rule::kDefaultsForced:
-            return "defaults-forced";
-        case Rule::kMissingTarget:
-            return "missing-target";
-        case Rule::kTaskInterval:
-            return "task-interval";
-        case Rule::kFileOpenError:
-            return "file-open-error";
-        case Rule::kWouldChange:
-            return "would-change";
-        case Rule::kOtherError:
-            return "other-error";
-        case Rule::kOtherProgress:
-            break;
-    }
-    return "other-progress";
+const char* KindName(EntryKind kind) {
+    constexpr const char* kNames[] = {"progress", "warning", "error", "would change"};
+    return kNames[static_cast<size_t>(kind)];
 }
 
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name) {
@@ -62,6 +35,10 @@ std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& targ
             break;
     }
     return MakeTextReport(target);
+}
+
+std::string TextLine(const Entry& entry) {
+    return std::string(KindName(entry.kind)) + ": " + entry.text;
 }
 
 }  // namespace qent::cli

@@ -1,0 +1,22 @@
+#include "output.h"
+
+namespace qent::cli {
+
+WholeWrites::int_type WholeWrites::overflow(int_type c) {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) pending_.push_back(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+}
+
+std::streamsize WholeWrites::xsputn(const char* text, std::streamsize count) {
+    pending_.append(text, static_cast<size_t>(count));
+    return count;
+}
+
+int WholeWrites::sync() {
+    if (pending_.empty()) return 0;
+    WriteWhole(stream_, pending_);
+    pending_.clear();
+    return 0;
+}
+
+}  // namespace qent::cli

@@ -1,0 +1,19 @@
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "output.h"
+
+namespace qent::cli {
+
+void WriteWhole(StandardStream stream, std::string_view text) {
+    const int descriptor = stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
+    while (!text.empty()) {
+        const ssize_t written = write(descriptor, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;  // a closed pipe or a full disk: the report has nowhere to go
+        text.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+}  // namespace qent::cli
