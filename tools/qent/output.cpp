@@ -13,10 +13,14 @@ std::streamsize WholeWrites::xsputn(const char* text, std::streamsize count) {
 }
 
 int WholeWrites::sync() {
-    if (pending_.empty()) return 0;
-    WriteWhole(stream_, pending_);
-    pending_.clear();
+    Hand();
     return 0;
+}
+
+void WholeWrites::Hand() {
+    if (pending_.empty()) return;
+    WriteWhole(stream_, console_, pending_);
+    pending_.clear();
 }
 
 }  // namespace qent::cli

@@ -13,15 +13,18 @@ namespace qent::cli {
 
 enum class StandardStream { kOutput, kError };
 
+// Whether the stream is a console, which takes text through a call of its own (Windows).
+bool IsConsole(StandardStream stream);
+
 // Writes `text` (UTF-8) whole: to a console as UTF-16 through the console's own call, once; to
 // anything else as its bytes, in one write unless the system takes fewer bytes than given.
-void WriteWhole(StandardStream stream, std::string_view text);
+void WriteWhole(StandardStream stream, bool console, std::string_view text);
 
 // A stream buffer that holds everything until it is flushed, then hands it to WriteWhole.
 class WholeWrites : public std::streambuf {
 public:
-    explicit WholeWrites(StandardStream stream) : stream_(stream) {}
-    ~WholeWrites() override { sync(); }
+    explicit WholeWrites(StandardStream stream) : stream_(stream), console_(IsConsole(stream)) {}
+    ~WholeWrites() override { Hand(); }
     WholeWrites(const WholeWrites&) = delete;
     WholeWrites& operator=(const WholeWrites&) = delete;
 
@@ -31,7 +34,10 @@ protected:
     int sync() override;
 
 private:
+    void Hand();
+
     StandardStream stream_;
+    bool console_;  // asked once: the answer holds for the life of the process
     std::string pending_;
 };
 

@@ -6,7 +6,11 @@
 
 namespace qent::cli {
 
-void WriteWhole(StandardStream stream, std::string_view text) {
+bool IsConsole(StandardStream /*stream*/) {
+    return false;
+}
+
+void WriteWhole(StandardStream stream, bool /*console*/, std::string_view text) {
     const int descriptor = stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
     while (!text.empty()) {
         const ssize_t written = write(descriptor, text.data(), text.size());
