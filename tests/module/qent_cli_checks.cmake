@@ -146,6 +146,13 @@ if(SCENARIO STREQUAL "set-defaults")
   qent_expect(EXIT 2 ERROR "--check" ARGS set-defaults --diff "${scratch}/Res" Res)
   file(GLOB left RELATIVE "${SCRATCH}/Res" "${SCRATCH}/Res/*")
   expect_equal("files in Res" "${left}" "Res.SET")
+  # A file at its defaults but for its line ends is rewritten, and says so.
+  file(MAKE_DIRECTORY "${SCRATCH}/Ends")
+  string(REPLACE "\r\n" "\n" lf_defaults "${at_defaults}")
+  write_settings("${SCRATCH}/Ends/Ends.SET" "${lf_defaults}")
+  qent_expect(EXIT 4 OUTPUT "^would change \\(line ends\\)\n$" ARGS set-defaults --check "${scratch}/Ends" Ends)
+  qent_expect(EXIT 0 OUTPUT "^changed \\(line ends\\)\n$" ARGS set-defaults "${scratch}/Ends" Ends)
+  qent_expect(EXIT 0 OUTPUT "^unchanged\n$" ARGS set-defaults "${scratch}/Ends" Ends)
 
 elseif(SCENARIO STREQUAL "project-path")
   qent_expect(EXIT 0 OUTPUT "^D:\\\\Plant\\\\Line1\n$" ARGS project-path Cfg1 "D:\\Plant\\Line1\\C\\Cfg1\\R\\Res1")
@@ -432,6 +439,8 @@ elseif(SCENARIO STREQUAL "run-check-read-only")
   list(SORT tree)
   set(example --format jsonl --ini project/Plant.ini --nodes project/nodes.txt --project project)
   qent_expect(EXIT 5 SAVE checked DIR "${SCRATCH}/read-only" AS "${UNPRIVILEGED}" ARGS run --check ${example})
+  qent_expect(EXIT 4 OUTPUT "^would change\n$" ERROR "Press.SET cannot be written there \\(read-only\\)"
+              DIR "${SCRATCH}/read-only" AS "${UNPRIVILEGED}" ARGS set-defaults --check project/C/Plant/R/Press Press)
   qent_expect(EXIT 1 SAVE real DIR "${SCRATCH}/writable" ARGS run ${example})
   # The findings alike, the warnings that a file cannot be written there aside.
   string(REGEX MATCHALL "[^\n]+" checked "${checked}")
@@ -529,6 +538,31 @@ elseif(SCENARIO STREQUAL "output-writes")
       expect_equal("writes of --format ${format} to ${target}" "${count}" "${expected}")
     endforeach()
   endforeach()
+
+elseif(SCENARIO STREQUAL "run-selection")
+  # --select and --ignore by rule id, --fail-on, and a mistyped option named with the nearest one.
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 1 OUTPUT "^error: There is no target setting[^\n]*\\(ResB\\)\n$"
+              ARGS run --select io-target-missing ${project_args})
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 0 OUTPUT "^progress: [^\n]*ResA -+\n$"
+              ARGS run --ignore io-target-missing,task-interval-unit,input-unreadable ${project_args})
+  qent_expect(EXIT 2 OUTPUT "^$" ERROR "no rule has the id 'bogus'; the rules are settings-forced, [^\n]*would-change"
+              ARGS run --select settings-forced,bogus ${project_args})
+  make_faulty_project("${SCRATCH}")
+  foreach(case "error:1" "change:4" "error,change:5" "never:0")
+    string(REPLACE ":" ";" case "${case}")
+    list(GET case 0 failOn)
+    list(GET case 1 exit)
+    qent_expect(EXIT ${exit} ARGS run --check --fail-on ${failOn} ${project_args})
+  endforeach()
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 5 OUTPUT "\nwould change: C/Conf1/R/ResA/ResA.SET\n$" ARGS run --check ${project_args})
+  qent_expect(EXIT 1 OUTPUT "FileOpenError[^\n]*\n$" ARGS run --check --ignore would-change ${project_args})
+  qent_expect(EXIT 2 ERROR "--fail-on" ARGS run --fail-on sometimes ${project_args})
+  qent_expect(EXIT 2 OUTPUT "^$" ERROR "qent: unknown option --fromat; did you mean --format\\?"
+              ARGS run --fromat json ${project_args})
+  qent_expect(EXIT 2 ERROR "qent: unknown option --chek; did you mean --check\\?" ARGS set-defaults --chek a b)
 
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")

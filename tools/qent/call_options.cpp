@@ -2,10 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iostream>
 
 #include "exit_codes.h"
+#include "option_suggestion.h"
+#include "rule_selection.h"
 #include "run_inputs.h"
 
 namespace qent::cli {
@@ -19,6 +23,7 @@ struct RunOptions {
     std::string format = "text";
     bool json = false;
     std::string argumentString, ini, nodes, project;
+    std::string select, ignore, failOn = "error,change";
     CLI::Option* argumentOption = nullptr;  // an empty or missing one is told by the run's own check
     CLI::Option* iniOption = nullptr;
 };
@@ -33,6 +38,11 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
         "--check", invocation.run.check, "A dry run: write nothing anywhere, and name each file the run would change");
     run.call->add_flag("--diff", invocation.run.diff, "With --check, show a unified diff of each such file")
         ->needs(check);
+    run.call->add_option("--select", run.select, "Report only the findings of these rule ids (a comma list)");
+    run.call->add_option("--ignore", run.ignore, "Report no finding of these rule ids (a comma list)");
+    run.call->add_option("--fail-on", run.failOn,
+                         "What gives a non-zero exit code: a comma list of error, change, or never (default "
+                         "error,change); usage errors and inputs that cannot be read always do");
     run.argumentOption = run.call->add_option(
         "ARGSTRING", run.argumentString, "The hook's argument string, e.g. INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\"");
     run.iniOption = run.call->add_option("--ini", run.ini, "The project's INI file");
@@ -45,8 +55,25 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
     }
 }
 
+// A comma list of rule ids, or a usage error that lists the known ones.
+std::set<std::string> RuleIdsOption(const char* option, const std::string& list) {
+    if (list.empty()) return {};
+    std::string unknown;
+    if (std::optional<std::set<std::string>> ids = RuleIdsOf(list, unknown)) return *ids;
+    throw CLI::ValidationError(option, "no rule has the id '" + unknown + "'; the rules are " + KnownRuleIds());
+}
+
+void CompleteSelection(const RunOptions& run, RunRequest& request) {
+    request.rules.select = RuleIdsOption("--select", run.select);
+    request.rules.ignore = RuleIdsOption("--ignore", run.ignore);
+    const std::optional<FailOn> failOn = FailOnOf(run.failOn);
+    if (!failOn) throw CLI::ValidationError("--fail-on", "takes error, change or never, not " + run.failOn);
+    request.failOn = *failOn;
+}
+
 // The run's options as a request; a usage error is thrown as CLI11's.
 void CompleteRun(const RunOptions& run, RunRequest& request) {
+    CompleteSelection(run, request);
     const std::optional<int32_t> languageId = ParseLanguageId(run.language);
     if (!languageId) throw CLI::ValidationError("--lang", "not a decimal or 0x hexadecimal number: " + run.language);
     request.languageId = *languageId;
@@ -89,11 +116,30 @@ CLI::App* DefineOnlineMode(CLI::App& app, Invocation& invocation) {
     return call;
 }
 
-}  // namespace
+using Calls = std::vector<std::pair<CLI::App*, Call>>;
 
-std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, int& exitCode) {
-    Invocation invocation;
-    CLI::App app("qent: the run engine of QentHandleResource for people, scripts and build servers.", "qent");
+// Names each argument that looks like an option none of the calls knows, with the nearest one.
+void SayUnknownOptions(const CLI::App& app, const std::vector<std::string>& arguments) {
+    std::vector<std::string> known;
+    std::vector<const CLI::App*> apps{&app};
+    for (const CLI::App* call : app.get_subcommands([](const CLI::App*) { return true; })) apps.push_back(call);
+    for (const CLI::App* each : apps)
+        for (const CLI::Option* option : each->get_options())
+            for (const std::string& name : option->get_lnames()) known.push_back("--" + name);
+    for (size_t k = 1; k < arguments.size(); ++k) {
+        const std::string& argument = arguments[k];
+        const std::string name = argument.substr(0, argument.find('='));
+        if (name.size() < 3 || name.compare(0, 2, "--") != 0 ||
+            std::find(known.begin(), known.end(), name) != known.end())
+            continue;
+        const std::optional<std::string> nearest = NearestOption(name, known);
+        std::cerr << "qent: unknown option " << name << (nearest ? "; did you mean " + *nearest + "?" : "") << "\n";
+    }
+}
+
+// The calls and the options that every call shares, read into `invocation`; `version` is set by
+// --version.
+Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, bool& version) {
     app.footer(kExitCodesHelp);
     app.require_subcommand(0, 1);
     app.fallthrough();
@@ -101,11 +147,9 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
                    "Drive this built library as the host does, instead of the engine that qent links, to check an "
                    "installed DLL: it reports texts only (no rules, places or files; run: text, json or jsonl, no "
                    "--check)");
-    bool version = false;
     app.add_flag("--version", version, "Print the versions of qent and of the built library beside it");
-    RunOptions run;
     DefineRun(app, invocation, run);
-    const std::vector<std::pair<CLI::App*, Call>> calls = {
+    const Calls calls = {
         {run.call, Call::kRun},
         {DefineSetDefaults(app, invocation.setDefaults), Call::kSetDefaults},
         {DefineProjectPath(app, invocation), Call::kProjectPath},
@@ -116,7 +160,17 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
          Call::kDoctor},
     };
     for (const auto& [call, kind] : calls) call->footer(kExitCodesHelp);
+    return calls;
+}
 
+}  // namespace
+
+std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, int& exitCode) {
+    Invocation invocation;
+    CLI::App app("qent: the run engine of QentHandleResource for people, scripts and build servers.", "qent");
+    RunOptions run;
+    bool version = false;
+    const Calls calls = DefineCalls(app, invocation, run, version);
     std::vector<char*> pointers;
     pointers.reserve(arguments.size());
     for (std::string& argument : arguments) pointers.push_back(argument.data());
@@ -128,6 +182,7 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
             if (call->parsed()) invocation.call = kind;
         if (invocation.call == Call::kRun) CompleteRun(run, invocation.run);
     } catch (const CLI::ParseError& error) {
+        if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) SayUnknownOptions(app, arguments);
         exitCode = app.exit(error) == 0 ? kExitClean : kExitUsage;
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "report.h"
+#include "rule_selection.h"
 #include "run_inputs.h"
 
 namespace qent::cli {
@@ -18,6 +19,8 @@ struct RunRequest {
     bool check = false;
     bool diff = false;
     RunPaths paths;  // UTF-8
+    RuleSelection rules;
+    FailOn failOn;
 };
 
 struct SetDefaultsRequest {

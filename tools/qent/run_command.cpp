@@ -38,18 +38,22 @@ void WarnOfGarbledJapanese(const RunRequest& request, std::ostream& err) {
 // so that a file the run would change is reported against the same resource.
 class ReportSink : public engine::FindingSink {
 public:
-    ReportSink(Report& report, const ProjectFiles& files) : report_(report), files_(files) {}
+    ReportSink(Report& report, const ProjectFiles& files, const RuleSelection& rules)
+        : report_(report), files_(files), rules_(rules) {}
 
     void Take(const engine::Finding& finding) override {
         Entry entry = EntryOf(finding, files_);
-        errors_ = errors_ || entry.kind == EntryKind::kError;
         if (!finding.file.empty()) concerns_[finding.file] = entry;
+        if (!rules_.Reports(entry.rule)) return;
+        errors_ = errors_ || entry.kind == EntryKind::kError;
         report_.Add(entry);
     }
 
     void Reached(const engine::Place& place) override { report_.Reach(PlaceOf(place)); }
 
     void AddChange(const engine::FileChange& change, bool diff) {
+        if (!rules_.Reports(kWouldChangeRule)) return;
+        changes_ = true;
         Entry entry = ChangeEntryOf(change, files_, diff);
         if (const auto concern = concerns_.find(change.path); concern != concerns_.end()) {
             const Entry& same = concern->second;
@@ -63,12 +67,15 @@ public:
     }
 
     bool Errors() const { return errors_; }
+    bool Changes() const { return changes_; }
 
 private:
     Report& report_;
     const ProjectFiles& files_;
+    const RuleSelection& rules_;
     std::map<std::string, Entry> concerns_;
     bool errors_ = false;
+    bool changes_ = false;
 };
 
 engine::RunInputs EngineInputs(const RunPaths& resolved) {
@@ -127,7 +134,7 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     const engine::RunInputs inputs = EngineInputs(resolved);
     const std::unique_ptr<Report> report = MakeReport(request.format, TargetOf(request, resolved, inputs, out));
     const ProjectFiles files(inputs.project);
-    ReportSink sink(*report, files);
+    ReportSink sink(*report, files, request.rules);
 
     report->Start();
     const engine::WriteMode mode = request.check ? engine::WriteMode::kDryRun : engine::WriteMode::kReal;
@@ -135,7 +142,7 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     if (request.check)
         for (const engine::FileChange& change : outcome.changes) sink.AddChange(change, request.diff);
     report->Finish({outcome.resources, outcome.tasks, outcome.taskCheckOff, outcome.unreadableInput.empty()});
-    return ExitCodeOf(sink.Errors(), request.check && !outcome.changes.empty());
+    return ExitCodeOf(sink.Errors() && request.failOn.errors, sink.Changes() && request.failOn.changes);
 }
 
 }  // namespace qent::cli

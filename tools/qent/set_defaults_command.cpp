@@ -28,6 +28,10 @@ int SetDefaults(const SetDefaultsRequest& request, std::ostream& out, std::ostre
     const engine::SettingsOutcome outcome =
         engine::SetResourceDefaults(Utf8ToAnsi(request.resourceDir), Utf8ToAnsi(request.resourceName), mode);
     const std::string file = AnsiToUtf8(outcome.file);
+    if (request.check && outcome.result != engine::SettingsResult::kFailed &&
+        outcome.failure != engine::WriteFailure::kNone)
+        err << "qent: warning: the settings file " << file << " cannot be written there ("
+            << engine::WriteFailureText(outcome.failure) << ")\n";
     switch (outcome.result) {
         case engine::SettingsResult::kUnchanged:
             out << "unchanged\n";
