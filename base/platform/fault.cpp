@@ -29,6 +29,7 @@ bool detail::HeldFileOperationMustFail() {
         if (!operationsBeforeFault.compare_exchange_weak(left, left - 1)) continue;
         if (left != 0) return false;
         if (faultKills) DieAbruptly();
+        SetInjectedError();
         return true;
     }
     return false;

@@ -9,6 +9,10 @@ namespace qent::platform::detail {
 // is the one that has been told to die, the process ends here instead.
 bool HeldFileOperationMustFail();
 
+// Leaves the platform's error of the calling thread as an I/O error leaves it, so that an injected
+// failure reads as one.
+void SetInjectedError();
+
 // Ends the process at once, as a kill would: no destructors, no flushing, no clean-up of files.
 [[noreturn]] void DieAbruptly();
 

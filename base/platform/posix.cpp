@@ -363,6 +363,10 @@ void HeldFile::AbandonReplace() {
 }
 
 namespace detail {
+void SetInjectedError() {
+    errno = EIO;
+}
+
 void DieAbruptly() {
     (void)std::raise(SIGKILL);
     std::_Exit(137);

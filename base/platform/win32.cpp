@@ -414,6 +414,10 @@ uint32_t ProfileFile::GetString(const char* section, const char* key, const char
                                     parsed_->readable ? path_.c_str() : kUnopenableProfile);
 }
 namespace detail {
+void SetInjectedError() {
+    SetLastError(ERROR_IO_DEVICE);
+}
+
 void DieAbruptly() {
     TerminateProcess(GetCurrentProcess(), 137);
     std::_Exit(137);

@@ -56,25 +56,17 @@ const char* RuleDescription(Rule rule) {
 }
 
 const char* WriteFailureText(WriteFailure failure) {
-    switch (failure) {
-        case WriteFailure::kNone:
-            return "written";
-        case WriteFailure::kUnreadable:
-            return "cannot be opened or read";
-        case WriteFailure::kReadOnly:
-            return "read-only";
-        case WriteFailure::kHeld:
-            return "held by another program";
-        case WriteFailure::kTooLarge:
-            return "too large to be held in memory";
-        case WriteFailure::kNoRoom:
-            return "no room left on the disk";
-        case WriteFailure::kOutOfMemory:
-            return "out of memory";
-        case WriteFailure::kOther:
-            break;
-    }
-    return "could not be written";
+    // In the order of the enumeration.
+    constexpr const char* kTexts[] = {"written",
+                                      "cannot be opened or read",
+                                      "read-only",
+                                      "held by another program",
+                                      "too large to be held in memory",
+                                      "no room left on the disk",
+                                      "out of memory",
+                                      "could not be written"};
+    const auto index = static_cast<size_t>(failure);
+    return index < sizeof kTexts / sizeof kTexts[0] ? kTexts[index] : kTexts[7];
 }
 
 }  // namespace qent::engine

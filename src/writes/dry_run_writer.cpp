@@ -18,14 +18,9 @@ using engine::WriteFailure;
 // The file's bytes into `content`, read as the real writer reads them; why they cannot be had, or
 // kNone.
 WriteFailure ReadFile(const std::string& path, std::optional<std::string>& content) {
-    try {
-        content = platform::ReadWholeFile(path);
-        return content ? WriteFailure::kNone : WriteFailure::kUnreadable;
-    } catch (const std::length_error&) {
-        return WriteFailure::kTooLarge;
-    } catch (const std::bad_alloc&) {
-        return WriteFailure::kOutOfMemory;
-    }
+    const WriteFailure failure = Guarded([&] { content = platform::ReadWholeFile(path); });
+    // Windows lets nobody read a file that another program holds.
+    return failure == WriteFailure::kNone && !content ? FailureOf(platform::LastFileError(), true) : failure;
 }
 
 }  // namespace
@@ -49,13 +44,9 @@ RewriteResult DryRunWriter::Rewrite(const std::string& path, const writes::Rewri
     const std::string_view old = planned ? std::string_view(*planned) : std::string_view(*read);
     std::string after;
     StringSink out(after);
-    try {
-        rewrite(old, out);
-    } catch (const std::length_error&) {
-        result.failure = WriteFailure::kTooLarge;
-        return result;
-    } catch (const std::bad_alloc&) {
-        result.failure = WriteFailure::kOutOfMemory;
+    const WriteFailure made = Guarded([&] { rewrite(old, out); });
+    if (made != WriteFailure::kNone) {
+        result.failure = made;
         return result;
     }
     result.done = true;

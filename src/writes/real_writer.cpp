@@ -103,13 +103,9 @@ private:
 
 // The held file's bytes into `content`; why they cannot be had, or kNone.
 WriteFailure ReadHeld(platform::HeldFile& file, std::string& content) {
-    try {
-        return file.ReadAll(content) ? WriteFailure::kNone : WriteFailure::kUnreadable;
-    } catch (const std::length_error&) {
-        return WriteFailure::kTooLarge;
-    } catch (const std::bad_alloc&) {
-        return WriteFailure::kOutOfMemory;
-    }
+    bool read = false;
+    const WriteFailure failure = Guarded([&] { read = file.ReadAll(content); });
+    return failure == WriteFailure::kNone && !read ? WriteFailure::kUnreadable : failure;
 }
 
 }  // namespace
@@ -125,15 +121,8 @@ RewriteResult RealWriter::Rewrite(const std::string& path, const writes::Rewrite
     result.failure = ReadHeld(*file, old);
     if (result.failure != WriteFailure::kNone) return result;
     ReplacementSink out(*file, old, noteChanges_);
-    try {
-        rewrite(old, out);
-    } catch (const std::length_error&) {
-        result.failure = WriteFailure::kTooLarge;
-        return result;
-    } catch (const std::bad_alloc&) {
-        result.failure = WriteFailure::kOutOfMemory;
-        return result;
-    }
+    result.failure = Guarded([&] { rewrite(old, out); });
+    if (result.failure != WriteFailure::kNone) return result;
     result.failure = out.Finish();
     if (result.failure != WriteFailure::kNone) return result;
     result.done = true;

@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +80,20 @@ private:
 
 // What the platform's error of a failed open (`opening`) or of a failed write means for the file.
 engine::WriteFailure FailureOf(platform::FileError error, bool opening);
+
+// Runs `step`, which reads or makes a file's bytes: kTooLarge when they are more than a string can
+// hold, kOutOfMemory when memory runs short, else kNone.
+template <typename Step>
+engine::WriteFailure Guarded(Step step) {
+    try {
+        step();
+        return engine::WriteFailure::kNone;
+    } catch (const std::length_error&) {
+        return engine::WriteFailure::kTooLarge;
+    } catch (const std::bad_alloc&) {
+        return engine::WriteFailure::kOutOfMemory;
+    }
+}
 
 // The whole content of a file; nothing when it cannot be read or held in memory.
 std::optional<std::string> ReadIfAny(const std::string& path);

@@ -91,4 +91,32 @@ std::vector<std::string> NamesIn(const std::string& folder) {
     return names;
 }
 
+void CopyTree(const std::string& from, const std::string& to) {
+    fs::copy(Native(from), Native(to), fs::copy_options::recursive);
+}
+
+void MakeTreeReadOnly(const std::string& folder) {
+    const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    std::vector<fs::path> entries{Native(folder)};
+    for (const auto& entry : fs::recursive_directory_iterator(Native(folder))) entries.push_back(entry.path());
+    // The folders last, so that their files can still be reached.
+    std::stable_partition(entries.begin(), entries.end(), [](const fs::path& path) { return !fs::is_directory(path); });
+    for (const fs::path& path : entries) {
+#ifdef _WIN32
+        if (fs::is_directory(path)) continue;  // a folder's read-only attribute keeps nothing out
+#endif
+        fs::permissions(path, write, fs::perm_options::remove);
+    }
+}
+
+std::map<std::string, std::string> TreeContents(const std::string& folder) {
+    std::map<std::string, std::string> contents;
+    const fs::path root = Native(folder);
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string relative = entry.path().lexically_relative(root).generic_string();
+        contents[relative] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path().string());
+    }
+    return contents;
+}
+
 }  // namespace qent::test

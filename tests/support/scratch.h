@@ -2,6 +2,7 @@
 #ifndef QENT_TEST_SCRATCH_H
 #define QENT_TEST_SCRATCH_H
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,15 @@ void MakeFolder(const std::string& path);  // with its parents
 void MakeReadOnly(const std::string& path);
 // The names of what the folder holds, sorted.
 std::vector<std::string> NamesIn(const std::string& folder);
+
+// Copies the folder `from` with everything in it to `to`, which must not exist yet.
+void CopyTree(const std::string& from, const std::string& to);
+// Takes the write permission (Windows: sets the read-only attribute) of every file below `folder`,
+// and on Linux of every folder too, `folder` included.
+void MakeTreeReadOnly(const std::string& folder);
+// Everything below `folder`: each file's path relative to it ('/' separators) with its bytes, and
+// each folder's with "<folder>".
+std::map<std::string, std::string> TreeContents(const std::string& folder);
 
 }  // namespace qent::test
 
