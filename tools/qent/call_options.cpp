@@ -118,8 +118,10 @@ CLI::App* DefineOnlineMode(CLI::App& app, Invocation& invocation) {
 
 using Calls = std::vector<std::pair<CLI::App*, Call>>;
 
-// Names each argument that looks like an option none of the calls knows, with the nearest one.
-void SayUnknownOptions(const CLI::App& app, const std::vector<std::string>& arguments) {
+// Names each argument that looks like an option none of the calls knows, with the nearest one;
+// false when there is none. (CLI11 would take such an argument for a positional one.)
+bool SayUnknownOptions(const CLI::App& app, const std::vector<std::string>& arguments) {
+    bool unknown = false;
     std::vector<std::string> known;
     std::vector<const CLI::App*> apps{&app};
     for (const CLI::App* call : app.get_subcommands([](const CLI::App*) { return true; })) apps.push_back(call);
@@ -134,7 +136,9 @@ void SayUnknownOptions(const CLI::App& app, const std::vector<std::string>& argu
             continue;
         const std::optional<std::string> nearest = NearestOption(name, known);
         std::cerr << "qent: unknown option " << name << (nearest ? "; did you mean " + *nearest + "?" : "") << "\n";
+        unknown = true;
     }
+    return unknown;
 }
 
 // The calls and the options that every call shares, read into `invocation`; `version` is set by
@@ -171,6 +175,11 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
     RunOptions run;
     bool version = false;
     const Calls calls = DefineCalls(app, invocation, run, version);
+    if (SayUnknownOptions(app, arguments)) {
+        std::cerr << "Run with --help for more information.\n";
+        exitCode = kExitUsage;
+        return std::nullopt;
+    }
     std::vector<char*> pointers;
     pointers.reserve(arguments.size());
     for (std::string& argument : arguments) pointers.push_back(argument.data());
@@ -182,7 +191,6 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
             if (call->parsed()) invocation.call = kind;
         if (invocation.call == Call::kRun) CompleteRun(run, invocation.run);
     } catch (const CLI::ParseError& error) {
-        if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) SayUnknownOptions(app, arguments);
         exitCode = app.exit(error) == 0 ? kExitClean : kExitUsage;
         return std::nullopt;
     }
