@@ -209,10 +209,13 @@ TEST(Reports, LineFormatsWriteEachEntryAtOnceTheOthersAtTheEnd) {
         {ReportFormat::kJson, ""},
         {ReportFormat::kSarif, ""},
         {ReportFormat::kJUnit, ""},
+        {ReportFormat::kGitHub, "::error::one\n"},
+        {ReportFormat::kGitLab, ""},
     };
     for (const auto& c : cases) {
         std::ostringstream out;
-        const std::unique_ptr<Report> report = MakeReport(c.format, {out, false, 0, 0, "file:///P/", "file:///W/", ""});
+        const std::unique_ptr<Report> report =
+            MakeReport(c.format, {out, false, 0, 0, "file:///P/", "file:///W/", "", ""});
         report->Start();
         report->Add(ErrorEntry("one"));
         EXPECT_EQ(out.str(), c.afterFirst);
@@ -224,7 +227,7 @@ TEST(Reports, LineFormatsWriteEachEntryAtOnceTheOthersAtTheEnd) {
 
 TEST(Reports, JsonLeavesOutTheFieldsThatDoNotApply) {
     std::ostringstream out;
-    const std::unique_ptr<Report> report = MakeReport(ReportFormat::kJsonLines, {out, false, 0, 0, "", "", ""});
+    const std::unique_ptr<Report> report = MakeReport(ReportFormat::kJsonLines, {out, false, 0, 0, "", "", "", ""});
     Entry entry = ErrorEntry("late");
     entry.rule = "task-interval-unit";
     entry.task = "Slow";
@@ -238,7 +241,7 @@ TEST(Reports, JsonLeavesOutTheFieldsThatDoNotApply) {
 
 TEST(Reports, TextOnATerminalShowsWhereTheRunIsBelowTheEntries) {
     std::ostringstream out;
-    const std::unique_ptr<Report> report = MakeReport(ReportFormat::kText, {out, true, 3, 2, "", "", ""});
+    const std::unique_ptr<Report> report = MakeReport(ReportFormat::kText, {out, true, 3, 2, "", "", "", ""});
     report->Start();
     report->Reach({"C", "ResA", "", 0});
     report->Reach({"C", "ResB", "", 1});

@@ -32,7 +32,7 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
     run.call = app.add_subcommand("run", "One hook run over a project");
     run.call->add_option("--lang", run.language, "Language identifier, decimal or 0x hexadecimal (default 0x0409)");
     CLI::Option* format = run.call->add_option("--format", run.format, "How the messages are printed (default text)")
-                              ->check(CLI::IsMember({"text", "json", "jsonl", "sarif", "junit"}));
+                              ->check(CLI::IsMember({"text", "json", "jsonl", "sarif", "junit", "github", "gitlab"}));
     run.call->add_flag("--json", run.json, "Short for --format json")->excludes(format);
     CLI::Option* check = run.call->add_flag(
         "--check", invocation.run.check, "A dry run: write nothing anywhere, and name each file the run would change");
@@ -153,7 +153,7 @@ Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, bool& 
                    "--check)");
     app.add_flag("--version", version, "Print the versions of qent and of the built library beside it");
     DefineRun(app, invocation, run);
-    const Calls calls = {
+    Calls calls = {
         {run.call, Call::kRun},
         {DefineSetDefaults(app, invocation.setDefaults), Call::kSetDefaults},
         {DefineProjectPath(app, invocation), Call::kProjectPath},

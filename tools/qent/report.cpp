@@ -6,6 +6,8 @@ std::unique_ptr<Report> MakeTextReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeJsonReport(const ReportTarget& target, bool lines);
 std::unique_ptr<Report> MakeSarifReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeJUnitReport(const ReportTarget& target);
+std::unique_ptr<Report> MakeGitHubReport(const ReportTarget& target);
+std::unique_ptr<Report> MakeGitLabReport(const ReportTarget& target);
 
 const char* KindName(EntryKind kind) {
     constexpr const char* kNames[] = {"progress", "warning", "error", "would change"};
@@ -18,6 +20,8 @@ std::optional<ReportFormat> ReportFormatNamed(std::string_view name) {
     if (name == "jsonl") return ReportFormat::kJsonLines;
     if (name == "sarif") return ReportFormat::kSarif;
     if (name == "junit") return ReportFormat::kJUnit;
+    if (name == "github") return ReportFormat::kGitHub;
+    if (name == "gitlab") return ReportFormat::kGitLab;
     return std::nullopt;
 }
 
@@ -31,6 +35,10 @@ std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& targ
             return MakeSarifReport(target);
         case ReportFormat::kJUnit:
             return MakeJUnitReport(target);
+        case ReportFormat::kGitHub:
+            return MakeGitHubReport(target);
+        case ReportFormat::kGitLab:
+            return MakeGitLabReport(target);
         case ReportFormat::kText:
             break;
     }

@@ -13,9 +13,9 @@
 
 namespace qent::cli {
 
-enum class ReportFormat { kText, kJson, kJsonLines, kSarif, kJUnit };
+enum class ReportFormat { kText, kJson, kJsonLines, kSarif, kJUnit, kGitHub, kGitLab };
 
-// "text", "json", "jsonl", "sarif" or "junit".
+// "text", "json", "jsonl", "sarif", "junit", "github" or "gitlab".
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name);
 
 enum class EntryKind { kProgress, kWarning, kError, kWouldChange };
@@ -74,7 +74,8 @@ struct ReportTarget {
     size_t plannedResources = 0, plannedTasks = 0;
     std::string projectUri;        // file URI of the project folder, with a final '/'
     std::string workingFolderUri;  // file URI of the current folder, for relative paths outside it
-    std::string nodesFile;         // where an entry that names no file points (SARIF)
+    std::string nodesFile;         // where an entry that names no file points (SARIF, GitLab)
+    std::string projectFromRoot;   // the project folder from the current folder, '/' separators and a final '/'
 };
 
 std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& target);

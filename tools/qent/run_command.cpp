@@ -20,6 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The project folder as the current folder reaches it, with '/' separators and a final '/'.
+std::string FromCurrentFolder(const fs::path& folder) {
+    std::error_code failed;
+    std::string text = fs::relative(fs::absolute(folder, failed), fs::current_path(failed), failed).generic_u8string();
+    if (failed || text.empty()) text = fs::absolute(folder, failed).lexically_normal().generic_u8string();
+    if (text == ".") return std::string();
+    return text.back() == '/' ? text : text + "/";
+}
+
 std::string FolderUri(const fs::path& folder) {
     std::error_code failed;
     std::string text = fs::absolute(folder, failed).lexically_normal().generic_u8string();
@@ -85,13 +94,15 @@ engine::RunInputs EngineInputs(const RunPaths& resolved) {
 ReportTarget TargetOf(const RunRequest& request, const RunPaths& resolved, const engine::RunInputs& inputs,
                       std::ostream& out) {
     std::error_code failed;
+    const fs::path project = FileSystemPath(resolved.project);
     ReportTarget target{out,
                         false,
                         0,
                         0,
-                        FolderUri(FileSystemPath(resolved.project)),
+                        FolderUri(project),
                         FolderUri(fs::current_path(failed)),
-                        resolved.nodesFile};
+                        resolved.nodesFile,
+                        FromCurrentFolder(project)};
     target.terminal = request.format == ReportFormat::kText && StandardOutputIsTerminal();
     if (target.terminal) {
         // Only a terminal shows how far the run has come, against the counts of the node list.
