@@ -526,10 +526,10 @@ elseif(SCENARIO STREQUAL "output-writes")
       if(target STREQUAL "pipe")
         set(redirect OUTPUT_VARIABLE ignored)
       endif()
-      execute_process(COMMAND ${STRACE} -f -e trace=write -o "${SCRATCH}/trace" ${QENT} run --format ${format} ${project_args}
+      execute_process(COMMAND ${STRACE} -f -e trace=write,writev -o "${SCRATCH}/trace" ${QENT} run --format ${format} ${project_args}
                       ${redirect} RESULT_VARIABLE code)
       expect_equal("exit code, --format ${format} to ${target}" "${code}" 1)
-      file(STRINGS "${SCRATCH}/trace" writes REGEX "write\\(1,")
+      file(STRINGS "${SCRATCH}/trace" writes REGEX "writev?\\(1,")
       list(LENGTH writes count)
       set(expected 1)
       if(format MATCHES "^(text|jsonl)$")
@@ -537,6 +537,14 @@ elseif(SCENARIO STREQUAL "output-writes")
       endif()
       expect_equal("writes of --format ${format} to ${target}" "${count}" "${expected}")
     endforeach()
+    # A report to a file of its own, beside the text on standard output.
+    make_faulty_project("${SCRATCH}")
+    execute_process(COMMAND ${STRACE} -f -y -e trace=write,writev -o "${SCRATCH}/trace" ${QENT} run --format
+                            "${format}=${SCRATCH}/report.out" ${project_args} OUTPUT_FILE /dev/null RESULT_VARIABLE code)
+    expect_equal("exit code, --format ${format}=FILE" "${code}" 1)
+    file(STRINGS "${SCRATCH}/trace" writes REGEX "writev?\\([0-9]+<[^>]*report.out>,")
+    list(LENGTH writes count)
+    expect_equal("writes of --format ${format}=FILE" "${count}" "${expected}")
   endforeach()
 
 elseif(SCENARIO STREQUAL "run-selection")
@@ -620,6 +628,24 @@ elseif(SCENARIO STREQUAL "run-ci-formats")
   string(JSON begin GET "${gitlab1}" 2 location lines begin)
   string(JSON check GET "${gitlab1}" 2 check_name)
   expect_equal("the interval's issue" "${check} ${path}:${begin}" "task-interval-unit project/C/Conf1/R/ResA/TaskA2.set:2")
+
+elseif(SCENARIO STREQUAL "run-several-reports")
+  # One run, three reports: SARIF and JUnit to files, text on standard output.
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 1 OUTPUT "^progress: [^\n]* default ResA -+\nerror: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\n$"
+              ARGS run --format "sarif=${scratch}/qent.sarif" --format text --format "junit=${scratch}/qent.xml"
+                   ${project_args})
+  file(READ "${SCRATCH}/qent.sarif" sarif)
+  expect_sarif("${sarif}" 4)
+  expect_wellformed_xml("${SCRATCH}/qent.xml")
+  xpath_expect("${SCRATCH}/qent.xml" "count(//failure)" 3)
+  # The settings were forced once, by that one run: all three reports saw it.
+  xpath_expect("${SCRATCH}/qent.xml" "count(//testcase[@name='ResA']/system-out)" 1)
+  qent_expect(EXIT 2 OUTPUT "^$" ERROR "more than one report on standard output"
+              ARGS run --format text --format json ${project_args})
+  qent_expect(EXIT 2 ERROR "not one of" ARGS run --format "xml=${scratch}/x" ${project_args})
+  qent_expect(EXIT 3 OUTPUT "^$" ERROR "cannot write the report file [^\n]*nowhere"
+              ARGS run --format "sarif=${scratch}/nowhere/qent.sarif" ${project_args})
 
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")

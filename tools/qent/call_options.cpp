@@ -20,7 +20,7 @@ namespace {
 struct RunOptions {
     CLI::App* call = nullptr;
     std::string language = "0x0409";
-    std::string format = "text";
+    std::vector<std::string> formats;
     bool json = false;
     std::string argumentString, ini, nodes, project;
     std::string select, ignore, failOn = "error,change";
@@ -31,8 +31,10 @@ struct RunOptions {
 void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
     run.call = app.add_subcommand("run", "One hook run over a project");
     run.call->add_option("--lang", run.language, "Language identifier, decimal or 0x hexadecimal (default 0x0409)");
-    CLI::Option* format = run.call->add_option("--format", run.format, "How the messages are printed (default text)")
-                              ->check(CLI::IsMember({"text", "json", "jsonl", "sarif", "junit", "github", "gitlab"}));
+    CLI::Option* format = run.call->add_option(
+        "--format", run.formats,
+        "How the findings are reported: text (the default), json, jsonl, sarif, junit, github or gitlab; F=FILE "
+        "writes that report to FILE. May be given several times, at most one report going to standard output");
     run.call->add_flag("--json", run.json, "Short for --format json")->excludes(format);
     CLI::Option* check = run.call->add_flag(
         "--check", invocation.run.check, "A dry run: write nothing anywhere, and name each file the run would change");
@@ -71,13 +73,35 @@ void CompleteSelection(const RunOptions& run, RunRequest& request) {
     request.failOn = *failOn;
 }
 
+// The reports of --format F[=FILE], text on standard output when none is given.
+std::vector<ReportSpec> ReportSpecsOf(const std::vector<std::string>& formats) {
+    std::vector<ReportSpec> specs;
+    size_t onStandardOutput = 0;
+    for (const std::string& format : formats) {
+        const size_t equals = format.find('=');
+        const std::optional<ReportFormat> named = ReportFormatNamed(format.substr(0, equals));
+        if (!named)
+            throw CLI::ValidationError("--format",
+                                       format + ": not one of text, json, jsonl, sarif, junit, github, gitlab");
+        specs.push_back({*named, equals == std::string::npos ? std::string() : format.substr(equals + 1)});
+        if (equals == std::string::npos) ++onStandardOutput;
+        if (equals != std::string::npos && specs.back().file.empty())
+            throw CLI::ValidationError("--format", format + ": the file is empty");
+    }
+    if (onStandardOutput > 1)
+        throw CLI::ValidationError("--format",
+                                   "more than one report on standard output; give the others a file (F=FILE)");
+    if (specs.empty()) specs.push_back({});
+    return specs;
+}
+
 // The run's options as a request; a usage error is thrown as CLI11's.
 void CompleteRun(const RunOptions& run, RunRequest& request) {
     CompleteSelection(run, request);
     const std::optional<int32_t> languageId = ParseLanguageId(run.language);
     if (!languageId) throw CLI::ValidationError("--lang", "not a decimal or 0x hexadecimal number: " + run.language);
     request.languageId = *languageId;
-    request.format = *ReportFormatNamed(run.json ? "json" : run.format);
+    request.reports = ReportSpecsOf(run.json ? std::vector<std::string>{"json"} : run.formats);
     request.paths.whole = run.iniOption->count() == 0;
     if (request.paths.whole) {
         request.paths.argumentString = run.argumentString;

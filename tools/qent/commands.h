@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "report.h"
 #include "rule_selection.h"
@@ -15,7 +16,7 @@ namespace qent::cli {
 
 struct RunRequest {
     int32_t languageId = 0x0409;
-    ReportFormat format = ReportFormat::kText;
+    std::vector<ReportSpec> reports{ReportSpec{}};  // at most one on standard output
     bool check = false;
     bool diff = false;
     RunPaths paths;  // UTF-8

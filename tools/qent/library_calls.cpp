@@ -17,9 +17,11 @@ constexpr int32_t kOnline = 1;
 }  // namespace
 
 int RunLibrary(const HandleResourceExports& library, const RunRequest& request, std::ostream& out, std::ostream& err) {
-    if (request.check || (request.format != ReportFormat::kText && request.format != ReportFormat::kJson &&
-                          request.format != ReportFormat::kJsonLines)) {
-        err << "qent: a library driven as the host drives it gives texts only: --format text, json or jsonl, and no "
+    const ReportFormat format = request.reports.front().format;
+    if (request.check || request.reports.size() != 1 || !request.reports.front().file.empty() ||
+        (format != ReportFormat::kText && format != ReportFormat::kJson && format != ReportFormat::kJsonLines)) {
+        err << "qent: a library driven as the host drives it gives texts only: one --format text, json or jsonl on "
+               "standard output, and no "
                "--check\n";
         return kExitUsage;
     }
@@ -28,7 +30,7 @@ int RunLibrary(const HandleResourceExports& library, const RunRequest& request, 
         err << "qent: a path of the argument string cannot hold a double quote\n";
         return kExitUsage;
     }
-    const std::unique_ptr<Report> report = MakeReport(request.format, {out, false, 0, 0, "", "", "", ""});
+    const std::unique_ptr<Report> report = MakeReport(format, {out, false, 0, 0, "", "", "", ""});
     bool errors = false;
     report->Start();
     CallHook(library, *arguments, request.languageId, [&](const Entry& entry) {

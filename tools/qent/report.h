@@ -80,6 +80,12 @@ struct ReportTarget {
 
 std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& target);
 
+// A report of a run: its format, and the file it goes to (empty: standard output).
+struct ReportSpec {
+    ReportFormat format = ReportFormat::kText;
+    std::string file;  // UTF-8
+};
+
 // `progress: TEXT`, `error: TEXT` or `would change: PATH`.
 std::string TextLine(const Entry& entry);
 

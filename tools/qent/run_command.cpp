@@ -12,6 +12,7 @@
 #include "library.h"
 #include "platform/platform.h"
 #include "report_sarif.h"
+#include "report_set.h"
 #include "text_encoding.h"
 
 namespace qent::cli {
@@ -103,7 +104,9 @@ ReportTarget TargetOf(const RunRequest& request, const RunPaths& resolved, const
                         FolderUri(fs::current_path(failed)),
                         resolved.nodesFile,
                         FromCurrentFolder(project)};
-    target.terminal = request.format == ReportFormat::kText && StandardOutputIsTerminal();
+    for (const ReportSpec& spec : request.reports)
+        target.terminal = target.terminal || (spec.file.empty() && spec.format == ReportFormat::kText);
+    target.terminal = target.terminal && StandardOutputIsTerminal();
     if (target.terminal) {
         // Only a terminal shows how far the run has come, against the counts of the node list.
         const engine::ProjectSurvey survey = engine::SurveyProject(inputs);
@@ -143,16 +146,21 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     WarnOfGarbledJapanese(request, err);
     const RunPaths resolved = Resolved(request.paths);
     const engine::RunInputs inputs = EngineInputs(resolved);
-    const std::unique_ptr<Report> report = MakeReport(request.format, TargetOf(request, resolved, inputs, out));
+    ReportSet reports;
+    std::string error;
+    if (!reports.Open(request.reports, TargetOf(request, resolved, inputs, out), error)) {
+        err << "qent: " << error << "\n";
+        return kExitCannotStart;
+    }
     const ProjectFiles files(inputs.project);
-    ReportSink sink(*report, files, request.rules);
+    ReportSink sink(reports, files, request.rules);
 
-    report->Start();
+    reports.Start();
     const engine::WriteMode mode = request.check ? engine::WriteMode::kDryRun : engine::WriteMode::kReal;
     const engine::RunOutcome outcome = engine::Run(inputs, request.languageId, mode, sink);
     if (request.check)
         for (const engine::FileChange& change : outcome.changes) sink.AddChange(change, request.diff);
-    report->Finish({outcome.resources, outcome.tasks, outcome.taskCheckOff, outcome.unreadableInput.empty()});
+    reports.Finish({outcome.resources, outcome.tasks, outcome.taskCheckOff, outcome.unreadableInput.empty()});
     return ExitCodeOf(sink.Errors() && request.failOn.errors, sink.Changes() && request.failOn.changes);
 }
 
