@@ -13,6 +13,7 @@
 #include "engine.h"
 #include "hook_recorder.h"
 #include "platform/platform.h"
+#include "run/name_text.h"
 #include "scoped_environment.h"
 #include "scratch.h"
 #include "store.h"
@@ -428,6 +429,46 @@ TEST_F(SettingsNotWritten, AFileInAWriteProtectedFolderIsRewrittenInPlaceWithAWa
     EXPECT_EQ(QentSetResourceDefault(folder.c_str(), "ResA"), 0) << "in place again, nothing to change";
 }
 #endif
+
+TEST(NameText, ALeadByteNeedsATrailByteOfItsCodePage) {
+    struct Case {
+        const char* name;
+        unsigned codePage;
+        bool text;
+    } cases[] = {
+        {"ResA", 932, true},
+        {"\x93\xFA\x96\x7B", 932, true},  // two double-byte characters
+        {"\xB1\xB2", 932, true},          // half-width katakana are single bytes
+        {"Res\x81", 932, false},          // a lead byte at the end
+        {"\x82\x20x", 932, false},        // a blank is no trail byte
+        {"\x81\x7F", 932, false},
+        {"\x81\xFD", 932, false},
+        {"\x81\xFD", 936, true},
+        {"\x81\x7F", 949, false},
+        {"\xA4\x40", 950, true},
+        {"\x81\x20\xFF", 1252, true},  // every byte is a character
+        {"Gr\xC3\xBC\xC3\x9F", 65001, true},
+        {"Gr\xC3", 65001, false},
+        {"\xEF\xBF\xBD", 65001, true},  // the replacement character itself
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsTextOfCodePage(c.name, c.codePage), c.text) << c.name << " " << c.codePage;
+}
+
+TEST_F(EngineRun, ANameThatTheCodePageCannotReadIsAWarningOnItsLineCp932) {
+    if (platform::AnsiCodePage() != 932) GTEST_SKIP() << "needs 932 as the ANSI code page";
+    Put(original_, "Plant.ini", kTypeA);
+    Put(original_, "nodes.txt",
+        "CONFIGURATION,1,\x93\xFA\x96\x7B\r\nRESOURCE,2,Res\x81,TypeB\r\nTASK,3,T\x82 x,x,TypeB\r\n");
+    const Ran ran = RunOn(original_, WriteMode::kDryRun);
+    std::vector<std::string> names;
+    for (const Finding& finding : ran.findings)
+        if (finding.rule == Rule::kNameUnreadable) names.push_back(Line(finding, original_));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "warning name-unreadable own [\x93\xFA\x96\x7B|Res\x81||0|-] <root>\\nodes.txt:2 The name "
+                         "Res\x81 on line 2 of the node list is no text of code page 932 (<root>\\nodes.txt)",
+                         "warning name-unreadable own [\x93\xFA\x96\x7B|Res\x81|T\x82 x|0|0] <root>\\nodes.txt:3 The "
+                         "name T\x82 x on line 3 of the node list is no text of code page 932 (<root>\\nodes.txt)"}));
+}
 
 // ---- What a run would use ----------------------------------------------------------------------
 

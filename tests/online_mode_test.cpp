@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QentHandleResource.h"
+#include "engine.h"
 #include "online/online_query.h"
 #include "platform/platform.h"
 #include "scoped_environment.h"
@@ -276,6 +277,29 @@ TEST_F(OnlineModeQuery, EveryCallWritesItsOwnEntries) {
     EXPECT_EQ(LogEntries(),
               (std::vector<LogEntry>{kChecking, Started(kPlainCommandLine), kChecking,
                                      Started("QentBvkDdeC.exe -p \"C:\\Other\" -c \"OnlineSwitch Request\"")}));
+}
+
+TEST_F(OnlineModeQuery, TheEngineAnswersWithTheProgramItRanOrWhyItRanNone) {
+    const engine::OnlineOutcome offline = engine::QueryOnlineMode("C:\\Proj");
+    EXPECT_EQ(offline.answer, engine::OnlineAnswer::kOffline);
+    EXPECT_EQ(fs::path(offline.program).filename().string(), kQueryProgram);
+    EXPECT_TRUE(fs::path(offline.program).is_absolute()) << offline.program;
+#ifdef _WIN32
+    {
+        ScopedEnvironmentVariable online{"QENT_STANDIN_EXIT_CODE", "0x601"};
+        EXPECT_EQ(engine::QueryOnlineMode("C:\\Proj").answer, engine::OnlineAnswer::kOnline);
+    }
+#else
+    // On Windows the stand-in lies in the host program's folder, where it is always found.
+    const fs::path emptyFolder = fs::path(scratch_.Path()) / "empty";
+    fs::create_directories(emptyFolder);
+    ScopedEnvironmentVariable path("PATH", emptyFolder.string());
+    const engine::OnlineOutcome notFound = engine::QueryOnlineMode("C:\\Proj");
+    EXPECT_EQ(notFound.answer, engine::OnlineAnswer::kProgramNotFound);
+    EXPECT_EQ(notFound.program, kQueryProgram);
+    EXPECT_NE(notFound.error, 0u);
+#endif
+    EXPECT_EQ(LogEntries().front(), kChecking);
 }
 
 // The host program's folder is fixed for a process, so this case runs in a copy of the test

@@ -30,9 +30,8 @@ protected:
     {
         va_list arguments;
         va_start(arguments, format);
-        const std::string message = text::FormatV(format, arguments);
+        Channel().SendError(code, text::FormatV(format, arguments));
         va_end(arguments);
-        Channel().SendError(code, message);
     }
 
     void ReportProgress(const char* format, ...)
@@ -42,9 +41,8 @@ protected:
     {
         va_list arguments;
         va_start(arguments, format);
-        const std::string message = text::FormatV(format, arguments);
+        Channel().SendProgress(text::FormatV(format, arguments));
         va_end(arguments);
-        Channel().SendProgress(message);
     }
 
     // One task's check, its findings reported to this host.

@@ -34,10 +34,11 @@ enum class Rule {
     kSettingsNotWritten,  // "settings-not-written": a settings file could not be brought to its defaults
     kRewrittenInPlace,    // "rewritten-in-place": no new file could be made beside it; no kill guarantee
     kNodeListEmpty,       // "node-list-empty": the node list names no resource
+    kNameUnreadable,      // "name-unreadable": a node-list name is no text of the ANSI code page
 };
 
 // Every rule, in the order above.
-extern const Rule kRules[9];
+extern const Rule kRules[10];
 
 // "settings-forced", ...
 const char* RuleId(Rule rule);

@@ -41,6 +41,7 @@ constexpr char kRewrittenInPlaceDryRun[] =
     "No new file could be made beside %s: it would be rewritten in place, and a kill on the way could leave it cut "
     "short";
 constexpr char kNodeListEmpty[] = "The node list names no resource (%s)";
+constexpr char kNameUnreadable[] = "The name %s on line %d of the node list is no text of code page %u (%s)";
 
 }  // namespace qent
 

@@ -27,6 +27,8 @@ constexpr RuleText kRuleTexts[] = {
     {Rule::kRewrittenInPlace, "rewritten-in-place",
      "no new file could be made beside a settings file: it was rewritten in place, without the kill guarantee"},
     {Rule::kNodeListEmpty, "node-list-empty", "the node list names no resource"},
+    {Rule::kNameUnreadable, "name-unreadable",
+     "a name in the node list is no text of the ANSI code page (a broken double-byte character, say)"},
 };
 
 const RuleText& TextOf(Rule rule) {
@@ -37,9 +39,10 @@ const RuleText& TextOf(Rule rule) {
 
 }  // namespace
 
-const Rule kRules[9] = {Rule::kSettingsForced,     Rule::kIoTargetMissing,  Rule::kTaskIntervalUnit,
-                        Rule::kInputUnreadable,    Rule::kInputTooLarge,    Rule::kOutOfMemory,
-                        Rule::kSettingsNotWritten, Rule::kRewrittenInPlace, Rule::kNodeListEmpty};
+const Rule kRules[10] = {Rule::kSettingsForced,     Rule::kIoTargetMissing,  Rule::kTaskIntervalUnit,
+                         Rule::kInputUnreadable,    Rule::kInputTooLarge,    Rule::kOutOfMemory,
+                         Rule::kSettingsNotWritten, Rule::kRewrittenInPlace, Rule::kNodeListEmpty,
+                         Rule::kNameUnreadable};
 
 const char* RuleId(Rule rule) {
     return TextOf(rule).id;

@@ -14,6 +14,7 @@
 #include "findings/messages.h"
 #include "platform/platform.h"
 #include "project/tool_layout.h"
+#include "run/name_text.h"
 #include "run/node_line.h"
 #include "run/processor_types.h"
 #include "settings/set_defaults.h"
@@ -170,8 +171,23 @@ void WalkNodes(text::LineReader& lines, const std::string& nodesFile, RunState& 
     }
 }
 
+// A name of the line that the code page cannot read; qent alone hears of it, once, in the resource
+// pass.
+void CheckName(const RunState& state, const NodeLine& node, const std::string& nodesFile, size_t line) {
+    if (node.kind == NodeKind::kOther || IsTextOfCodePage(node.name, state.codePage)) return;
+    const std::string name(node.name);
+    Place place = state.At(nodesFile, node.kind == NodeKind::kTask ? name : std::string());
+    place.line = static_cast<int>(line);
+    if (node.kind == NodeKind::kConfiguration) place.resource.clear();
+    if (node.kind == NodeKind::kConfiguration) place.resourceIndex.reset();
+    state.sink.Take(
+        OwnOnly(Severity::kWarning, Rule::kNameUnreadable, place,
+                text::Format(kNameUnreadable, name.c_str(), place.line, state.codePage, nodesFile.c_str())));
+}
+
 void ResourcePass(text::LineReader& lines, const std::string& nodesFile, RunState& state) {
-    WalkNodes(lines, nodesFile, state, [&state](const NodeLine& node) {
+    WalkNodes(lines, nodesFile, state, [&](const NodeLine& node) {
+        CheckName(state, node, nodesFile, lines.LineNumber());
         if (node.kind == NodeKind::kTask) ++state.outcome.tasks;
         if (node.kind != NodeKind::kResource) return;
         ++state.outcome.resources;

@@ -34,6 +34,7 @@ void SurveyResource(const std::string& settingsFile, ProjectSurvey& survey) {
 // lines above them left, as the task pass finds them in the usual order.
 void SurveyNodes(text::LineReader& lines, const RunInputs& inputs, const std::vector<std::string>& types,
                  ProjectSurvey& survey) {
+    const unsigned codePage = platform::AnsiCodePage();
     std::string configuration;
     std::string resource;
     std::string_view line;
@@ -42,16 +43,23 @@ void SurveyNodes(text::LineReader& lines, const RunInputs& inputs, const std::ve
         if (node.kind == NodeKind::kConfiguration) configuration = node.name;
         if (node.kind == NodeKind::kResource) resource = node.name;
         const std::string resourceDir = text::ResourceDirectory(inputs.project, configuration, resource);
+        // Names that would lead out of their folder are never joined into a path that is opened.
+        const bool safe = IsSafePathComponent(configuration, codePage) && IsSafePathComponent(resource, codePage);
         if (node.kind == NodeKind::kTask) {
             ++survey.tasks;
             const std::string taskFile = text::TaskSettingsPath(resourceDir, node.name);
-            if (!platform::InputFile::Open(taskFile)) survey.taskFilesMissing.push_back(taskFile);
+            if (!safe || !IsSafePathComponent(node.name, codePage) || !platform::InputFile::Open(taskFile))
+                survey.taskFilesMissing.push_back(taskFile);
         }
         if (node.kind != NodeKind::kResource) continue;
         ++survey.resources;
         if (!IsListed(types, node.resourceType)) continue;
         ++survey.selectedResources;
-        SurveyResource(text::ResourceSettingsPath(resourceDir, resource), survey);
+        const std::string settingsFile = text::ResourceSettingsPath(resourceDir, resource);
+        if (safe)
+            SurveyResource(settingsFile, survey);
+        else
+            survey.settingsMissing.push_back(settingsFile);
     }
 }
 
