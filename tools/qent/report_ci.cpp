@@ -42,20 +42,33 @@ std::string Escaped(const std::string& text, bool property) {
     return out;
 }
 
+// By EntryKind (progress, warning, error, would change): GitHub's command, GitLab's severity.
+struct KindWords {
+    const char* command;
+    const char* severity;
+};
+constexpr KindWords kKindWords[] = {{"notice", "info"}, {"warning", "minor"}, {"error", "major"}, {"warning", "minor"}};
+
+const KindWords& WordsOf(EntryKind kind) {
+    return kKindWords[static_cast<size_t>(kind)];
+}
+
+// `::error file=F,line=L,title=RULE::TEXT`, with its line end.
+std::string WorkflowCommand(const Entry& entry, const std::string& file) {
+    std::string line = std::string("::") + WordsOf(entry.kind).command;
+    if (!file.empty()) line += " file=" + Escaped(file, true);
+    if (!file.empty() && entry.line > 0) line += ",line=" + std::to_string(entry.line);
+    if (!entry.rule.empty()) line += std::string(file.empty() ? " " : ",") + "title=" + Escaped(entry.rule, true);
+    const std::string text = entry.kind == EntryKind::kWouldChange ? std::string("would change") : entry.text;
+    return line + "::" + Escaped(text, false) + "\n";
+}
+
 class GitHubReport : public Report {
 public:
     explicit GitHubReport(const ReportTarget& target) : target_(target) {}
 
     void Add(const Entry& entry) override {
-        constexpr const char* kCommands[] = {"notice", "warning", "error", "warning"};
-        std::string line = std::string("::") + kCommands[static_cast<size_t>(entry.kind)];
-        const std::string file = RepositoryPath(entry, target_.projectFromRoot);
-        if (!file.empty()) line += " file=" + Escaped(file, true);
-        if (!file.empty() && entry.line > 0) line += ",line=" + std::to_string(entry.line);
-        if (!entry.rule.empty()) line += std::string(file.empty() ? " " : ",") + "title=" + Escaped(entry.rule, true);
-        target_.out << line +
-                           "::" + Escaped(entry.kind == EntryKind::kWouldChange ? "would change" : entry.text, false) +
-                           "\n";
+        target_.out << WorkflowCommand(entry, RepositoryPath(entry, target_.projectFromRoot));
         target_.out.flush();
     }
 
@@ -78,7 +91,6 @@ public:
     explicit GitLabReport(const ReportTarget& target) : target_(target) {}
 
     void Add(const Entry& entry) override {
-        constexpr const char* kSeverities[] = {"info", "minor", "major", "minor"};
         const std::string path = RepositoryPath(entry, target_.projectFromRoot);
         const std::string file = path.empty() ? target_.nodesFile : path;
         const std::string description = entry.kind == EntryKind::kWouldChange ? "would change: " + path : entry.text;
@@ -88,7 +100,7 @@ public:
         all_.push_back({{"description", description},
                         {"check_name", entry.rule},
                         {"fingerprint", Fingerprint(key + "\n" + std::to_string(occurrence))},
-                        {"severity", kSeverities[static_cast<size_t>(entry.kind)]},
+                        {"severity", WordsOf(entry.kind).severity},
                         {"location", {{"path", file}, {"lines", {{"begin", entry.line > 0 ? entry.line : 1}}}}}});
     }
 
