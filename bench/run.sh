@@ -274,6 +274,11 @@ use_project small
 wine_services
 "$ROOT/bench/node_list_memory.sh" "$NATIVE" "$WIN" "$DATA" "$RESULTS"
 
+# ---- A check against a file it never reads ---------------------------------------------------
+log "== qent run --check with and without a 500 MB file that the run never reads"
+wine_services
+"$ROOT/bench/check_untouched.sh" "$NATIVE" "$WIN" "$DATA" "$RESULTS" "${ROUNDS[small]}"
+
 # ---- Micro-benchmarks (native) ---------------------------------------------------------------
 log "== micro-benchmarks"
 (cd "$DATA" && "$NATIVE/bin/qent_micro_benchmarks" --benchmark_format=csv \

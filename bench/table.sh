@@ -124,6 +124,24 @@ if [ -f "$RESULTS/node-list-memory" ]; then
     echo "| peak memory of a run, node list of 1 MB / 1 GB ($(nl lines-1MB) / $(nl lines-1GB) lines)" \
         "| $(nl_cell native) | $(nl_cell wine) | 1 GB within 1 MiB of 1 MB | $(nl_met native) | $(nl_met wine) |"
 fi
+if [ -f "$RESULTS/untouched.runs" ]; then
+    # Large over plain, paired within each round: "median min max".
+    untouched() {
+        awk -v l="$1-large" -v p="$1-plain" '$2 == l { large[$1] = $3 } $2 == p { plain[$1] = $3 }
+            END { for (r in large) print large[r] / plain[r] }' "$RESULTS/untouched.runs" | sort -g |
+            awk '{ v[NR] = $1 } END {
+                m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+                printf "%.2f %.2f %.2f\n", m, v[1], v[NR] }'
+    }
+    untouched_cell() {
+        printf '%s× (rounds %s; %s s / %s s)' "$(untouched "$1" | awk '{ print $1 }')" \
+            "$(untouched "$1" | awk '{ print $2 "–" $3 }')" "$(calc "$(median untouched "$1-large")")" \
+            "$(calc "$(median untouched "$1-plain")")"
+    }
+    U_N=$(untouched native | awk '{ print $1 }') U_W=$(untouched wine | awk '{ print $1 }')
+    echo "| \`qent run --check\`, small project with a 500 MB file and a history folder it never reads / without" \
+        "| $(untouched_cell native) | $(untouched_cell wine) | ≤ 1.1 | $(verdict "$U_N <= 1.1") | $(verdict "$U_W <= 1.1") |"
+fi
 echo "| line reader, node list (2 048-byte lines) | $(throughput BM_LineReaderNodeList) | | | | |"
 echo "| line reader, settings file (lines of any length) | $(throughput BM_LineReaderSettingsFile) | | | | |"
 echo "| tokenizer, node list lines | $(throughput BM_TokenizerNodeList) | | | | |"

@@ -101,7 +101,7 @@ inputs() { echo --ini "$1/Plant.ini" --nodes "$1/nodes.txt" --project "$1"; }
 say "Linux build: what a run would use"
 native doctor
 
-say "Linux build: a check first, on a scratch copy, with the diff of each file the run would change"
+say "Linux build: a check first, a dry run that writes nothing, with the diff of each file the run would change"
 fresh_copy check
 # shellcheck disable=SC2046
 native run --check --diff $(inputs check)

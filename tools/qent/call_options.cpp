@@ -2,10 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iostream>
 
 #include "exit_codes.h"
+#include "option_suggestion.h"
+#include "rule_selection.h"
 #include "run_inputs.h"
 
 namespace qent::cli {
@@ -16,9 +20,10 @@ namespace {
 struct RunOptions {
     CLI::App* call = nullptr;
     std::string language = "0x0409";
-    std::string format = "text";
+    std::vector<std::string> formats;
     bool json = false;
     std::string argumentString, ini, nodes, project;
+    std::string select, ignore, failOn = "error,change";
     CLI::Option* argumentOption = nullptr;  // an empty or missing one is told by the run's own check
     CLI::Option* iniOption = nullptr;
 };
@@ -26,14 +31,20 @@ struct RunOptions {
 void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
     run.call = app.add_subcommand("run", "One hook run over a project");
     run.call->add_option("--lang", run.language, "Language identifier, decimal or 0x hexadecimal (default 0x0409)");
-    CLI::Option* format = run.call->add_option("--format", run.format, "How the messages are printed (default text)")
-                              ->check(CLI::IsMember({"text", "json", "jsonl", "sarif", "junit"}));
+    CLI::Option* format = run.call->add_option(
+        "--format", run.formats,
+        "How the findings are reported: text (the default), json, jsonl, sarif, junit, github or gitlab; F=FILE "
+        "writes that report to FILE. May be given several times, at most one report going to standard output");
     run.call->add_flag("--json", run.json, "Short for --format json")->excludes(format);
-    CLI::Option* check =
-        run.call->add_flag("--check", invocation.run.check,
-                           "Run on a scratch copy, change nothing, and name each file the run would change");
+    CLI::Option* check = run.call->add_flag(
+        "--check", invocation.run.check, "A dry run: write nothing anywhere, and name each file the run would change");
     run.call->add_flag("--diff", invocation.run.diff, "With --check, show a unified diff of each such file")
         ->needs(check);
+    run.call->add_option("--select", run.select, "Report only the findings of these rule ids (a comma list)");
+    run.call->add_option("--ignore", run.ignore, "Report no finding of these rule ids (a comma list)");
+    run.call->add_option("--fail-on", run.failOn,
+                         "What gives a non-zero exit code: a comma list of error, change, or never (default "
+                         "error,change); usage errors and inputs that cannot be read always do");
     run.argumentOption = run.call->add_option(
         "ARGSTRING", run.argumentString, "The hook's argument string, e.g. INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\"");
     run.iniOption = run.call->add_option("--ini", run.ini, "The project's INI file");
@@ -46,25 +57,68 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
     }
 }
 
+// A comma list of rule ids, or a usage error that lists the known ones.
+std::set<std::string> RuleIdsOption(const char* option, const std::string& list) {
+    if (list.empty()) return {};
+    std::string unknown;
+    if (std::optional<std::set<std::string>> ids = RuleIdsOf(list, unknown)) return *ids;
+    throw CLI::ValidationError(option, "no rule has the id '" + unknown + "'; the rules are " + KnownRuleIds());
+}
+
+void CompleteSelection(const RunOptions& run, RunRequest& request) {
+    request.rules.select = RuleIdsOption("--select", run.select);
+    request.rules.ignore = RuleIdsOption("--ignore", run.ignore);
+    const std::optional<FailOn> failOn = FailOnOf(run.failOn);
+    if (!failOn) throw CLI::ValidationError("--fail-on", "takes error, change or never, not " + run.failOn);
+    request.failOn = *failOn;
+}
+
+// The reports of --format F[=FILE], text on standard output when none is given.
+std::vector<ReportSpec> ReportSpecsOf(const std::vector<std::string>& formats) {
+    std::vector<ReportSpec> specs;
+    size_t onStandardOutput = 0;
+    for (const std::string& format : formats) {
+        const size_t equals = format.find('=');
+        const std::optional<ReportFormat> named = ReportFormatNamed(format.substr(0, equals));
+        if (!named)
+            throw CLI::ValidationError("--format",
+                                       format + ": not one of text, json, jsonl, sarif, junit, github, gitlab");
+        specs.push_back({*named, equals == std::string::npos ? std::string() : format.substr(equals + 1)});
+        if (equals == std::string::npos) ++onStandardOutput;
+        if (equals != std::string::npos && specs.back().file.empty())
+            throw CLI::ValidationError("--format", format + ": the file is empty");
+    }
+    if (onStandardOutput > 1)
+        throw CLI::ValidationError("--format",
+                                   "more than one report on standard output; give the others a file (F=FILE)");
+    if (specs.empty()) specs.push_back({});
+    return specs;
+}
+
 // The run's options as a request; a usage error is thrown as CLI11's.
 void CompleteRun(const RunOptions& run, RunRequest& request) {
+    CompleteSelection(run, request);
     const std::optional<int32_t> languageId = ParseLanguageId(run.language);
     if (!languageId) throw CLI::ValidationError("--lang", "not a decimal or 0x hexadecimal number: " + run.language);
     request.languageId = *languageId;
-    request.format = *ReportFormatNamed(run.json ? "json" : run.format);
-    if (run.iniOption->count() == 0) {
-        request.argumentString = run.argumentString;
+    request.reports = ReportSpecsOf(run.json ? std::vector<std::string>{"json"} : run.formats);
+    request.paths.whole = run.iniOption->count() == 0;
+    if (request.paths.whole) {
+        request.paths.argumentString = run.argumentString;
         return;
     }
-    const std::optional<std::string> built = ArgumentStringOf(run.ini, run.nodes, run.project);
-    if (!built) throw CLI::ValidationError("run", "a path of the argument string cannot hold a double quote");
-    request.argumentString = *built;
+    request.paths.iniFile = run.ini;
+    request.paths.nodesFile = run.nodes;
+    request.paths.project = run.project;
+    // The host names the three in an argument string, which cannot carry a double quote.
+    if (!ArgumentStringOf(request.paths))
+        throw CLI::ValidationError("run", "a path of the argument string cannot hold a double quote");
 }
 
 CLI::App* DefineSetDefaults(CLI::App& app, SetDefaultsRequest& request) {
     CLI::App* call = app.add_subcommand("set-defaults", "Force the six default settings of one resource");
     CLI::Option* check =
-        call->add_flag("--check", request.check, "Change a scratch copy only, and say whether the file would change");
+        call->add_flag("--check", request.check, "A dry run: write nothing, and say whether the file would change");
     call->add_flag("--diff", request.diff, "With --check, show a unified diff of the change")->needs(check);
     call->add_option("RESOURCE_DIR", request.resourceDir, "The resource directory")->required();
     call->add_option("RESOURCE_NAME", request.resourceName, "The resource, whose settings file is NAME.SET")
@@ -86,21 +140,44 @@ CLI::App* DefineOnlineMode(CLI::App& app, Invocation& invocation) {
     return call;
 }
 
-}  // namespace
+using Calls = std::vector<std::pair<CLI::App*, Call>>;
 
-std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, int& exitCode) {
-    Invocation invocation;
-    CLI::App app("qent: calls the exports of QentHandleResource as the host and the maker's tools do.", "qent");
+// Names each argument that looks like an option none of the calls knows, with the nearest one;
+// false when there is none. (CLI11 would take such an argument for a positional one.)
+bool SayUnknownOptions(const CLI::App& app, const std::vector<std::string>& arguments) {
+    bool unknown = false;
+    std::vector<std::string> known;
+    std::vector<const CLI::App*> apps{&app};
+    for (const CLI::App* call : app.get_subcommands([](const CLI::App*) { return true; })) apps.push_back(call);
+    for (const CLI::App* each : apps)
+        for (const CLI::Option* option : each->get_options())
+            for (const std::string& name : option->get_lnames()) known.push_back("--" + name);
+    for (size_t k = 1; k < arguments.size(); ++k) {
+        const std::string& argument = arguments[k];
+        const std::string name = argument.substr(0, argument.find('='));
+        if (name.size() < 3 || name.compare(0, 2, "--") != 0 ||
+            std::find(known.begin(), known.end(), name) != known.end())
+            continue;
+        const std::optional<std::string> nearest = NearestOption(name, known);
+        std::cerr << "qent: unknown option " << name << (nearest ? "; did you mean " + *nearest + "?" : "") << "\n";
+        unknown = true;
+    }
+    return unknown;
+}
+
+// The calls and the options that every call shares, read into `invocation`; `version` is set by
+// --version.
+Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, bool& version) {
     app.footer(kExitCodesHelp);
     app.require_subcommand(0, 1);
     app.fallthrough();
     app.add_option("--library", invocation.libraryPath,
-                   "Load this build of the library instead of the one beside qent");
-    bool version = false;
-    app.add_flag("--version", version, "Print the versions of qent and of the library it loads");
-    RunOptions run;
+                   "Drive this built library as the host does, instead of the engine that qent links, to check an "
+                   "installed DLL: it reports texts only (no rules, places or files; run: text, json or jsonl, no "
+                   "--check)");
+    app.add_flag("--version", version, "Print the versions of qent and of the built library beside it");
     DefineRun(app, invocation, run);
-    const std::vector<std::pair<CLI::App*, Call>> calls = {
+    Calls calls = {
         {run.call, Call::kRun},
         {DefineSetDefaults(app, invocation.setDefaults), Call::kSetDefaults},
         {DefineProjectPath(app, invocation), Call::kProjectPath},
@@ -111,7 +188,22 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
          Call::kDoctor},
     };
     for (const auto& [call, kind] : calls) call->footer(kExitCodesHelp);
+    return calls;
+}
 
+}  // namespace
+
+std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, int& exitCode) {
+    Invocation invocation;
+    CLI::App app("qent: the run engine of QentHandleResource for people, scripts and build servers.", "qent");
+    RunOptions run;
+    bool version = false;
+    const Calls calls = DefineCalls(app, invocation, run, version);
+    if (SayUnknownOptions(app, arguments)) {
+        std::cerr << "Run with --help for more information.\n";
+        exitCode = kExitUsage;
+        return std::nullopt;
+    }
     std::vector<char*> pointers;
     pointers.reserve(arguments.size());
     for (std::string& argument : arguments) pointers.push_back(argument.data());

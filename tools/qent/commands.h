@@ -1,23 +1,27 @@
-// The calls of qent, one function each: they take UTF-8 texts, call the library's exports and
-// print what came back. Each returns the exit code of the call (exit_codes.h).
+// The calls of qent, one function each: they take UTF-8 texts, call the engine and print what
+// came back. Each returns the exit code of the call (exit_codes.h).
 #ifndef QENT_CLI_COMMANDS_H
 #define QENT_CLI_COMMANDS_H
 
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "library.h"
 #include "report.h"
+#include "rule_selection.h"
+#include "run_inputs.h"
 
 namespace qent::cli {
 
 struct RunRequest {
     int32_t languageId = 0x0409;
-    ReportFormat format = ReportFormat::kText;
+    std::vector<ReportSpec> reports{ReportSpec{}};  // at most one on standard output
     bool check = false;
     bool diff = false;
-    std::string argumentString;
+    RunPaths paths;  // UTF-8
+    RuleSelection rules;
+    FailOn failOn;
 };
 
 struct SetDefaultsRequest {
@@ -27,18 +31,17 @@ struct SetDefaultsRequest {
     bool diff = false;
 };
 
-// What stops a run before the library is loaded: an argument string that lacks one of its three
-// items (a usage error), a project folder that is not there. kExitClean when nothing does.
-int CheckRunInputs(const std::string& argumentString, std::ostream& err);
+// What stops a run before it starts: an input that is missing or empty (a usage error), a
+// project folder that is not there. kExitClean when nothing does.
+int CheckRunInputs(const RunPaths& paths, std::ostream& err);
 
-int Run(const HandleResourceExports& library, const RunRequest& request, std::ostream& out, std::ostream& err);
-int SetDefaults(const HandleResourceExports& library, const SetDefaultsRequest& request, std::ostream& out,
-                std::ostream& err);
-int ProjectPath(const HandleResourceExports& library, const std::string& configuration, const std::string& path,
-                std::ostream& out, std::ostream& err);
-int OnlineMode(const HandleResourceExports& library, const std::string& argument, std::ostream& out, std::ostream& err);
-// Loads the library itself (`libraryPath` empty: the one beside qent), to say whether it can.
-int Doctor(const std::string& libraryPath, std::ostream& out);
+int Run(const RunRequest& request, std::ostream& out, std::ostream& err);
+int SetDefaults(const SetDefaultsRequest& request, std::ostream& out, std::ostream& err);
+int ProjectPath(const std::string& configuration, const std::string& path, std::ostream& out, std::ostream& err);
+int OnlineMode(const std::string& argument, std::ostream& out, std::ostream& err);
+// `libraryPath`: the built library that the DLL-driving calls would load (empty: the one beside
+// qent). What keeps a run from starting is named on `err` as well.
+int Doctor(const std::string& libraryPath, std::ostream& out, std::ostream& err);
 
 }  // namespace qent::cli
 

@@ -30,7 +30,8 @@ constexpr const char* kExitCodesHelp =
     "  3  the library, the query program or an input could not be loaded or started, or QENT_ACP names a\n"
     "     code page that this build does not convert\n"
     "  4  --check found files that the call would change\n"
-    "  5  --check found files that the call would change, and error messages came as well";
+    "  5  --check found files that the call would change, and error messages came as well\n"
+    "`run --fail-on` chooses whether error findings and changes count (default error,change); 2 and 3 always do";
 
 }  // namespace qent::cli
 

@@ -1,6 +1,7 @@
 #include "hook_call.h"
 
 #include <exception>
+#include <string_view>
 #include <utility>
 
 #include "text_encoding.h"
@@ -9,20 +10,24 @@ namespace qent::cli {
 
 namespace {
 
-// The callbacks have no context argument: the call's receiver waits here.
-const std::function<void(Message)>* receiver = nullptr;
+// The host's callbacks have no context argument, so the call's receiver has to wait where they
+// find it; one call at a time sets it.
+const std::function<void(Entry)>* receiver = nullptr;
 std::exception_ptr failure;
 
 std::string FromHost(const QentWideChar* text) {
-    std::u16string wide;
-    for (; text != nullptr && *text != 0; ++text) wide.push_back(static_cast<char16_t>(*text));
-    return Utf16ToUtf8(wide);
+    const std::basic_string_view<QentWideChar> units = text == nullptr ? std::basic_string_view<QentWideChar>() : text;
+    return Utf16ToUtf8(std::u16string(units.begin(), units.end()));
 }
 
-void Hand(Message message) {
+void Hand(EntryKind kind, int32_t code, const QentWideChar* text) {
     if (receiver == nullptr || failure) return;
     try {
-        (*receiver)(std::move(message));
+        Entry entry;
+        entry.kind = kind;
+        entry.code = code;
+        entry.text = FromHost(text);
+        (*receiver)(std::move(entry));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -30,18 +35,18 @@ void Hand(Message message) {
 
 void QENT_CDECL TakeProgress(const QentWideChar* message, int32_t /*position*/, int32_t /*range*/,
                              int32_t* /*status*/) {
-    Hand({MessageKind::kProgress, 0, FromHost(message), {}});
+    Hand(EntryKind::kProgress, 0, message);
 }
 
 void QENT_CDECL TakeError(const QentWideChar* message, const QentWideChar* /*empty1*/, const QentWideChar* /*empty2*/,
                           int32_t /*zero*/, int32_t code) {
-    Hand({MessageKind::kError, code, FromHost(message), {}});
+    Hand(EntryKind::kError, code, message);
 }
 
 }  // namespace
 
 void CallHook(const HandleResourceExports& library, const std::string& argumentString, int32_t languageId,
-              const std::function<void(Message)>& take) {
+              const std::function<void(Entry)>& take) {
     const std::u16string wide = Utf8ToUtf16(argumentString);
     const std::basic_string<QentWideChar> hostText(wide.begin(), wide.end());
     receiver = &take;

@@ -1,40 +1,72 @@
-// qent: the four exports of QentHandleResource from the command line, for people, scripts and CI.
-// It loads the library as the host does and calls its exports with recording callbacks.
+// qent: the run engine of QentHandleResource from the command line, for people, scripts and build
+// servers. It links the engine and receives its findings as data; with --library it drives a
+// built library as the host does instead.
 #include <iostream>
 
 #include "call_options.h"
 #include "commands.h"
 #include "exit_codes.h"
 #include "library.h"
+#include "library_calls.h"
+#include "output.h"
 #include "qent_version.h"
 
 namespace {
 
 using namespace qent::cli;
 
-int PrintVersions(const HandleResourceExports& library) {
-    const LibraryIdentity identity = IdentifyLibrary(library);
+int PrintVersions(const std::string& libraryPath) {
+    std::string loadError;
+    const std::optional<HandleResourceExports> library = LoadHandleResource(libraryPath, loadError);
+    if (!library) {
+        std::cerr << "qent: cannot load the library: " << loadError << "\n";
+        return kExitCannotStart;
+    }
+    const LibraryIdentity identity = IdentifyLibrary(*library);
     std::cout << "qent " << QENT_VERSION_TEXT << "\nlibrary "
               << (identity.version.empty() ? "(no version)" : identity.version) << " " << identity.file << "\n";
     return kExitClean;
 }
 
-int CallWith(const HandleResourceExports& library, const Invocation& invocation) {
+int CallEngine(const Invocation& invocation) {
     switch (invocation.call) {
         case Call::kRun:
-            return Run(library, invocation.run, std::cout, std::cerr);
+            return Run(invocation.run, std::cout, std::cerr);
         case Call::kSetDefaults:
-            return SetDefaults(library, invocation.setDefaults, std::cout, std::cerr);
+            return SetDefaults(invocation.setDefaults, std::cout, std::cerr);
         case Call::kProjectPath:
-            return ProjectPath(library, invocation.configuration, invocation.path, std::cout, std::cerr);
+            return ProjectPath(invocation.configuration, invocation.path, std::cout, std::cerr);
         case Call::kOnlineMode:
-            return OnlineMode(library, invocation.onlineArgument, std::cout, std::cerr);
+            return OnlineMode(invocation.onlineArgument, std::cout, std::cerr);
         case Call::kVersion:
-            return PrintVersions(library);
+            return PrintVersions(invocation.libraryPath);
         case Call::kDoctor:
             break;
     }
-    return Doctor(invocation.libraryPath, std::cout);
+    return Doctor(invocation.libraryPath, std::cout, std::cerr);
+}
+
+int CallLibrary(const Invocation& invocation) {
+    std::string loadError;
+    const std::optional<HandleResourceExports> library = LoadHandleResource(invocation.libraryPath, loadError);
+    if (!library) {
+        std::cerr << "qent: cannot load the library: " << loadError << "\n";
+        return kExitCannotStart;
+    }
+    switch (invocation.call) {
+        case Call::kRun:
+            return RunLibrary(*library, invocation.run, std::cout, std::cerr);
+        case Call::kSetDefaults:
+            return SetDefaultsLibrary(*library, invocation.setDefaults, std::cout, std::cerr);
+        case Call::kProjectPath:
+            return ProjectPathLibrary(*library, invocation.configuration, invocation.path, std::cout, std::cerr);
+        case Call::kOnlineMode:
+            return OnlineModeLibrary(*library, invocation.onlineArgument, std::cout, std::cerr);
+        case Call::kVersion:
+        case Call::kDoctor:
+            break;
+    }
+    return CallEngine(invocation);
 }
 
 int Main(int argc, char** argv) {
@@ -42,30 +74,42 @@ int Main(int argc, char** argv) {
     int exitCode = kExitClean;
     const std::optional<Invocation> invocation = ParseInvocation(Utf8Arguments(argc, argv), exitCode);
     if (!invocation) return exitCode;
-    if (invocation->call == Call::kDoctor) return Doctor(invocation->libraryPath, std::cout);
+    if (invocation->call == Call::kDoctor) return Doctor(invocation->libraryPath, std::cout, std::cerr);
     if (invocation->call == Call::kRun) {
-        exitCode = CheckRunInputs(invocation->run.argumentString, std::cerr);
+        exitCode = CheckRunInputs(invocation->run.paths, std::cerr);
         if (exitCode != kExitClean) return exitCode;
     }
     if (const std::optional<std::string> problem = CodePageProblem()) {
         std::cerr << "qent: " << *problem << "\n";
         return kExitCannotStart;
     }
-    std::string loadError;
-    const std::optional<HandleResourceExports> library = LoadHandleResource(invocation->libraryPath, loadError);
-    if (!library) {
-        std::cerr << "qent: cannot load the library: " << loadError << "\n";
-        return kExitCannotStart;
-    }
-    return CallWith(*library, *invocation);
+    return invocation->libraryPath.empty() ? CallEngine(*invocation) : CallLibrary(*invocation);
 }
+
+// Standard output goes to the system a flush at a time, for as long as the call runs.
+class WholeStandardOutput {
+public:
+    WholeStandardOutput() : previous_(std::cout.rdbuf(&buffer_)) {}
+    ~WholeStandardOutput() {
+        std::cout.flush();
+        std::cout.rdbuf(previous_);
+    }
+    WholeStandardOutput(const WholeStandardOutput&) = delete;
+    WholeStandardOutput& operator=(const WholeStandardOutput&) = delete;
+
+private:
+    WholeWrites buffer_{StandardStream::kOutput};
+    std::streambuf* previous_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const WholeStandardOutput output;
     try {
         return Main(argc, argv);
     } catch (const std::exception& error) {
+        std::cout.flush();
         std::cerr << "qent: " << error.what() << "\n";
         return kExitErrorMessages;
     }

@@ -1,81 +1,33 @@
-// `qent online-mode`: asks the query program through the library, and tells an answer (online,
-// offline) from none (the query program not found, or failed to start). The export answers 2 for
-// "offline" and for "no answer" alike; the search for the program and the library's own entry in
-// the engineering system log tell them apart.
-#include <vector>
-
+// `qent online-mode`: asks the query program, and tells an answer (online, offline) from none
+// (the query program not found, or failed to start).
 #include "commands.h"
+#include "engine.h"
 #include "exit_codes.h"
-#include "online/online_query.h"
-#include "platform/platform.h"
-#include "text/text.h"
 #include "text_encoding.h"
 
 namespace qent::cli {
 
-namespace {
-
-constexpr int32_t kOnline = 1;
-constexpr std::string_view kLogSource = "ChkBvkOnline";
-constexpr std::string_view kErrorLevel = "1";
-
-size_t LogSize(const std::string& log) {
-    const std::optional<std::string> content = log.empty() ? std::nullopt : platform::ReadWholeFile(log);
-    return content ? content->size() : 0;
-}
-
-// The message of the first error entry of the online query written after `from`; nothing when none.
-std::optional<std::string> QueryErrorSince(const std::string& log, size_t from) {
-    const std::optional<std::string> content = log.empty() ? std::nullopt : platform::ReadWholeFile(log);
-    if (!content || content->size() <= from) return std::nullopt;
-    text::LineReader lines(std::string_view(*content).substr(from));
-    std::string_view line;
-    while (lines.Next(line)) {
-        // time, level, component, code, source, line, message: the message may hold tabs itself.
-        std::vector<std::string_view> fields;
-        for (size_t at = 0; fields.size() < 6;) {
-            const size_t tab = line.find('\t', at);
-            if (tab == std::string_view::npos) break;
-            fields.push_back(line.substr(at, tab - at));
-            at = tab + 1;
-            if (fields.size() == 6) fields.push_back(line.substr(at));
-        }
-        if (fields.size() == 7 && fields[1] == kErrorLevel && fields[4] == kLogSource) return AnsiToUtf8(fields[6]);
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-int OnlineMode(const HandleResourceExports& library, const std::string& argument, std::ostream& out,
-               std::ostream& err) {
-    uint32_t searchError = 0;
-    const bool found = platform::FindProgram(kQueryProgram, searchError).has_value();
-    const std::string log = platform::SysLogPath();
-    const size_t logBefore = LogSize(log);
-
-    const int32_t result = library.onlineMode(Utf8ToAnsi(argument).c_str());
-    if (result == kQentMissingArgument) {
+int OnlineMode(const std::string& argument, std::ostream& out, std::ostream& err) {
+    if (argument.empty()) {
         err << "qent: the argument must not be empty\n";
         return kExitUsage;
     }
-    if (result == kOnline) {
-        out << "online\n";
+    const engine::OnlineOutcome outcome = engine::QueryOnlineMode(Utf8ToAnsi(argument));
+    const std::string program = AnsiToUtf8(outcome.program);
+    if (outcome.answer == engine::OnlineAnswer::kOnline || outcome.answer == engine::OnlineAnswer::kOffline) {
+        out << (outcome.answer == engine::OnlineAnswer::kOnline ? "online\n" : "offline\n");
         return kExitClean;
     }
-    if (!found) {
+    if (outcome.answer == engine::OnlineAnswer::kProgramNotFound) {
         out << "query program not found\n";
-        err << "qent: " << kQueryProgram << " is not on the program search path (error " << searchError
+        err << "qent: " << program << " is not on the program search path (error " << outcome.error
             << "), so there is no answer\n";
-        return kExitCannotStart;
-    }
-    if (const std::optional<std::string> failure = QueryErrorSince(log, logBefore)) {
+    } else {
         out << "failed\n";
-        err << "qent: the query program did not start: " << *failure << "\n";
-        return kExitCannotStart;
+        err << "qent: the query program " << program << " did not start: CreateProcess failed with error "
+            << outcome.error << "\n";
     }
-    out << "offline\n";
-    return kExitClean;
+    return kExitCannotStart;
 }
 
 }  // namespace qent::cli

@@ -1,22 +1,19 @@
 // `qent project-path`: the project directory in front of a configuration's marker in a path.
 #include "commands.h"
+#include "engine.h"
 #include "exit_codes.h"
 #include "text_encoding.h"
 
 namespace qent::cli {
 
-int ProjectPath(const HandleResourceExports& library, const std::string& configuration, const std::string& path,
-                std::ostream& out, std::ostream& err) {
-    CString projectPath;
-    const int32_t result =
-        library.projectPath(Utf8ToAnsi(configuration).c_str(), Utf8ToAnsi(path).c_str(), projectPath);
-    if (result == 0) {
-        out << AnsiToUtf8(projectPath.GetString()) << "\n";
-        return kExitClean;
-    }
-    if (result == kQentMissingArgument) {
+int ProjectPath(const std::string& configuration, const std::string& path, std::ostream& out, std::ostream& err) {
+    if (configuration.empty() || path.empty()) {
         err << "qent: the configuration and the path must not be empty\n";
         return kExitUsage;
+    }
+    if (const std::optional<std::string> project = engine::ProjectPathOf(Utf8ToAnsi(configuration), Utf8ToAnsi(path))) {
+        out << AnsiToUtf8(*project) << "\n";
+        return kExitClean;
     }
     err << "qent: the path holds no \\C\\" << configuration << "\\\n";
     return kExitErrorMessages;

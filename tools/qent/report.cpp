@@ -6,37 +6,12 @@ std::unique_ptr<Report> MakeTextReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeJsonReport(const ReportTarget& target, bool lines);
 std::unique_ptr<Report> MakeSarifReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeJUnitReport(const ReportTarget& target);
+std::unique_ptr<Report> MakeGitHubReport(const ReportTarget& target);
+std::unique_ptr<Report> MakeGitLabReport(const ReportTarget& target);
 
-const char* KindName(MessageKind kind) {
-    switch (kind) {
-        case MessageKind::kProgress:
-            return "progress";
-        case MessageKind::kError:
-            return "error";
-        case MessageKind::kWouldChange:
-            break;
-    }
-    return "would change";
-}
-
-const char* RuleId(Rule rule) {
-    switch (rule) {
-        case Rule::kDefaultsForced:
-            return "defaults-forced";
-        case Rule::kMissingTarget:
-            return "missing-target";
-        case Rule::kTaskInterval:
-            return "task-interval";
-        case Rule::kFileOpenError:
-            return "file-open-error";
-        case Rule::kWouldChange:
-            return "would-change";
-        case Rule::kOtherError:
-            return "other-error";
-        case Rule::kOtherProgress:
-            break;
-    }
-    return "other-progress";
+const char* KindName(EntryKind kind) {
+    constexpr const char* kNames[] = {"progress", "warning", "error", "would change"};
+    return kNames[static_cast<size_t>(kind)];
 }
 
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name) {
@@ -45,6 +20,8 @@ std::optional<ReportFormat> ReportFormatNamed(std::string_view name) {
     if (name == "jsonl") return ReportFormat::kJsonLines;
     if (name == "sarif") return ReportFormat::kSarif;
     if (name == "junit") return ReportFormat::kJUnit;
+    if (name == "github") return ReportFormat::kGitHub;
+    if (name == "gitlab") return ReportFormat::kGitLab;
     return std::nullopt;
 }
 
@@ -58,10 +35,18 @@ std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& targ
             return MakeSarifReport(target);
         case ReportFormat::kJUnit:
             return MakeJUnitReport(target);
+        case ReportFormat::kGitHub:
+            return MakeGitHubReport(target);
+        case ReportFormat::kGitLab:
+            return MakeGitLabReport(target);
         case ReportFormat::kText:
             break;
     }
     return MakeTextReport(target);
+}
+
+std::string TextLine(const Entry& entry) {
+    return std::string(KindName(entry.kind)) + ": " + entry.text;
 }
 
 }  // namespace qent::cli

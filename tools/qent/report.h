@@ -1,44 +1,93 @@
-// The report of a run in one of its formats. Each message is handed over as it comes; the line
-// formats write it at once, the whole-document formats when the run is over.
+// The report of a call in one of its formats. Each entry is handed over as it comes; the line
+// formats write it at once, the whole-document formats when the call is over.
 #ifndef QENT_CLI_REPORT_H
 #define QENT_CLI_REPORT_H
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-#include "message.h"
-#include "run_plan.h"
-
 namespace qent::cli {
 
-enum class ReportFormat { kText, kJson, kJsonLines, kSarif, kJUnit };
+enum class ReportFormat { kText, kJson, kJsonLines, kSarif, kJUnit, kGitHub, kGitLab };
 
-// "text", "json", "jsonl", "sarif" or "junit".
+// "text", "json", "jsonl", "sarif", "junit", "github" or "gitlab".
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name);
+
+enum class EntryKind { kProgress, kWarning, kError, kWouldChange };
+
+// "progress", "warning", "error" or "would change": the `kind` of the JSON forms and the text
+// lines' prefix.
+const char* KindName(EntryKind kind);
+
+// The rule of a file that `--check` found the call would change; the engine's findings carry
+// their own rule ids.
+constexpr const char* kWouldChangeRule = "would-change";
+
+// A finding of the engine or a file that the call would change, in UTF-8, as the reports show it.
+struct Entry {
+    EntryKind kind = EntryKind::kError;
+    std::string rule;  // empty when the call gives none (a library driven as a host drives it)
+    int32_t code = 0;  // the error callback's code
+    std::string text;  // for a would-change entry, the file's path
+    std::string configuration, resource, task;
+    std::optional<size_t> resourceIndex, taskIndex;  // the node list's resource and task lines, from 0
+    // The file, relative to the project folder with '/' separators when it lies inside it, else
+    // its path as the run built it. Empty when the entry names no file.
+    std::string file;
+    bool fileInProject = false;
+    int line = 0;      // 1-based; 0 when there is none
+    std::string diff;  // a would-change entry's unified diff, when one was asked for
+};
+
+// A resource line (task empty) or task line of the node list, as the run reaches it.
+struct Place {
+    std::string configuration, resource, task;
+    size_t index = 0;  // among the node list's resource lines, or its task lines, from 0
+};
+
+// What the run went over, known when it is over.
+struct RunSummary {
+    size_t resources = 0, tasks = 0;
+    bool taskCheckOff = false;
+    bool walked = true;  // false when an input could not be read and the run ended before its walk
+};
 
 class Report {
 public:
     virtual ~Report() = default;
     virtual void Start() {}
-    virtual void Add(const LocatedMessage& message) = 0;
-    virtual void Finish() {}
+    virtual void Reach(const Place& /*place*/) {}
+    virtual void Add(const Entry& entry) = 0;
+    virtual void Finish(const RunSummary& /*summary*/) {}
 };
 
 struct ReportTarget {
     std::ostream& out;
-    const RunPlan& plan;
-    bool terminal = false;         // `out` is a terminal: the text report shows how far the run is
+    // `out` is a terminal: the text report shows how far the run is, against these counts of the
+    // node list's resource and task lines.
+    bool terminal = false;
+    size_t plannedResources = 0, plannedTasks = 0;
     std::string projectUri;        // file URI of the project folder, with a final '/'
     std::string workingFolderUri;  // file URI of the current folder, for relative paths outside it
+    std::string nodesFile;         // where an entry that names no file points (SARIF, GitLab)
+    std::string projectFromRoot;   // the project folder from the current folder, '/' separators and a final '/'
 };
 
 std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& target);
 
+// A report of a run: its format, and the file it goes to (empty: standard output).
+struct ReportSpec {
+    ReportFormat format = ReportFormat::kText;
+    std::string file;  // UTF-8
+};
+
 // `progress: TEXT`, `error: TEXT` or `would change: PATH`.
-std::string TextLine(const Message& message);
+std::string TextLine(const Entry& entry);
 
 }  // namespace qent::cli
 

@@ -1,4 +1,4 @@
-// The JSON reports: one array of every message at the end, or one object a line as each comes.
+// The JSON reports: one array of every entry at the end, or one object a line as each comes.
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -9,9 +9,18 @@ namespace qent::cli {
 
 namespace {
 
-nlohmann::ordered_json JsonOf(const Message& message) {
-    nlohmann::ordered_json object = {{"kind", KindName(message.kind)}, {"code", message.code}, {"text", message.text}};
-    if (!message.diff.empty()) object["diff"] = message.diff;
+// The fields that apply; those that do not are left out.
+nlohmann::ordered_json JsonOf(const Entry& entry) {
+    nlohmann::ordered_json object = {{"kind", KindName(entry.kind)}, {"code", entry.code}, {"text", entry.text}};
+    const std::pair<const char*, const std::string*> texts[] = {{"rule", &entry.rule},
+                                                                {"configuration", &entry.configuration},
+                                                                {"resource", &entry.resource},
+                                                                {"task", &entry.task},
+                                                                {"file", &entry.file}};
+    for (const auto& [name, text] : texts)
+        if (!text->empty()) object[name] = *text;
+    if (entry.line > 0) object["line"] = entry.line;
+    if (!entry.diff.empty()) object["diff"] = entry.diff;
     return object;
 }
 
@@ -24,17 +33,17 @@ class JsonReport : public Report {
 public:
     JsonReport(const ReportTarget& target, bool lines) : out_(target.out), lines_(lines) {}
 
-    void Add(const LocatedMessage& located) override {
+    void Add(const Entry& entry) override {
         if (!lines_) {
-            all_.push_back(JsonOf(located.message));
+            all_.push_back(JsonOf(entry));
             return;
         }
-        out_ << Dump(JsonOf(located.message), -1) << "\n";
+        out_ << Dump(JsonOf(entry), -1) + "\n";
         out_.flush();
     }
 
-    void Finish() override {
-        if (!lines_) out_ << Dump(all_, 2) << "\n";
+    void Finish(const RunSummary& /*summary*/) override {
+        if (!lines_) out_ << Dump(all_, 2) + "\n";
         out_.flush();
     }
 

@@ -2,139 +2,120 @@
 
 #include <memory>
 
-#include "report.h"
 #include "xml_writer.h"
 
 namespace qent::cli {
 
 namespace {
 
-// What one test case collected.
-struct Case {
-    std::string className;
-    std::string name;
-    std::vector<const LocatedMessage*> failures;
-    std::string output;
-    std::string skipped;  // why the case did not run; empty when it ran
-};
-
-struct Cases {
-    Case inputs;
-    std::vector<Case> resources;
-    std::vector<Case> tasks;
-};
-
-Cases CasesOf(const RunPlan& plan, const std::vector<LocatedMessage>& messages) {
-    Cases cases;
-    cases.inputs = {"run", "inputs", {}, {}, {}};
-    for (const PlanResource& resource : plan.resources)
-        cases.resources.push_back({"resource." + resource.configuration, resource.name, {}, {}, {}});
-    for (const PlanTask& task : plan.tasks)
-        cases.tasks.push_back({"task." + task.configuration + "." + task.resourceName, task.name, {}, {}, {}});
-
-    bool runEnded = !plan.nodesRead;
-    for (const LocatedMessage& located : messages) {
-        const Location& where = located.location;
-        Case* owner = &cases.inputs;
-        if (where.task)
-            owner = &cases.tasks[*where.task];
-        else if (where.resource)
-            owner = &cases.resources[*where.resource];
-        if (located.message.kind == MessageKind::kProgress) {
-            owner->output += TextLine(located.message) + "\n";
-            continue;
-        }
-        owner->failures.push_back(&located);
-        // The walk never began when the INI file or the node list could not be read.
-        if (where.rule == Rule::kFileOpenError && where.runInput) runEnded = true;
-    }
-    const std::string notRun = "the run ended before its walk over the node list";
-    for (Case& resource : cases.resources)
-        if (runEnded) resource.skipped = notRun;
-    for (Case& task : cases.tasks) {
-        if (runEnded) task.skipped = notRun;
-        if (plan.taskCheckOff) task.skipped = "the task check is switched off (IgnoreCheckTaskScan)";
-    }
-    return cases;
-}
-
+template <typename Case>
 size_t FailuresIn(const std::vector<Case>& cases) {
     size_t failures = 0;
     for (const Case& c : cases) failures += c.failures.empty() ? 0 : 1;
     return failures;
 }
 
-size_t SkippedIn(const std::vector<Case>& cases) {
-    size_t skipped = 0;
-    for (const Case& c : cases) skipped += c.skipped.empty() ? 0 : 1;
-    return skipped;
+std::string FailureBody(const Entry& failure) {
+    std::string body = failure.text;
+    if (!failure.file.empty() && failure.file != failure.text) body += "\n" + failure.file;
+    if (failure.line > 0) body += ":" + std::to_string(failure.line);
+    if (!failure.diff.empty()) body += "\n" + failure.diff;
+    return body;
 }
 
+template <typename Case>
 void WriteCase(XmlWriter& xml, const Case& c) {
-    if (c.skipped.empty() && c.failures.empty() && c.output.empty()) {
+    if (c.failures.empty() && c.output.empty()) {
         xml.Leaf("testcase", {{"classname", c.className}, {"name", c.name}});
         return;
     }
     xml.Open("testcase", {{"classname", c.className}, {"name", c.name}});
-    if (!c.skipped.empty()) xml.Leaf("skipped", {{"message", c.skipped}});
-    for (const LocatedMessage* failure : c.failures) {
-        const Message& message = failure->message;
-        const Location& where = failure->location;
-        std::string body = message.text;
-        if (!where.file.empty() && where.file != message.text) body += "\n" + where.file;
-        if (where.line > 0) body += ":" + std::to_string(where.line);
-        if (!message.diff.empty()) body += "\n" + message.diff;
-        xml.Leaf("failure", {{"type", RuleId(where.rule)}, {"message", message.text}}, body);
-    }
+    for (const Entry& failure : c.failures)
+        xml.Leaf("failure", {{"type", failure.rule}, {"message", failure.text}}, FailureBody(failure));
     if (!c.output.empty()) xml.Leaf("system-out", {}, c.output);
     xml.Close();
 }
 
-void WriteSuite(XmlWriter& xml, const std::string& name, const std::vector<Case>& cases) {
+// `skipped`: why none of the cases ran, for a suite that has one case to say so; empty when they ran.
+template <typename Case>
+void WriteSuite(XmlWriter& xml, const std::string& name, const std::vector<Case>& cases, const std::string& skipped) {
+    const bool skip = !skipped.empty();
     xml.Open("testsuite", {{"name", name},
-                           {"tests", std::to_string(cases.size())},
+                           {"tests", std::to_string(cases.size() + (skip ? 1 : 0))},
                            {"failures", std::to_string(FailuresIn(cases))},
                            {"errors", "0"},
-                           {"skipped", std::to_string(SkippedIn(cases))}});
+                           {"skipped", skip ? "1" : "0"}});
     for (const Case& c : cases) WriteCase(xml, c);
+    if (skip) {
+        xml.Open("testcase", {{"classname", name}, {"name", "(not run)"}});
+        xml.Leaf("skipped", {{"message", skipped}});
+        xml.Close();
+    }
     xml.Close();
 }
 
-class JUnitCollector : public Report {
+class JUnitReport : public Report {
 public:
-    explicit JUnitCollector(const ReportTarget& target) : out_(target.out), plan_(target.plan) {}
-    void Add(const LocatedMessage& located) override { messages_.push_back(located); }
-    void Finish() override {
-        out_ << JUnitReport(plan_, messages_);
+    explicit JUnitReport(const ReportTarget& target) : out_(target.out) {}
+    void Reach(const Place& place) override { cases_.Reach(place); }
+    void Add(const Entry& entry) override { cases_.Add(entry); }
+    void Finish(const RunSummary& summary) override {
+        out_ << cases_.Document(summary);
         out_.flush();
     }
 
 private:
     std::ostream& out_;
-    const RunPlan& plan_;
-    std::vector<LocatedMessage> messages_;
+    JUnitCases cases_;
 };
 
 }  // namespace
 
-std::string JUnitReport(const RunPlan& plan, const std::vector<LocatedMessage>& messages) {
-    const Cases cases = CasesOf(plan, messages);
-    const std::vector<Case> inputs{cases.inputs};
+void JUnitCases::Reach(const Place& place) {
+    std::vector<Case>& cases = place.task.empty() ? resources_ : tasks_;
+    if (place.index < cases.size()) return;
+    cases.resize(place.index + 1);
+    if (place.task.empty())
+        cases.back() = {"resource." + place.configuration, place.resource, {}, {}};
+    else
+        cases.back() = {"task." + place.configuration + "." + place.resource, place.task, {}, {}};
+}
+
+JUnitCases::Case* JUnitCases::OwnerOf(const Entry& entry) {
+    if (entry.taskIndex && *entry.taskIndex < tasks_.size()) return &tasks_[*entry.taskIndex];
+    if (!entry.taskIndex && entry.resourceIndex && *entry.resourceIndex < resources_.size())
+        return &resources_[*entry.resourceIndex];
+    return &inputs_;
+}
+
+void JUnitCases::Add(const Entry& entry) {
+    Case* owner = OwnerOf(entry);
+    if (entry.kind == EntryKind::kProgress || entry.kind == EntryKind::kWarning)
+        owner->output += TextLine(entry) + "\n";
+    else
+        owner->failures.push_back(entry);
+}
+
+std::string JUnitCases::Document(const RunSummary& summary) const {
+    const std::vector<Case> inputs{inputs_};
+    const std::string notRun = summary.walked ? "" : "the run ended before its walk over the node list";
+    const std::string tasksNotRun =
+        summary.taskCheckOff && summary.walked ? "the task check is switched off (IgnoreCheckTaskScan)" : notRun;
     XmlWriter xml;
-    const size_t tests = 1 + cases.resources.size() + cases.tasks.size();
-    const size_t failures = FailuresIn(inputs) + FailuresIn(cases.resources) + FailuresIn(cases.tasks);
-    xml.Open("testsuites", {{"name", "qent run"},
-                            {"tests", std::to_string(tests)},
-                            {"failures", std::to_string(failures)},
-                            {"errors", "0"}});
-    WriteSuite(xml, "inputs", inputs);
-    WriteSuite(xml, "resources", cases.resources);
-    WriteSuite(xml, "tasks", cases.tasks);
+    const size_t skipped = (notRun.empty() ? 0 : 1) + (tasksNotRun.empty() ? 0 : 1);
+    xml.Open("testsuites",
+             {{"name", "qent run"},
+              {"tests", std::to_string(1 + resources_.size() + tasks_.size() + skipped)},
+              {"failures", std::to_string(FailuresIn(inputs) + FailuresIn(resources_) + FailuresIn(tasks_))},
+              {"errors", "0"}});
+    WriteSuite(xml, "inputs", inputs, "");
+    WriteSuite(xml, "resources", resources_, notRun);
+    WriteSuite(xml, "tasks", tasks_, tasksNotRun);
     return xml.Finish();
 }
 
 std::unique_ptr<Report> MakeJUnitReport(const ReportTarget& target) {
-    return std::make_unique<JUnitCollector>(target);
+    return std::make_unique<JUnitReport>(target);
 }
 
 }  // namespace qent::cli

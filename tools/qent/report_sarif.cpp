@@ -1,28 +1,33 @@
 #include "report_sarif.h"
 
+#include <algorithm>
 #include <memory>
 
-#include "report.h"
+#include "engine.h"
+#include "qent_version.h"
 
 namespace qent::cli {
 
 namespace {
 
-struct RuleText {
-    Rule rule;
-    const char* level;  // the SARIF level of its results
-    const char* description;
-};
+// The rules of the log: the engine's, then the one of --check.
+std::vector<std::string> RuleIds() {
+    std::vector<std::string> ids;
+    for (const engine::Rule rule : engine::kRules) ids.emplace_back(engine::RuleId(rule));
+    ids.emplace_back(kWouldChangeRule);
+    return ids;
+}
 
-constexpr RuleText kRules[] = {
-    {Rule::kDefaultsForced, "note", "The resource's settings file was set to the six default settings."},
-    {Rule::kMissingTarget, "error", "The resource has no I/O target definition in its settings file."},
-    {Rule::kTaskInterval, "error", "The task's interval is no whole multiple of its processor type's time unit."},
-    {Rule::kFileOpenError, "error", "An input file of the run could not be read."},
-    {Rule::kWouldChange, "warning", "The run would change this file (qent run --check)."},
-    {Rule::kOtherError, "error", "An error message of the library."},
-    {Rule::kOtherProgress, "note", "A progress message of the library."},
-};
+std::string DescriptionOf(const std::string& id) {
+    if (const std::optional<engine::Rule> rule = engine::RuleNamed(id)) return engine::RuleDescription(*rule);
+    return "The call would change this file (qent run --check).";
+}
+
+// By EntryKind: progress, warning, error, would change.
+const char* LevelOf(EntryKind kind) {
+    constexpr const char* kLevels[] = {"note", "warning", "error", "warning"};
+    return kLevels[static_cast<size_t>(kind)];
+}
 
 // Percent-encodes every byte but the unreserved ones and those that `keep` names.
 std::string PercentEncoded(const std::string& text, std::string_view keep) {
@@ -61,40 +66,38 @@ nlohmann::ordered_json ArtifactLocation(const std::string& file, bool inProject)
     return {{"uri", PercentEncoded(Slashed(file), "/")}, {"uriBaseId", "WORKINGFOLDER"}};
 }
 
-nlohmann::ordered_json ResultOf(const LocatedMessage& located, const RunPlan& plan) {
-    const Location& where = located.location;
-    size_t index = 0;
-    while (kRules[index].rule != where.rule) ++index;
+nlohmann::ordered_json ResultOf(const Entry& entry, const SarifBases& bases, const std::vector<std::string>& ids) {
+    const size_t index = static_cast<size_t>(std::find(ids.begin(), ids.end(), entry.rule) - ids.begin());
     nlohmann::ordered_json physical;
-    if (where.file.empty()) {
-        physical["artifactLocation"] = ArtifactLocation(plan.nodesFile, false);
+    if (entry.file.empty()) {
+        physical["artifactLocation"] = ArtifactLocation(bases.nodesFile, false);
     } else {
-        physical["artifactLocation"] = ArtifactLocation(where.file, where.fileInProject);
-        if (where.line > 0) physical["region"] = {{"startLine", where.line}};
+        physical["artifactLocation"] = ArtifactLocation(entry.file, entry.fileInProject);
+        if (entry.line > 0) physical["region"] = {{"startLine", entry.line}};
     }
-    nlohmann::ordered_json result = {{"ruleId", RuleId(where.rule)},
+    nlohmann::ordered_json result = {{"ruleId", entry.rule},
                                      {"ruleIndex", index},
-                                     {"level", kRules[index].level},
-                                     {"message", {{"text", located.message.text}}},
+                                     {"level", LevelOf(entry.kind)},
+                                     {"message", {{"text", entry.text}}},
                                      {"locations", nlohmann::ordered_json::array({{{"physicalLocation", physical}}})}};
-    if (!located.message.diff.empty()) result["properties"] = {{"diff", located.message.diff}};
+    if (!entry.diff.empty()) result["properties"] = {{"diff", entry.diff}};
     return result;
 }
 
-class SarifCollector : public Report {
+class SarifReport : public Report {
 public:
-    explicit SarifCollector(const ReportTarget& target) : target_(target) {}
-    void Add(const LocatedMessage& located) override { messages_.push_back(located); }
-    void Finish() override {
-        const nlohmann::ordered_json log =
-            SarifLog(target_.plan, messages_, target_.projectUri, target_.workingFolderUri);
-        target_.out << log.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-        target_.out.flush();
+    explicit SarifReport(const ReportTarget& target)
+        : out_(target.out), bases_{target.projectUri, target.workingFolderUri, target.nodesFile} {}
+    void Add(const Entry& entry) override { entries_.push_back(entry); }
+    void Finish(const RunSummary& /*summary*/) override {
+        out_ << SarifLog(entries_, bases_).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+        out_.flush();
     }
 
 private:
-    const ReportTarget target_;
-    std::vector<LocatedMessage> messages_;
+    std::ostream& out_;
+    const SarifBases bases_;
+    std::vector<Entry> entries_;
 };
 
 }  // namespace
@@ -104,19 +107,22 @@ std::string FileUri(const std::string& absolutePath) {
     return "file://" + std::string(!path.empty() && path[0] == '/' ? "" : "/") + PercentEncoded(path, "/:");
 }
 
-nlohmann::ordered_json SarifLog(const RunPlan& plan, const std::vector<LocatedMessage>& messages,
-                                const std::string& projectUri, const std::string& workingFolderUri) {
+nlohmann::ordered_json SarifLog(const std::vector<Entry>& entries, const SarifBases& bases) {
+    const std::vector<std::string> ids = RuleIds();
     nlohmann::ordered_json rules = nlohmann::ordered_json::array();
-    for (const RuleText& rule : kRules)
-        rules.push_back({{"id", RuleId(rule.rule)},
-                         {"shortDescription", {{"text", rule.description}}},
-                         {"defaultConfiguration", {{"level", rule.level}}}});
+    for (const std::string& id : ids) {
+        const std::string description = DescriptionOf(id);
+        rules.push_back({{"id", id},
+                         {"shortDescription", {{"text", description}}},
+                         {"fullDescription", {{"text", description}}},
+                         {"help", {{"text", description}}}});
+    }
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
-    for (const LocatedMessage& located : messages) results.push_back(ResultOf(located, plan));
+    for (const Entry& entry : entries) results.push_back(ResultOf(entry, bases, ids));
     const nlohmann::ordered_json run = {
-        {"tool", {{"driver", {{"name", "qent"}, {"rules", rules}}}}},
+        {"tool", {{"driver", {{"name", "qent"}, {"version", QENT_VERSION_TEXT}, {"rules", rules}}}}},
         {"originalUriBaseIds",
-         {{"PROJECTROOT", {{"uri", projectUri}}}, {"WORKINGFOLDER", {{"uri", workingFolderUri}}}}},
+         {{"PROJECTROOT", {{"uri", bases.projectUri}}}, {"WORKINGFOLDER", {{"uri", bases.workingFolderUri}}}}},
         {"results", results},
     };
     return {{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},
@@ -125,7 +131,7 @@ nlohmann::ordered_json SarifLog(const RunPlan& plan, const std::vector<LocatedMe
 }
 
 std::unique_ptr<Report> MakeSarifReport(const ReportTarget& target) {
-    return std::make_unique<SarifCollector>(target);
+    return std::make_unique<SarifReport>(target);
 }
 
 }  // namespace qent::cli

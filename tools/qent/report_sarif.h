@@ -1,5 +1,5 @@
-// The SARIF 2.1.0 log of a run: one rule per kind of message, a result for each message with the
-// file, and the line where it has one.
+// The SARIF 2.1.0 log of a run: one rule per rule id, a result for each entry with its file, and
+// the line where it has one.
 #ifndef QENT_CLI_REPORT_SARIF_H
 #define QENT_CLI_REPORT_SARIF_H
 
@@ -8,16 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "message.h"
-#include "run_plan.h"
+#include "report.h"
 
 namespace qent::cli {
 
-// `projectUri` and `workingFolderUri` (file URIs ending in '/') are the bases of the files inside
-// the project folder and of relative paths outside it. A message that names no file points at
-// the node list, the input it came from.
-nlohmann::ordered_json SarifLog(const RunPlan& plan, const std::vector<LocatedMessage>& messages,
-                                const std::string& projectUri, const std::string& workingFolderUri);
+// The bases of the files inside the project folder and of relative paths outside it, and the file
+// that an entry naming none points at (the node list, the input it came from).
+struct SarifBases {
+    std::string projectUri, workingFolderUri;  // file URIs ending in '/'
+    std::string nodesFile;
+};
+
+nlohmann::ordered_json SarifLog(const std::vector<Entry>& entries, const SarifBases& bases);
 
 // An absolute path (UTF-8, either separator) as a file URI: file:///tmp/a%20b, file:///Z:/Proj.
 std::string FileUri(const std::string& absolutePath);

@@ -1,6 +1,6 @@
-// The text report: a line a message, written and flushed as it comes. On a terminal a status line
-// below the messages says how many resources and tasks the run has done.
-#include <algorithm>
+// The text report: a line an entry, written and flushed as it comes, whole, so that each line
+// reaches the system in one write. On a terminal a status line below the entries says how many
+// resources and tasks the run has done.
 #include <string>
 
 #include "report.h"
@@ -15,60 +15,63 @@ class TextReport : public Report {
 public:
     explicit TextReport(const ReportTarget& target) : target_(target) {}
 
-    void Start() override {
-        ShowStatus();
-        target_.out.flush();
+    void Start() override { Write(Status()); }
+
+    void Reach(const Place& place) override {
+        if (place.task.empty())
+            resourcesDone_ = place.index;
+        else
+            tasksDone_ = place.index + 1;
     }
 
-    void Add(const LocatedMessage& located) override {
-        EraseStatus();
-        target_.out << TextLine(located.message) << "\n" << located.message.diff;
-        if (located.location.resource) resource_ = std::max(resource_, *located.location.resource + 1);
-        if (located.location.task) task_ = std::max(task_, *located.location.task + 1);
-        ShowStatus();
-        target_.out.flush();
+    void Add(const Entry& entry) override {
+        std::string text = Erase();
+        text += TextLine(entry) + "\n" + entry.diff;
+        text += Status();
+        Write(text);
     }
 
-    void Finish() override {
-        EraseStatus();
+    void Finish(const RunSummary& summary) override {
+        std::string last = Erase();
         if (target_.terminal)
-            target_.out << "qent: the run is over (" << target_.plan.resources.size() << " resources, "
-                        << target_.plan.tasks.size() << " tasks in the node list)\n";
-        target_.out.flush();
+            last += "qent: the run is over (" + std::to_string(summary.resources) + " resources, " +
+                    std::to_string(summary.tasks) + " tasks in the node list)\n";
+        Write(last);
     }
 
 private:
-    void ShowStatus() {
-        if (!target_.terminal) return;
-        const size_t resources = target_.plan.resources.size();
-        const size_t tasks = target_.plan.tasks.size();
-        // A message names the resource or task that the run is at: those before it are done.
-        if (resource_ == 0 && task_ == 0)
-            target_.out << "qent: running over " << resources << " resources and " << tasks << " tasks";
-        else if (task_ == 0)
-            target_.out << "qent: " << resource_ - 1 << " of " << resources << " resources done";
-        else
-            target_.out << "qent: " << resources << " of " << resources << " resources done, " << task_ - 1 << " of "
-                        << tasks << " tasks";
-        statusShown_ = true;
+    void Write(const std::string& text) {
+        if (text.empty()) return;
+        target_.out << text;
+        target_.out.flush();
     }
 
-    void EraseStatus() {
-        if (statusShown_) target_.out << kEraseLine;
+    std::string Status() {
+        if (!target_.terminal) return std::string();
+        statusShown_ = true;
+        const std::string resources = std::to_string(target_.plannedResources);
+        if (resourcesDone_ == 0 && tasksDone_ == 0)
+            return "qent: running over " + resources + " resources and " + std::to_string(target_.plannedTasks) +
+                   " tasks";
+        if (tasksDone_ == 0) return "qent: " + std::to_string(resourcesDone_) + " of " + resources + " resources done";
+        // A task's entry comes while the run is at it: those before it are done.
+        return "qent: " + resources + " of " + resources + " resources done, " + std::to_string(tasksDone_ - 1) +
+               " of " + std::to_string(target_.plannedTasks) + " tasks";
+    }
+
+    std::string Erase() {
+        const bool shown = statusShown_;
         statusShown_ = false;
+        return shown ? kEraseLine : "";
     }
 
     const ReportTarget target_;
-    size_t resource_ = 0;  // the resource last named, counted from 1
-    size_t task_ = 0;
+    size_t resourcesDone_ = 0;
+    size_t tasksDone_ = 0;  // the task the run is at, counted from 1
     bool statusShown_ = false;
 };
 
 }  // namespace
-
-std::string TextLine(const Message& message) {
-    return std::string(KindName(message.kind)) + ": " + message.text;
-}
 
 std::unique_ptr<Report> MakeTextReport(const ReportTarget& target) {
     return std::make_unique<TextReport>(target);

@@ -1,20 +1,19 @@
-// `qent run`: one hook run, its messages reported as they come in the format asked for; with
-// --check on a scratch copy, followed by the files the run would change.
+// `qent run`: one run of the engine, its findings reported as they come in the format asked for;
+// with --check a dry run that writes nothing anywhere, followed by the files it would change.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <system_error>
 
-#include "check_copy.h"
 #include "commands.h"
+#include "engine.h"
+#include "entries.h"
 #include "exit_codes.h"
-#include "hook_call.h"
-#include "message_locator.h"
+#include "library.h"
 #include "platform/platform.h"
 #include "report_sarif.h"
-#include "run_inputs.h"
-#include "run_plan.h"
+#include "report_set.h"
 #include "text_encoding.h"
-#include "unified_diff.h"
 
 namespace qent::cli {
 
@@ -22,7 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kJapanese = 0x0411;
+// The project folder as the current folder reaches it, with '/' separators and a final '/'.
+std::string FromCurrentFolder(const fs::path& folder) {
+    std::error_code failed;
+    std::string text = fs::relative(fs::absolute(folder, failed), fs::current_path(failed), failed).generic_u8string();
+    if (failed || text.empty()) text = fs::absolute(folder, failed).lexically_normal().generic_u8string();
+    if (text == ".") return std::string();
+    return text.back() == '/' ? text : text + "/";
+}
 
 std::string FolderUri(const fs::path& folder) {
     std::error_code failed;
@@ -31,96 +37,131 @@ std::string FolderUri(const fs::path& folder) {
     return FileUri(text);
 }
 
-// The resources and tasks are read beforehand only for the reports that name them.
-RunPlan PlanFor(const RunInputs& inputs, ReportFormat format, bool terminal) {
-    if (format == ReportFormat::kSarif || format == ReportFormat::kJUnit || terminal)
-        return ReadRunPlan(inputs.iniFile, inputs.nodesFile, inputs.project);
-    RunPlan plan;
-    plan.project = inputs.project;
-    plan.iniFile = inputs.iniFile;
-    plan.nodesFile = inputs.nodesFile;
-    return plan;
-}
-
-std::optional<std::string> ReadUtf8Path(const std::string& path) {
-    return platform::ReadWholeFile(Utf8ToAnsi(path));
-}
-
-// The settings files are narrow text in the ANSI code page; the diff is shown in UTF-8.
-std::string DiffOf(const ChangedFile& file) {
-    const std::string before = file.inProject ? "a/" + file.path : file.path;
-    const std::string after = file.inProject ? "b/" + file.path : file.path;
-    return UnifiedDiff(AnsiToUtf8(file.before.value_or("")), AnsiToUtf8(file.after.value_or("")),
-                       file.before ? before : "/dev/null", file.after ? after : "/dev/null");
-}
-
 void WarnOfGarbledJapanese(const RunRequest& request, std::ostream& err) {
     const unsigned codePage = platform::AnsiCodePage();
-    if (request.languageId != kJapanese || codePage == 932) return;
+    if (request.languageId != engine::kJapanese || codePage == 932) return;
     err << "qent: the Japanese messages are code page 932 text, and the ANSI code page is " << codePage
         << ": they arrive garbled. " << JapaneseCodePageHint() << " makes 932 the ANSI code page.\n";
 }
 
+// Hands each finding to the report as it comes, and remembers what each file's findings concern,
+// so that a file the run would change is reported against the same resource.
+class ReportSink : public engine::FindingSink {
+public:
+    ReportSink(Report& report, const ProjectFiles& files, const RuleSelection& rules)
+        : report_(report), files_(files), rules_(rules) {}
+
+    void Take(const engine::Finding& finding) override {
+        Entry entry = EntryOf(finding, files_);
+        if (!finding.file.empty()) concerns_[finding.file] = entry;
+        if (!rules_.Reports(entry.rule)) return;
+        errors_ = errors_ || entry.kind == EntryKind::kError;
+        report_.Add(entry);
+    }
+
+    void Reached(const engine::Place& place) override { report_.Reach(PlaceOf(place)); }
+
+    void AddChange(const engine::FileChange& change, bool diff) {
+        if (!rules_.Reports(kWouldChangeRule)) return;
+        changes_ = true;
+        Entry entry = ChangeEntryOf(change, files_, diff);
+        if (const auto concern = concerns_.find(change.path); concern != concerns_.end()) {
+            const Entry& same = concern->second;
+            entry.configuration = same.configuration;
+            entry.resource = same.resource;
+            entry.task = same.task;
+            entry.resourceIndex = same.resourceIndex;
+            entry.taskIndex = same.taskIndex;
+        }
+        report_.Add(entry);
+    }
+
+    bool Errors() const { return errors_; }
+    bool Changes() const { return changes_; }
+
+private:
+    Report& report_;
+    const ProjectFiles& files_;
+    const RuleSelection& rules_;
+    std::map<std::string, Entry> concerns_;
+    bool errors_ = false;
+    bool changes_ = false;
+};
+
+engine::RunInputs EngineInputs(const RunPaths& resolved) {
+    return {Utf8ToAnsi(resolved.iniFile), Utf8ToAnsi(resolved.nodesFile), Utf8ToAnsi(resolved.project)};
+}
+
+ReportTarget TargetOf(const RunRequest& request, const RunPaths& resolved, const engine::RunInputs& inputs,
+                      std::ostream& out) {
+    std::error_code failed;
+    const fs::path project = FileSystemPath(resolved.project);
+    ReportTarget target{out,
+                        false,
+                        0,
+                        0,
+                        FolderUri(project),
+                        FolderUri(fs::current_path(failed)),
+                        resolved.nodesFile,
+                        FromCurrentFolder(project)};
+    for (const ReportSpec& spec : request.reports)
+        target.terminal = target.terminal || (spec.file.empty() && spec.format == ReportFormat::kText);
+    target.terminal = target.terminal && StandardOutputIsTerminal();
+    if (target.terminal) {
+        // Only a terminal shows how far the run has come, against the counts of the node list.
+        const engine::ProjectSurvey survey = engine::SurveyProject(inputs);
+        target.plannedResources = survey.resources;
+        target.plannedTasks = survey.tasks;
+    }
+    return target;
+}
+
 }  // namespace
 
-int CheckRunInputs(const std::string& argumentString, std::ostream& err) {
-    const RunInputs inputs = ReadRunInputs(argumentString);
-    if (const std::string missing = MissingItems(inputs); !missing.empty()) {
+int CheckRunInputs(const RunPaths& paths, std::ostream& err) {
+    const RunPaths resolved = Resolved(paths);
+    if (const std::string missing = MissingItems(resolved); !missing.empty()) {
         err << "qent: the argument string lacks " << missing << " (or leaves them empty); a run needs "
             << "INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\", or --ini, --nodes and --project\n";
         return kExitUsage;
     }
     std::error_code failed;
-    const fs::path project = FileSystemPath(inputs.project);
+    const fs::path project = FileSystemPath(resolved.project);
     if (!fs::exists(project, failed)) {
-        err << "qent: the project folder " << inputs.project << " does not exist\n";
+        err << "qent: the project folder " << resolved.project << " does not exist\n";
         return kExitCannotStart;
     }
     if (!fs::is_directory(project, failed)) {
-        err << "qent: the project folder " << inputs.project << " is not a folder\n";
+        err << "qent: the project folder " << resolved.project << " is not a folder\n";
         return kExitCannotStart;
     }
     return kExitClean;
 }
 
-int Run(const HandleResourceExports& library, const RunRequest& request, std::ostream& out, std::ostream& err) {
-    std::unique_ptr<CheckCopy> copy;
-    if (request.check) {
-        std::string error;
-        copy = CheckCopy::Make(request.argumentString, error);
-        if (!copy) {
-            err << "qent: " << error << "\n";
-            return kExitCannotStart;
-        }
+int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
+    if (const std::string problem = engine::ReadSetup().storeProblem; !problem.empty()) {
+        err << "qent: " << AnsiToUtf8(problem) << "\n";
+        return kExitCannotStart;
     }
     WarnOfGarbledJapanese(request, err);
-    const RunInputs inputs = ReadRunInputs(request.argumentString);
-    const bool terminal = request.format == ReportFormat::kText && StandardOutputIsTerminal();
-    const RunPlan plan = PlanFor(inputs, request.format, terminal);
-    MessageLocator locator(plan, ReadUtf8Path);
-    std::error_code failed;
-    const ReportTarget target{out, plan, terminal, FolderUri(FileSystemPath(inputs.project)),
-                              FolderUri(fs::current_path(failed))};
-    const std::unique_ptr<Report> report = MakeReport(request.format, target);
-
-    report->Start();
-    bool errors = false;
-    CallHook(library, copy ? copy->ArgumentString() : request.argumentString, request.languageId, [&](Message message) {
-        if (copy) message.text = copy->ToOriginalPaths(std::move(message.text));
-        errors = errors || message.kind == MessageKind::kError;
-        Location location = locator.Locate(message);
-        report->Add({std::move(message), std::move(location)});
-    });
-    bool wouldChange = false;
-    if (copy) {
-        for (const ChangedFile& file : copy->ChangedFiles()) {
-            wouldChange = true;
-            Message message{MessageKind::kWouldChange, 0, file.path, request.diff ? DiffOf(file) : std::string()};
-            report->Add({std::move(message), locator.LocateChangedFile(file.path, file.inProject)});
-        }
+    const RunPaths resolved = Resolved(request.paths);
+    const engine::RunInputs inputs = EngineInputs(resolved);
+    ReportSet reports;
+    std::string error;
+    if (!reports.Open(request.reports, TargetOf(request, resolved, inputs, out), error)) {
+        err << "qent: " << error << "\n";
+        return kExitCannotStart;
     }
-    report->Finish();
-    return ExitCodeOf(errors, wouldChange);
+    const ProjectFiles files(inputs.project);
+    ReportSink sink(reports, files, request.rules);
+
+    reports.Start();
+    const engine::WriteMode mode = request.check ? engine::WriteMode::kDryRun : engine::WriteMode::kReal;
+    const engine::RunOutcome outcome = engine::Run(inputs, request.languageId, mode, sink);
+    if (request.check)
+        for (const engine::FileChange& change : outcome.changes) sink.AddChange(change, request.diff);
+    reports.Finish({outcome.resources, outcome.tasks, outcome.taskCheckOff, outcome.unreadableInput.empty()});
+    return ExitCodeOf(sink.Errors() && request.failOn.errors, sink.Changes() && request.failOn.changes);
 }
 
 }  // namespace qent::cli

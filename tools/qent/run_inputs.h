@@ -1,4 +1,4 @@
-// The three inputs of a run, as its argument string names them.
+// The three inputs of a run, as the command line names them.
 #ifndef QENT_CLI_RUN_INPUTS_H
 #define QENT_CLI_RUN_INPUTS_H
 
@@ -7,23 +7,23 @@
 
 namespace qent::cli {
 
-struct RunInputs {
-    std::string iniFile;
-    std::string nodesFile;
-    std::string project;
+// UTF-8. Either the hook's argument string whole, or the three paths one by one.
+struct RunPaths {
+    std::string argumentString;
+    std::string iniFile, nodesFile, project;
+    bool whole = true;  // the argument string names them
 };
 
-// The INIFILE, NODES and PROJECT items of `argumentString` (UTF-8), each as the library reads it.
-RunInputs ReadRunInputs(const std::string& argumentString);
+// The three paths, from the argument string where it names them (read as the hook reads it).
+RunPaths Resolved(const RunPaths& paths);
 
-// The items a run needs that the argument string lacks or leaves empty, as "NODES and PROJECT";
-// empty when it has all three.
-std::string MissingItems(const RunInputs& inputs);
+// The items a run needs that the inputs lack or leave empty, as "NODES and PROJECT"; empty when
+// it has all three.
+std::string MissingItems(const RunPaths& resolved);
 
-// The argument string of a run that names its three files one by one; nothing when a path holds a
-// double quote, which the string cannot carry.
-std::optional<std::string> ArgumentStringOf(const std::string& ini, const std::string& nodes,
-                                            const std::string& project);
+// The argument string of a run, for a library driven as the host drives it; nothing when a path
+// holds a double quote, which the string cannot carry.
+std::optional<std::string> ArgumentStringOf(const RunPaths& paths);
 
 }  // namespace qent::cli
 

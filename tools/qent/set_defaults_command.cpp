@@ -1,11 +1,8 @@
-// `qent set-defaults`: forces the defaults of one settings file, or with --check of a scratch copy
-// of it, telling whether the file would change and, with --diff, how.
-#include <memory>
-
-#include "check_copy.h"
+// `qent set-defaults`: forces the defaults of one settings file, or with --check finds in a dry run
+// whether the file would change and, with --diff, how; nothing is written anywhere then.
 #include "commands.h"
+#include "engine.h"
 #include "exit_codes.h"
-#include "project/tool_layout.h"
 #include "text_encoding.h"
 #include "unified_diff.h"
 
@@ -13,49 +10,43 @@ namespace qent::cli {
 
 namespace {
 
-constexpr int32_t kChanged = 1;
-constexpr int32_t kUnchanged = 0;
-
-int ReportFailure(const std::string& file, std::ostream& err) {
-    err << "qent: the settings file " << file << " could not be read or rewritten; nothing was written\n";
-    return kExitErrorMessages;
+std::string NameOf(const std::string& path) {
+    return path.substr(path.find_last_of("\\/") + 1);
 }
 
-int CheckDefaults(const HandleResourceExports& library, const SetDefaultsRequest& request, const std::string& file,
-                  std::ostream& out, std::ostream& err) {
-    std::string error;
-    const std::unique_ptr<FileCopy> copy = FileCopy::Make(file, error);
-    if (!copy) {
-        err << "qent: " << error << "\n";
-        return kExitCannotStart;
-    }
-    const int32_t result =
-        library.setDefaults(Utf8ToAnsi(copy->Folder()).c_str(), Utf8ToAnsi(request.resourceName).c_str());
-    if (result == kUnchanged) {
-        out << "unchanged\n";
-        return kExitClean;
-    }
-    if (result != kChanged) return ReportFailure(file, err);
-    out << "would change\n";
-    if (request.diff) {
-        const std::string name = text::ResourceSettingsName(request.resourceName);
-        out << UnifiedDiff(AnsiToUtf8(copy->Before().value_or("")), AnsiToUtf8(copy->After().value_or("")), "a/" + name,
-                           "b/" + name);
-    }
-    return kExitWouldChange;
+void PrintDiff(const engine::FileChange& change, std::ostream& out) {
+    const std::string name = AnsiToUtf8(NameOf(change.path));
+    const std::string after = change.after ? AnsiToUtf8(*change.after) : std::string();
+    out << UnifiedDiff(AnsiToUtf8(change.before.value_or("")), after, change.before ? "a/" + name : "/dev/null",
+                       "b/" + name);
 }
 
 }  // namespace
 
-int SetDefaults(const HandleResourceExports& library, const SetDefaultsRequest& request, std::ostream& out,
-                std::ostream& err) {
-    const std::string file = text::ResourceSettingsPath(request.resourceDir, request.resourceName);
-    if (request.check) return CheckDefaults(library, request, file, out, err);
-    const int32_t result =
-        library.setDefaults(Utf8ToAnsi(request.resourceDir).c_str(), Utf8ToAnsi(request.resourceName).c_str());
-    if (result != kChanged && result != kUnchanged) return ReportFailure(file, err);
-    out << (result == kChanged ? "changed\n" : "unchanged\n");
-    return kExitClean;
+int SetDefaults(const SetDefaultsRequest& request, std::ostream& out, std::ostream& err) {
+    const engine::WriteMode mode = request.check ? engine::WriteMode::kDryRun : engine::WriteMode::kReal;
+    const engine::SettingsOutcome outcome =
+        engine::SetResourceDefaults(Utf8ToAnsi(request.resourceDir), Utf8ToAnsi(request.resourceName), mode);
+    const std::string file = AnsiToUtf8(outcome.file);
+    if (request.check && outcome.result != engine::SettingsResult::kFailed &&
+        outcome.failure != engine::WriteFailure::kNone)
+        err << "qent: warning: the settings file " << file << " cannot be written there ("
+            << engine::WriteFailureText(outcome.failure) << ")\n";
+    switch (outcome.result) {
+        case engine::SettingsResult::kUnchanged:
+            out << "unchanged\n";
+            return kExitClean;
+        case engine::SettingsResult::kChanged:
+            out << (request.check ? "would change" : "changed") << (outcome.lineEndsOnly ? " (line ends)\n" : "\n");
+            if (request.check && request.diff && outcome.change) PrintDiff(*outcome.change, out);
+            out.flush();
+            return request.check ? kExitWouldChange : kExitClean;
+        case engine::SettingsResult::kFailed:
+            break;
+    }
+    err << "qent: the settings file " << file << " could not be brought to its defaults ("
+        << engine::WriteFailureText(outcome.failure) << "); nothing was written\n";
+    return kExitErrorMessages;
 }
 
 }  // namespace qent::cli

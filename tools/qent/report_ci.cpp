@@ -1,0 +1,128 @@
+// The reports that build servers read themselves: GitHub's workflow commands, a line a finding as
+// it comes, and GitLab's Code Quality report, one JSON document at the end. Both name files from
+// the current folder, where a build server's job starts in the repository.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "report.h"
+
+namespace qent::cli {
+
+namespace {
+
+// The file as the repository names it: from the current folder, with '/' separators.
+std::string RepositoryPath(const Entry& entry, const std::string& projectFromRoot) {
+    std::string path = entry.fileInProject ? projectFromRoot + entry.file : entry.file;
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+// Workflow commands carry their texts percent-encoded where they would end a part of the command.
+std::string Escaped(const std::string& text, bool property) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '%')
+            out += "%25";
+        else if (c == '\r')
+            out += "%0D";
+        else if (c == '\n')
+            out += "%0A";
+        else if (property && c == ':')
+            out += "%3A";
+        else if (property && c == ',')
+            out += "%2C";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// By EntryKind (progress, warning, error, would change): GitHub's command, GitLab's severity.
+struct KindWords {
+    const char* command;
+    const char* severity;
+};
+constexpr KindWords kKindWords[] = {{"notice", "info"}, {"warning", "minor"}, {"error", "major"}, {"warning", "minor"}};
+
+const KindWords& WordsOf(EntryKind kind) {
+    return kKindWords[static_cast<size_t>(kind)];
+}
+
+// `::error file=F,line=L,title=RULE::TEXT`, with its line end.
+std::string WorkflowCommand(const Entry& entry, const std::string& file) {
+    std::string line = std::string("::") + WordsOf(entry.kind).command;
+    if (!file.empty()) line += " file=" + Escaped(file, true);
+    if (!file.empty() && entry.line > 0) line += ",line=" + std::to_string(entry.line);
+    if (!entry.rule.empty()) line += std::string(file.empty() ? " " : ",") + "title=" + Escaped(entry.rule, true);
+    const std::string text = entry.kind == EntryKind::kWouldChange ? std::string("would change") : entry.text;
+    return line + "::" + Escaped(text, false) + "\n";
+}
+
+class GitHubReport : public Report {
+public:
+    explicit GitHubReport(const ReportTarget& target) : target_(target) {}
+
+    void Add(const Entry& entry) override {
+        target_.out << WorkflowCommand(entry, RepositoryPath(entry, target_.projectFromRoot));
+        target_.out.flush();
+    }
+
+private:
+    const ReportTarget target_;
+};
+
+// A stable name for a finding, the same on every machine and run: FNV-1a over what it says.
+std::string Fingerprint(const std::string& text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (int shift = 60; shift >= 0; shift -= 4) hex += kHex[(hash >> shift) & 0xF];
+    return hex;
+}
+
+class GitLabReport : public Report {
+public:
+    explicit GitLabReport(const ReportTarget& target) : target_(target) {}
+
+    void Add(const Entry& entry) override {
+        const std::string path = RepositoryPath(entry, target_.projectFromRoot);
+        const std::string file = path.empty() ? target_.nodesFile : path;
+        const std::string description = entry.kind == EntryKind::kWouldChange ? "would change: " + path : entry.text;
+        // The same finding twice is told apart by its count, not by its place among the others.
+        const std::string key = entry.rule + "\n" + file + "\n" + std::to_string(entry.line) + "\n" + description;
+        const int occurrence = ++occurrences_[key];
+        all_.push_back({{"description", description},
+                        {"check_name", entry.rule},
+                        {"fingerprint", Fingerprint(key + "\n" + std::to_string(occurrence))},
+                        {"severity", WordsOf(entry.kind).severity},
+                        {"location", {{"path", file}, {"lines", {{"begin", entry.line > 0 ? entry.line : 1}}}}}});
+    }
+
+    void Finish(const RunSummary& /*summary*/) override {
+        target_.out << all_.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+        target_.out.flush();
+    }
+
+private:
+    const ReportTarget target_;
+    std::map<std::string, int> occurrences_;
+    nlohmann::ordered_json all_ = nlohmann::ordered_json::array();
+};
+
+}  // namespace
+
+std::unique_ptr<Report> MakeGitHubReport(const ReportTarget& target) {
+    return std::make_unique<GitHubReport>(target);
+}
+
+std::unique_ptr<Report> MakeGitLabReport(const ReportTarget& target) {
+    return std::make_unique<GitLabReport>(target);
+}
+
+}  // namespace qent::cli

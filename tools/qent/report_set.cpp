@@ -1,0 +1,56 @@
+#include "report_set.h"
+
+#include <filesystem>
+
+namespace qent::cli {
+
+namespace {
+
+ReportTarget ToFile(std::ostream& out, const ReportTarget& standard) {
+    return {
+        out, false, 0, 0, standard.projectUri, standard.workingFolderUri, standard.nodesFile, standard.projectFromRoot};
+}
+
+}  // namespace
+
+bool ReportSet::Open(const std::vector<ReportSpec>& specs, const ReportTarget& standard, std::string& error) {
+    for (const ReportSpec& spec : specs) {
+        if (spec.file.empty()) {
+            ReportTarget target = ToFile(standard.out, standard);
+            target.terminal = standard.terminal && spec.format == ReportFormat::kText;
+            target.plannedResources = standard.plannedResources;
+            target.plannedTasks = standard.plannedTasks;
+            reports_.push_back(MakeReport(spec.format, target));
+            continue;
+        }
+        // Unbuffered: each line or document that a report flushes goes out in one write.
+        auto file = std::make_unique<std::ofstream>();
+        file->rdbuf()->pubsetbuf(nullptr, 0);
+        file->open(std::filesystem::u8path(spec.file), std::ios::binary | std::ios::trunc);
+        if (!*file) {
+            error = "cannot write the report file " + spec.file;
+            return false;
+        }
+        reports_.push_back(MakeReport(spec.format, ToFile(*file, standard)));
+        files_.push_back(std::move(file));
+    }
+    return true;
+}
+
+void ReportSet::Start() {
+    for (const std::unique_ptr<Report>& report : reports_) report->Start();
+}
+
+void ReportSet::Reach(const Place& place) {
+    for (const std::unique_ptr<Report>& report : reports_) report->Reach(place);
+}
+
+void ReportSet::Add(const Entry& entry) {
+    for (const std::unique_ptr<Report>& report : reports_) report->Add(entry);
+}
+
+void ReportSet::Finish(const RunSummary& summary) {
+    for (const std::unique_ptr<Report>& report : reports_) report->Finish(summary);
+}
+
+}  // namespace qent::cli
