@@ -330,22 +330,6 @@ bool HeldFile::CanHold(const std::string& path) {
     return locked;
 }
 
-FileError LastFileError() {
-    switch (errno) {
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return FileError::kAccessDenied;
-        case EWOULDBLOCK:
-            return FileError::kHeld;
-        case ENOSPC:
-        case EDQUOT:
-            return FileError::kNoRoom;
-        default:
-            return FileError::kOther;
-    }
-}
-
 bool IsFolder(const std::string& path) {
     struct stat status;
     return ::stat(NativeName(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);

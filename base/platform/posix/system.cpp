@@ -44,8 +44,9 @@ struct ErrorPair {
 };
 
 constexpr ErrorPair kErrors[] = {
-    {ENOENT, 2},   {ENOTDIR, 3}, {EMFILE, 4},         {EACCES, 5},    {EPERM, 5},    {EISDIR, 5}, {ENOMEM, 8},
-    {ETXTBSY, 32}, {EEXIST, 80}, {ENAMETOOLONG, 206}, {ENOEXEC, 193}, {ENOSPC, 112}, {EROFS, 19},
+    {ENOENT, 2},    {ENOTDIR, 3},  {EMFILE, 4},   {EACCES, 5},   {EPERM, 5},
+    {EISDIR, 5},    {ENOMEM, 8},   {ETXTBSY, 32}, {EEXIST, 80},  {ENAMETOOLONG, 206},
+    {ENOEXEC, 193}, {ENOSPC, 112}, {EROFS, 19},   {EDQUOT, 112}, {EWOULDBLOCK, 33},
 };
 constexpr uint32_t kGeneralFailure = 31;  // ERROR_GEN_FAILURE: no error of Windows means the same
 

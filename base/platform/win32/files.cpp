@@ -343,22 +343,6 @@ bool HeldFile::CanHold(const std::string& path) {
     return disk;
 }
 
-FileError LastFileError() {
-    switch (GetLastError()) {
-        case ERROR_ACCESS_DENIED:
-        case ERROR_WRITE_PROTECT:
-            return FileError::kAccessDenied;
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            return FileError::kHeld;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return FileError::kNoRoom;
-        default:
-            return FileError::kOther;
-    }
-}
-
 bool IsFolder(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
