@@ -15,12 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "ascii_case.h"
 #include "fuzz_check.h"
 #include "posix/ini_reads.h"
 
 namespace {
 
 using qent::platform::ReadProfileString;
+using qent::test::Ascii;
+using qent::test::SwapAsciiCase;
 
 constexpr unsigned kCodePages[] = {1252, 932, 65001};
 constexpr size_t kGuardBytes = 64;
@@ -50,22 +53,6 @@ Answer Ask(std::string_view text, const char* section, const char* key, const ch
     QENT_FUZZ_CHECK(result < size);
     QENT_FUZZ_CHECK(buffer[result] == '\0');
     return {std::string(buffer, result + 1), result};
-}
-
-bool Ascii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-std::string SwapAsciiCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        else if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 }  // namespace

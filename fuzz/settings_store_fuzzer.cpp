@@ -12,31 +12,18 @@
 #include <string>
 #include <string_view>
 
+#include "ascii_case.h"
 #include "fuzz_check.h"
 #include "text/store_text.h"
 #include "text/text.h"
 
 namespace {
 
+using qent::test::Ascii;
+using qent::test::SwapAsciiCase;
 using qent::text::FindStoreValue;
 
 constexpr unsigned kCodePages[] = {1252, 932, 65001};
-
-std::string SwapAsciiCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        else if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-bool Ascii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
 
 // Whether the last character of `text` is a lead byte without its second byte, which would take
 // the ']' after it for its own.

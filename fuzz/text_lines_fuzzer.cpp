@@ -12,14 +12,17 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz_check.h"
+#include "piece_source.h"
 #include "text/text.h"
 
 namespace {
 
+using qent::test::PieceSource;
 using qent::text::LineReader;
 using qent::text::Tokenizer;
 
@@ -86,32 +89,11 @@ void CheckLines(std::string_view text, size_t bufferBytes) {
     QENT_FUZZ_CHECK(!reader.Next(line));
 }
 
-// The text in pieces of `piece` bytes, as a file is read.
-class PieceSource final : public qent::text::ByteSource {
-public:
-    PieceSource(std::string_view text, size_t piece) : text_(text), piece_(piece) {}
-    long long Read(char* buffer, size_t size) override {
-        const size_t count = std::min({size, piece_, text_.size() - position_});
-        text_.copy(buffer, count, position_);
-        position_ += count;
-        return static_cast<long long>(count);
-    }
-    bool Rewind() override {
-        position_ = 0;
-        return true;
-    }
-
-private:
-    std::string_view text_;
-    size_t piece_;
-    size_t position_ = 0;
-};
-
 // Read a piece at a time, text mode or not, the lines are those of the text in memory.
 void CheckStreamedLines(std::string_view text, size_t bufferBytes, size_t piece) {
     for (const qent::text::TextEnd end : {qent::text::TextEnd::kLastByte, qent::text::TextEnd::kCtrlZ}) {
         LineReader whole(text, bufferBytes, end);
-        PieceSource source(text, piece);
+        PieceSource source(std::string(text), piece);
         LineReader streamed(source, bufferBytes, end);
         std::string_view expected;
         std::string_view line;

@@ -10,6 +10,7 @@
 
 #include "QentEngCommonLib.h"
 #include "QentHandleResource.h"
+#include "case_name.h"
 #include "engine.h"
 #include "hook_recorder.h"
 #include "platform/platform.h"
@@ -223,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Projects, EngineDryRun,
                                            ProjectCase{"RepeatedNames", RepeatedNames},
                                            ProjectCase{"MissingSettings", MissingSettings},
                                            ProjectCase{"TypeListedTwice", TypeListedTwice}),
-                         [](const ::testing::TestParamInfo<ProjectCase>& param) { return param.param.name; });
+                         test::CaseName());
 
 // As a plain user: the tree's files and folders are write-protected.
 TEST_F(EngineRun, DryRunOnAReadOnlyTreeWritesAndMakesNothingAndFindsWhatARealRunOnAWritableCopyDoes) {

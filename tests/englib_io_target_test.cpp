@@ -3,6 +3,7 @@
 #include <string>
 
 #include "QentEngCommonLib.h"
+#include "case_name.h"
 #include "scratch.h"
 
 namespace {
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Lines of any length: a long line is neither cut into two nor its end lost.
                     IoTargetCase{"LongTarget", "IO_TARGET: " + kLongTarget + "\n", 1, kLongTarget},
                     IoTargetCase{"KeyPastTheLineBuffer", std::string(2047, 'a') + "IO_TARGET: X\n", 0, "<untouched>"}),
-    [](const testing::TestParamInfo<IoTargetCase>& each) { return std::string(each.param.name); });
+    qent::test::CaseName());
 
 TEST(IoTargetFile, CannotReadAMissingFileOrAFolder) {
     ScratchDir dir;

@@ -10,6 +10,7 @@
 #include "scratch.h"
 #include "store.h"
 #include "syslog_entry.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -47,18 +48,9 @@ TEST(SysLogEntry, KeepsOneEntryOnOneLine) {
 
 // ---- Entries written through the library ------------------------------------------------------
 
+// The log's lines, each of which must end in the platform's line end.
 std::vector<std::string> Lines(const std::string& content) {
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < content.size();) {
-        const size_t end = content.find(kLineEnd, start);
-        if (end == std::string::npos) {
-            lines.push_back(content.substr(start) + "<no line end>");
-            break;
-        }
-        lines.push_back(content.substr(start, end - start));
-        start = end + kLineEnd.size();
-    }
-    return lines;
+    return qent::test::LinesEndingIn(content, kLineEnd);
 }
 
 std::string LocalMinute() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QentHandleResource.h"
+#include "host_text.h"
 #include "text/text.h"
 
 namespace qent::test {
@@ -43,17 +44,7 @@ void QENT_CDECL RecordProgress(const QentWideChar* message, int32_t position, in
 void QENT_CDECL RecordError(const QentWideChar* message, const QentWideChar* empty1, const QentWideChar* empty2,
                             int32_t zero, int32_t code);
 
-// ASCII text as the host's UTF-16, for building argument strings.
-std::basic_string<QentWideChar> Widen(const std::string& ascii);
-
 // ---- Definitions (header-only: every test file that records includes it) ----------------------
-
-inline std::u16string FromHost(const QentWideChar* text) {
-    std::u16string result;
-    if (text == nullptr) return result;
-    for (; *text != 0; ++text) result.push_back(static_cast<char16_t>(*text));
-    return result;
-}
 
 inline std::string ToUtf8(const std::u16string& wide) {
     return text::Utf16ToUtf8(wide);
@@ -77,7 +68,7 @@ inline std::vector<std::string> RecordedLines() {
 inline void QENT_CDECL RecordProgress(const QentWideChar* message, int32_t position, int32_t range, int32_t* status) {
     HostMessage recorded;
     recorded.isNull = message == nullptr;
-    recorded.wide = FromHost(message);
+    recorded.wide = text::Utf16Of(message);
     recorded.position = position;
     recorded.range = range;
     recorded.status = status;
@@ -89,20 +80,14 @@ inline void QENT_CDECL RecordError(const QentWideChar* message, const QentWideCh
     HostMessage recorded;
     recorded.isError = true;
     recorded.isNull = message == nullptr;
-    recorded.wide = FromHost(message);
-    recorded.empty1 = FromHost(empty1);
-    recorded.empty2 = FromHost(empty2);
+    recorded.wide = text::Utf16Of(message);
+    recorded.empty1 = text::Utf16Of(empty1);
+    recorded.empty2 = text::Utf16Of(empty2);
     recorded.empty1Pointer = empty1;
     recorded.empty2Pointer = empty2;
     recorded.zero = zero;
     recorded.code = code;
     RecordedMessages().push_back(recorded);
-}
-
-inline std::basic_string<QentWideChar> Widen(const std::string& ascii) {
-    std::basic_string<QentWideChar> wide;
-    for (const char c : ascii) wide.push_back(static_cast<QentWideChar>(static_cast<unsigned char>(c)));
-    return wide;
 }
 
 }  // namespace qent::test

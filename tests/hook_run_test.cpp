@@ -8,6 +8,7 @@
 #include "QentEngCommonLib.h"
 #include "QentHandleResource.h"
 #include "hook_recorder.h"
+#include "message_lines.h"
 #include "platform/platform.h"
 #include "run/node_line.h"
 #include "scratch.h"
@@ -18,8 +19,11 @@ namespace {
 
 using test::ClearMessages;
 using test::Exists;
+using test::Forced;
+using test::IntervalBroken;
 using test::Join;
 using test::MakeFolder;
+using test::MissingTarget;
 using test::ReadBytes;
 using test::RecordedLines;
 using test::RecordedMessages;
@@ -107,17 +111,6 @@ INSTANTIATE_TEST_SUITE_P(Table, PathComponentCases,
 
 // ---- Runs of the hook over a scratch project -------------------------------------------------
 
-std::string Forced(const std::string& resource) {
-    return "progress: ---------- Resource setting has been set to default " + resource + " ----------";
-}
-std::string MissingTarget(const std::string& resource) {
-    return "error: There is no target setting. Set the target definition using Target Setting Dialog. (" + resource +
-           ")";
-}
-std::string IntervalBroken(const std::string& type, int unit, const std::string& resource, const std::string& task) {
-    return "error: The task interval of the processor type '" + type + "', please specifies in " +
-           std::to_string(unit) + "ms. (" + resource + " " + task + ")";
-}
 std::string FileOpenError(const std::string& path) {
     return "error: FileOpenError (" + path + ")";
 }

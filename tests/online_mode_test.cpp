@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "scoped_environment.h"
 #include "scratch.h"
+#include "text_lines.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -132,27 +133,13 @@ LogEntry Started(const std::string& commandLine) {
     return Entry("0", "0x0", "117", "CreateProcess(" + commandLine + ") succeeded.");
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 class OnlineModeQuery : public testing::Test {
 protected:
     // Entries after the time stamp; a line that is not an entry fails the test.
     std::vector<LogEntry> LogEntries() const {
         std::vector<LogEntry> entries;
         if (!test::Exists(log_)) return entries;
-        for (const std::string& line : Lines(ReadBytes(log_))) {
+        for (const std::string& line : test::TextModeLines(ReadBytes(log_))) {
             std::vector<std::string> fields;
             size_t start = 0;
             for (size_t tab; fields.size() < 6 && (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
@@ -169,7 +156,7 @@ protected:
     // What the stand-in received, one argument a line; nothing when it did not run.
     std::optional<std::vector<std::string>> RecordedArguments() const {
         if (!test::Exists(record_)) return std::nullopt;
-        return Lines(ReadBytes(record_));
+        return test::TextModeLines(ReadBytes(record_));
     }
     void ForgetRecord() const { fs::remove(record_); }
 

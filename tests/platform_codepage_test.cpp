@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "platform/platform.h"
 #include "scoped_environment.h"
 #include "store.h"
@@ -27,10 +28,6 @@ struct ConversionCase {
 
 std::ostream& operator<<(std::ostream& out, const ConversionCase& c) {
     return out << c.name;
-}
-
-std::string CaseName(const testing::TestParamInfo<ConversionCase>& param) {
-    return param.param.name;
 }
 
 // The ANSI code page a table needs, or 0 for one that names its code page.
@@ -96,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"ThroughTheTerminator", kAnsiCodePage, "a\x93\xFA", -1, 16, 3,
                        u"a\u65E5" + std::u16string(1, u'\0')},
         ConversionCase{"ThreadCodePage", kThreadAnsiCodePage, "\x93\xFA", kWhole, 16, 1, u"\u65E5"}),
-    CaseName);
+    test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Ansi1252, ConversionCp1252,
@@ -110,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"ThroughTheTerminator", kAnsiCodePage, "a\xE9", -1, 16, 3,
                                    u"a\u00E9" + std::u16string(1, u'\0')},
                     ConversionCase{"ThreadCodePage", kThreadAnsiCodePage, "\x80", kWhole, 16, 1, u"\u20AC"}),
-    CaseName);
+    test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Utf8, ConversionUtf8,
@@ -131,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"NegativeCapacity", 65001, "ab", kWhole, -1, 0, u""},
         ConversionCase{"AnyNegativeLengthReadsThroughTheTerminator", 65001, "ab", -5, 16, 3,
                        u"ab" + std::u16string(1, u'\0')}),
-    CaseName);
+    test::CaseName());
 
 TEST(ConversionArguments, NullTextOrNullBufferWithCapacityFail) {
     char16_t buffer[4];
@@ -200,10 +197,6 @@ std::ostream& operator<<(std::ostream& out, const LocaleCase& c) {
     return out << c.name;
 }
 
-std::string LocaleCaseName(const testing::TestParamInfo<LocaleCase>& param) {
-    return param.param.name;
-}
-
 class AnsiCodePageFromEnvironment : public testing::TestWithParam<LocaleCase> {};
 
 TEST_P(AnsiCodePageFromEnvironment, FollowsTheVariables) {
@@ -226,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleCase{"Posix", nullptr, "POSIX", nullptr, nullptr, 1252},
                     LocaleCase{"EnglishInUtf8", nullptr, "en_US.UTF-8", nullptr, nullptr, 1252},
                     LocaleCase{"NothingSet", nullptr, nullptr, nullptr, nullptr, 1252}),
-    LocaleCaseName);
+    test::CaseName());
 
 TEST(NativePathCp932, ABackslashEndingADoubleByteCharacterIsNoSeparator) {
     if (AnsiCodePage() != 932) GTEST_SKIP() << "needs 932 as the ANSI code page";

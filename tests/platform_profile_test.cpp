@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "case_name.h"
 #include "platform/platform.h"
 #include "scratch.h"
 
@@ -29,10 +30,6 @@ struct ProfileCase {
 
 std::ostream& operator<<(std::ostream& out, const ProfileCase& c) {
     return out << c.name;
-}
-
-std::string CaseName(const testing::TestParamInfo<ProfileCase>& param) {
-    return param.param.name;
 }
 
 constexpr char kUnwritten = '#';
@@ -181,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A cut that falls just before a closing quote takes the last character that fits instead.
         ProfileCase{"QuotedValueCutBeforeTheQuote", kQuotes, "Q", "cut", "", 4, 2, "ab\0"s},
         ProfileCase{"QuotedValueFits", kQuotes, "Q", "cut", "", 5, 3, "abc\0"s}),
-    CaseName);
+    test::CaseName());
 
 // Code page 932: the file is read as characters, and a buffer cut never splits one; the byte that
 // the second half would have taken is left as it was.
@@ -209,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A lead byte before the line end takes the carriage return with it and reads as U+30FB.
         ProfileCase{"BrokenPairReadsAsMiddleDot", kJapanese, "S", "broken", "", kRoom, 3, "a\x81\x45\0"s,
                     File::kWritten, 932}),
-    CaseName);
+    test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Ansi, ProfileCp1252,
                          testing::Values(
@@ -218,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Ansi, ProfileCp1252,
                                          "", kRoom, 4, "caf\xE9\0"s, File::kWritten, 1252},
                              ProfileCase{"HighBytesAreCharacters", "[S]\r\nk=\x93\xFA\x80\r\n", "S", "k", "", 3, 2,
                                          "\x93\xFA\0"s, File::kWritten, 1252}),
-                         CaseName);
+                         test::CaseName());
 
 }  // namespace
 }  // namespace qent::platform

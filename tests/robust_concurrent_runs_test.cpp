@@ -14,16 +14,20 @@
 #include <vector>
 
 #include "QentEngCommonLib.h"
+#include "message_lines.h"
 #include "platform/platform.h"
 #include "scratch.h"
 #include "second_program.h"
 #include "settings/resource_defaults.h"
 #include "store.h"
+#include "text_lines.h"
 
 namespace qent {
 namespace {
 
+using test::Forced;
 using test::Join;
+using test::MissingTarget;
 using test::ReadBytes;
 using test::WriteBytes;
 
@@ -36,10 +40,6 @@ constexpr int kRounds = 40;
 
 const std::vector<std::string> kResources = {"ResA", "ResB"};
 
-std::string Forced(const std::string& resource) {
-    return "progress: ---------- Resource setting has been set to default " + resource + " ----------";
-}
-
 // What a run may say in a round: that it forced a file's defaults; and on Windows, where nobody
 // else may read a settings file that another run holds, that the file has no target, as the
 // target check says of a file it cannot read.
@@ -47,22 +47,10 @@ bool MaySay(const std::string& message) {
     for (const std::string& resource : kResources) {
         if (message == Forced(resource)) return true;
 #ifdef _WIN32
-        if (message == "error: There is no target setting. Set the target definition using Target Setting Dialog. (" +
-                           resource + ")")
-            return true;
+        if (message == MissingTarget(resource)) return true;
 #endif
     }
     return false;
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
 }
 
 class RobustConcurrentRuns : public testing::Test {
@@ -115,7 +103,7 @@ protected:
         std::vector<std::vector<std::string>> messages;
         for (int run = 0; run < kRuns; ++run) {
             EXPECT_EQ(test::EndOf(runs[run]), std::optional<uint32_t>(0)) << "run " << run;
-            messages.push_back(LinesOf(ReadBytes(MessagesFile(run))));
+            messages.push_back(test::LinesEndingIn(ReadBytes(MessagesFile(run)), "\n"));
         }
         std::filesystem::remove(go);
         for (const std::string& file : ready) std::filesystem::remove(file);

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "QentHandleResource.h"
+#include "case_name.h"
 #include "platform/platform.h"
 #include "scratch.h"
 #include "settings/resource_defaults.h"
+#include "text_lines.h"
 #include "tiny_disk.h"
 
 namespace qent {
@@ -21,16 +23,11 @@ namespace {
 
 using test::Join;
 using test::ReadBytes;
+using test::Repeated;
 using test::TinyDisk;
 using test::WriteBytes;
 
 constexpr size_t kDiskBytes = size_t{64} * 1024;
-
-std::string Repeated(const std::string& line, size_t times) {
-    std::string text;
-    for (size_t k = 0; k < times; ++k) text += line;
-    return text;
-}
 
 // Compares without printing files of many kilobytes: the sizes and the first byte that differs.
 testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
@@ -108,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "RESOURCE\r\nEND_RESOURCE\r\n"},
         FullDiskCase{"FileShrinks", "long setting lines shrink to the settings",
                      Repeated("\tBOOL8_OPTION: NO, and a long comment that the rewrite drops\r\n", 120)}),
-    [](const testing::TestParamInfo<FullDiskCase>& param) { return std::string(param.param.name); });
+    test::CaseName());
 
 TEST_F(RobustFullDisk, LeavesAFileAtItsDefaultsAsItIs) {
     const std::string atDefaults = Rewritten("");

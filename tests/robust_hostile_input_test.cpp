@@ -12,6 +12,7 @@
 
 #include "QentEngCommonLib.h"
 #include "QentHandleResource.h"
+#include "case_name.h"
 #include "hook_recorder.h"
 #include "platform/platform.h"
 #include "recording_channel.h"
@@ -20,6 +21,7 @@
 #include "scratch.h"
 #include "store.h"
 #include "tasks/task_interval.h"
+#include "text_lines.h"
 
 namespace qent {
 namespace {
@@ -56,11 +58,6 @@ std::string LineOf(size_t length, const std::string& start = "") {
     return start + std::string(length - start.size(), 'x');
 }
 
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& each) {
-    return each.param.name;
-}
-
 // ---- Resource settings file: QentSetResourceDefault on a real file ---------------------------
 
 const std::vector<std::string> kSettingLines = {"\tBOOL8_OPTION: YES", "\tINDEX_CHECK: NO",
@@ -77,21 +74,6 @@ std::string Written(const std::vector<std::string>& body) {
         if (!there) text += setting + "\r\n";
     }
     return text + "END_RESOURCE\r\n";
-}
-
-// The lines of `text` as a text-mode read of any length gives them.
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (end < text.size() && !line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
 }
 
 struct SettingsCase {
@@ -116,7 +98,7 @@ TEST_P(RobustSettingsFile, KeepsEveryLineThatNamesNoKey) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RobustSettingsFile,
     testing::Values(
-        SettingsCase{"Garbage", Garbage(), Written(LinesOf(Garbage()))},
+        SettingsCase{"Garbage", Garbage(), Written(test::TextModeLines(Garbage()))},
         // A NUL is a byte like any other; a line that names a key still becomes its setting line.
         SettingsCase{"NulBytes", Bytes("\tNOTE: a\0b\r\n\tCSV\0: NO\r\n"),
                      Written({Bytes("\tNOTE: a\0b"), "\tCSV: MARKED"})},
@@ -132,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"OtherReadersSeparators",
                      "[PROCTYPES]\nIO_TARGET: PLC1\nINTERVAL := T#15ms;\nRESOURCE,2,ResA,TypeA\nBOOL8_OPTION,YES\n",
                      Written({"[PROCTYPES]", "IO_TARGET: PLC1", "INTERVAL := T#15ms;", "\tBOOL8_OPTION: YES"})}),
-    CaseName<SettingsCase>);
+    test::CaseName());
 
 TEST(RobustSettingsFileCp932, LeadByteAtLineEndTakesNoKeyOfTheNextLine) {
     if (platform::AnsiCodePage() != 932) GTEST_SKIP() << "needs 932 as the ANSI code page";
@@ -231,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         TaskCase{
             "HugeNegativeNumber", "INTERVAL := T#-99999999999999999999ms;\n", "QZR_B", {IntervalMessage("QZR_B", 5)}},
         TaskCase{"LargestMultiple", "INTERVAL := T#2147483640ms;\n", "TypeA", {}}),
-    CaseName<TaskCase>);
+    test::CaseName());
 
 using RobustTaskFileFolder = test::RecordingChannel;
 
@@ -279,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"KeyAfterLongLine", LineOf(2048) + "\nIO_TARGET: B\n", 1, "B"},
         TargetCase{"Empty", "", 0, "<untouched>"},
         TargetCase{"OtherReadersSeparators", "IO_TARGET=PLC1\nIO_TARGET,PLC1\n[IO_TARGET] PLC1\n", 0, "<untouched>"}),
-    CaseName<TargetCase>);
+    test::CaseName());
 
 // ---- INI file: the processor types of the PROCTYPES section ----------------------------------
 
@@ -324,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"Empty", "", std::nullopt},
         IniCase{"OtherReadersSeparators", "[PROCTYPES]\nT1,TypeA\nT2:TypeB\nT3 = Type C \nT4=\"QZR_B\"\nT5=a;b\n",
                 std::vector<std::string>{"Type C", "QZR_B", "a;b"}}),
-    CaseName<IniCase>);
+    test::CaseName());
 
 TEST(RobustIniFileCp932, LeadByteAtLineEndComesBackAsTheReplacementCharacter) {
     if (platform::AnsiCodePage() != 932) GTEST_SKIP() << "needs 932 as the ANSI code page";
@@ -386,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{"OtherReadersSeparators",
                   kGeneralSection + "\nInstallPath:C:\\A\nInstallPath = C:\\B\nInstallPath,C:\\C\nInstallPath=a=b\n", 0,
                   "a=b"}),
-    CaseName<StoreCase>);
+    test::CaseName());
 
 TEST(RobustStoreFileFolder, AFolderInPlaceOfTheFileHoldsNoValue) {
     ScratchDir dir;
@@ -468,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
         NodesCase{"OtherReadersSeparators",
                   "CONFIGURATION,1,Conf1\nRESOURCE=2=ResA=TypeA\nRESOURCE 2 ResA TypeA\nRESOURCE,2,ResA:1,TypeA\n",
                   {"error: FileOpenError ({R}\\ResA:1)"}}),
-    CaseName<NodesCase>);
+    test::CaseName());
 
 // ---- Hook argument string: QentGetParamFromBrenvikHookArg ------------------------------------
 
@@ -497,7 +479,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"UnterminatedQuote", "NODES=\"C:\\Proj\\nodes.txt", "C:\\Proj\\nodes.txt"},
                     ArgumentCase{"Empty", "", ""},
                     ArgumentCase{"OtherReadersSeparators", "NODES:n.txt NODES,=n.txt INIFILE=a,NODES=b", ""}),
-    CaseName<ArgumentCase>);
+    test::CaseName());
 
 // ---- Project path: QentGetProjectPath --------------------------------------------------------
 
@@ -525,7 +507,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RobustProjectPath,
                                          ProjectCase{"LongPath", LineOf(100000) + "\\C\\Cfg1\\R", 0, LineOf(100000)},
                                          ProjectCase{"OtherReadersSeparators", "D:\\P,\\C\\Cfg1,\\C\\Cfg1:\\C\\Cfg1\\",
                                                      0, "D:\\P,\\C\\Cfg1,\\C\\Cfg1:"}),
-                         CaseName<ProjectCase>);
+                         test::CaseName());
 
 }  // namespace
 }  // namespace qent

@@ -11,26 +11,23 @@
 #include <vector>
 
 #include "QentHandleResource.h"
+#include "case_name.h"
 #include "platform/platform.h"
 #include "scratch.h"
 #include "second_program.h"
 #include "settings/resource_defaults.h"
+#include "text_lines.h"
 
 namespace qent {
 namespace {
 
 using test::NamesIn;
 using test::ReadBytes;
+using test::Repeated;
 using test::ScratchDir;
 using test::WriteBytes;
 
 constexpr uint32_t kReturned = 100;  // the second program's exit code when the call came back
-
-std::string Repeated(const std::string& line, size_t times) {
-    std::string text;
-    for (size_t k = 0; k < times; ++k) text += line;
-    return text;
-}
 
 const std::string kSettings =
     "\tBOOL8_OPTION: YES\r\n\tINDEX_CHECK: NO\r\n\tBOOT_PROJECT: NO\r\n\tPROCESS_DATA: MARKED\r\n";
@@ -105,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                                0},
                     KilledCase{"LosesAlmostEverything", Repeated("RESOURCE line that the rewrite drops\r\n", 8000), -1},
                     KilledCase{"WasEmpty", "", 1}),
-    [](const testing::TestParamInfo<KilledCase>& param) { return std::string(param.param.name); });
+    test::CaseName());
 
 }  // namespace
 }  // namespace qent

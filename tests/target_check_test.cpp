@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "case_name.h"
 #include "scratch.h"
 #include "store.h"
 
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TargetCase{"SimLeadingBlank", SettingsFile::Unreadable, " TRUE", -1},
                     TargetCase{"SimDigit", SettingsFile::NotDefined, "1", -1},
                     TargetCase{"SimEmpty", SettingsFile::Unreadable, "", -1}),
-    [](const testing::TestParamInfo<TargetCase>& each) { return std::string(each.param.name); });
+    qent::test::CaseName());
 
 class TargetDefinitionPaths : public testing::Test {
 protected:

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "case_name.h"
+#include "piece_source.h"
 #include "text/text.h"
 
 namespace qent::text {
@@ -12,6 +14,7 @@ namespace {
 
 using namespace std::string_literals;
 using Lines = std::vector<std::string>;
+using test::PieceSource;
 
 Lines ReadLines(std::string_view text, size_t buffer) {
     Lines lines;
@@ -30,10 +33,6 @@ struct LineCase {
 
 std::ostream& operator<<(std::ostream& out, const LineCase& c) {
     return out << c.name;
-}
-
-std::string LineCaseName(const testing::TestParamInfo<LineCase>& param) {
-    return param.param.name;
 }
 
 class LineReaderCases : public testing::TestWithParam<LineCase> {};
@@ -61,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LineEndAfterAFullBufferIsAnEmptyLine", x2047 + "\r\nnext", kLineBufferBytes, {x2047, "", "next"}},
         LineCase{"LongerLineGoesOnAsTheNext", x2048 + "\n", kLineBufferBytes, {x2047, "x"}},
         LineCase{"LongLineWithoutEnd", x5000, kLineBufferBytes, {x2047, x2047, std::string(5000 - 2 * 2047, 'x')}}),
-    LineCaseName);
+    test::CaseName());
 
 TEST(LineReader, RewindStartsAgain) {
     LineReader reader("a\nb", 0);
@@ -109,31 +108,6 @@ TEST(LineReader, TextModeEndsAtCtrlZ) {
                      "b"}))
         << "only text mode knows the end mark";
 }
-
-// A source that gives its text in pieces of at most `piece` bytes, and fails a read on demand.
-class PieceSource final : public ByteSource {
-public:
-    PieceSource(std::string text, size_t piece) : text_(std::move(text)), piece_(piece) {}
-    long long Read(char* buffer, size_t size) override {
-        if (reads_++ == failingRead_) return -1;
-        const size_t count = std::min({size, piece_, text_.size() - position_});
-        text_.copy(buffer, count, position_);
-        position_ += count;
-        return static_cast<long long>(count);
-    }
-    bool Rewind() override {
-        position_ = 0;
-        return rewindWorks_;
-    }
-    int failingRead_ = -1;
-    bool rewindWorks_ = true;
-
-private:
-    std::string text_;
-    size_t piece_;
-    size_t position_ = 0;
-    int reads_ = 0;
-};
 
 Lines ReadSource(LineReader& reader) {
     Lines lines;

@@ -143,6 +143,18 @@ size_t EncodeUtf8(uint32_t code, char* out);
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// The zero-terminated UTF-16 text at `units`, empty for a null pointer. The code units come in
+// whatever 16-bit type the caller's compiler gives them (wchar_t under MinGW, char16_t elsewhere),
+// as a host passes its texts to the library and the library passes its messages back.
+template <typename Unit>
+std::u16string Utf16Of(const Unit* units) {
+    static_assert(sizeof(Unit) == sizeof(char16_t), "UTF-16 code units");
+    std::u16string result;
+    if (units == nullptr) return result;
+    for (; *units != 0; ++units) result.push_back(static_cast<char16_t>(*units));
+    return result;
+}
+
 }  // namespace qent::text
 
 #endif

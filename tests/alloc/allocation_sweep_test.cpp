@@ -18,6 +18,7 @@
 #include "QentEngCommonLib.h"
 #include "QentHandleResource.h"
 #include "failing_allocator.h"
+#include "host_text.h"
 #include "scoped_environment.h"
 #include "scratch.h"
 #include "store.h"
@@ -31,6 +32,7 @@ using test::AllocationFailure;
 using test::AllocationsUncounted;
 using test::Join;
 using test::ReadBytes;
+using test::Widen;
 using test::WriteBytes;
 
 // ---- The host's side: messages recorded outside the count ------------------------------------
@@ -41,14 +43,7 @@ std::vector<std::string>& Messages() {
 }
 
 std::string Utf8Of(const QentWideChar* message) {
-    std::u16string wide;
-    for (const QentWideChar* at = message; at != nullptr && *at != 0; ++at) wide.push_back(static_cast<char16_t>(*at));
-    return text::Utf16ToUtf8(wide);
-}
-
-// ASCII text as the host's UTF-16.
-std::basic_string<QentWideChar> Widen(const std::string& ascii) {
-    return std::basic_string<QentWideChar>(ascii.begin(), ascii.end());
+    return text::Utf16ToUtf8(text::Utf16Of(message));
 }
 
 void QENT_CDECL OnProgress(const QentWideChar* message, int32_t, int32_t, int32_t*) {

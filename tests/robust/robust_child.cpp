@@ -111,9 +111,7 @@ std::string& RunMessages() {
 }
 
 void Note(const char* kind, const QentWideChar* message) {
-    std::u16string wide;
-    for (const QentWideChar* at = message; at != nullptr && *at != 0; ++at) wide.push_back(static_cast<char16_t>(*at));
-    RunMessages() += std::string(kind) + ": " + qent::text::Utf16ToUtf8(wide) + "\n";
+    RunMessages() += std::string(kind) + ": " + qent::text::Utf16ToUtf8(qent::text::Utf16Of(message)) + "\n";
 }
 
 void QENT_CDECL NoteProgress(const QentWideChar* message, int32_t, int32_t, int32_t*) {

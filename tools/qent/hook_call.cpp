@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "text/text.h"
 #include "text_encoding.h"
 
 namespace qent::cli {
@@ -15,18 +16,13 @@ namespace {
 const std::function<void(Entry)>* receiver = nullptr;
 std::exception_ptr failure;
 
-std::string FromHost(const QentWideChar* text) {
-    const std::basic_string_view<QentWideChar> units = text == nullptr ? std::basic_string_view<QentWideChar>() : text;
-    return Utf16ToUtf8(std::u16string(units.begin(), units.end()));
-}
-
 void Hand(EntryKind kind, int32_t code, const QentWideChar* text) {
     if (receiver == nullptr || failure) return;
     try {
         Entry entry;
         entry.kind = kind;
         entry.code = code;
-        entry.text = FromHost(text);
+        entry.text = Utf16ToUtf8(text::Utf16Of(text));
         (*receiver)(std::move(entry));
     } catch (...) {
         failure = std::current_exception();
