@@ -4,8 +4,12 @@
 
 namespace qent {
 
+namespace {
+constexpr text::Separators kNodeSeparators("\t,\r\n");
+}  // namespace
+
 NodeLine ReadNodeLine(std::string_view line) {
-    const auto fields = text::FirstFields<5>(line, "\t,\r\n");
+    const auto fields = text::FirstFields<5>(line, kNodeSeparators);
     NodeLine node;
     if (fields[0] == "CONFIGURATION")
         node.kind = NodeKind::kConfiguration;
@@ -23,7 +27,9 @@ bool IsSafePathComponent(std::string_view name, unsigned codePage) {
     if (name == "." || name == "..") return false;
     for (size_t at = 0; at < name.size(); ++at) {
         const char byte = name[at];
-        if (text::IsLeadByte(codePage, static_cast<unsigned char>(byte)) && at + 1 < name.size()) {
+        // No code page has a lead byte in ASCII.
+        const bool ascii = static_cast<unsigned char>(byte) < 0x80;
+        if (!ascii && text::IsLeadByte(codePage, static_cast<unsigned char>(byte)) && at + 1 < name.size()) {
             ++at;  // the trail byte belongs to this character
             continue;
         }

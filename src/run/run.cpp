@@ -81,16 +81,17 @@ void ReportOutOfMemory(engine::FindingSink& sink, const Place& place) {
 }
 
 // Runs one step of the run. A step that cannot hold what it works on gives up and is reported with
-// the file it worked on; the run goes on. False when the step gave up.
-template <typename Step>
-bool RunStep(engine::FindingSink& sink, const Place& place, Step step) {
+// the file it worked on, which `placeOf` gives only then; the run goes on. False when the step gave
+// up.
+template <typename PlaceOf, typename Step>
+bool RunStep(engine::FindingSink& sink, PlaceOf placeOf, Step step) {
     try {
         step();
         return true;
     } catch (const std::length_error&) {
-        ReportTooLarge(sink, place);
+        ReportTooLarge(sink, placeOf());
     } catch (const std::bad_alloc&) {
-        ReportOutOfMemory(sink, place);
+        ReportOutOfMemory(sink, placeOf());
     }
     return false;
 }
@@ -128,7 +129,7 @@ void RunResourceActions(const RunState& state) {
         return;
     }
     const Place settings = state.At(text::ResourceSettingsPath(resourceDir, state.resource));
-    RunStep(state.sink, settings, [&] { ForceSettings(state, resourceDir, settings); });
+    RunStep(state.sink, [&] { return settings; }, [&] { ForceSettings(state, resourceDir, settings); });
     if (CheckTargetDefinition(resourceDir.c_str(), state.resource.c_str(), state.writer) != 0)
         state.sink.Take(
             ForHost(Severity::kError, Rule::kIoTargetMissing, settings,
@@ -159,7 +160,7 @@ void WalkNodes(text::LineReader& lines, const std::string& nodesFile, RunState& 
     std::string_view line;
     while (lines.Next(line)) {
         const NodeLine node = ReadNodeLine(line);
-        RunStep(state.sink, InputPlace(nodesFile), [&] {
+        RunStep(state.sink, [&] { return InputPlace(nodesFile); }, [&] {
             if (node.kind == NodeKind::kConfiguration) state.configuration = node.name;
             if (node.kind == NodeKind::kResource) {
                 state.resource = node.name;
@@ -217,13 +218,14 @@ void TaskPass(text::LineReader& lines, const std::string& nodesFile, RunState& s
         const std::string task(node.name);
         const std::string type(node.taskType);
         state.Reached(task);
-        const Place place = state.At(text::TaskSettingsPath(resourceDir, task), task);
+        const auto place = [&] { return state.At(text::TaskSettingsPath(resourceDir, task), task); };
         if (!state.ResourceDirIsSafe() || !IsSafePathComponent(task, state.codePage)) {
-            ReportUnreadable(state.sink, place);
+            ReportUnreadable(state.sink, place());
             return;
         }
+        const std::optional<size_t> taskIndex = task.empty() ? std::nullopt : std::optional<size_t>(state.taskIndex);
         const TaskToCheck check{state.languageId, state.configuration, resourceDir.c_str(), state.resource.c_str(),
-                                task.c_str(),     type.c_str(),        state.resourceIndex, place.taskIndex};
+                                task.c_str(),     type.c_str(),        state.resourceIndex, taskIndex};
         RunStep(state.sink, place, [&] { CheckTaskInterval(check, state.sink); });
     });
 }
@@ -231,7 +233,8 @@ void TaskPass(text::LineReader& lines, const std::string& nodesFile, RunState& s
 // The processor-type list; nothing when the INI file gave none, which has been reported.
 std::optional<std::vector<std::string>> ProcessorTypesOf(const std::string& iniFile, engine::FindingSink& sink) {
     std::optional<std::vector<std::string>> types;
-    if (!RunStep(sink, InputPlace(iniFile), [&] { types = ReadProcessorTypes(iniFile); })) return std::nullopt;
+    if (!RunStep(sink, [&] { return InputPlace(iniFile); }, [&] { types = ReadProcessorTypes(iniFile); }))
+        return std::nullopt;
     if (!types) ReportUnreadable(sink, InputPlace(iniFile));
     return types;
 }
@@ -254,7 +257,7 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
         return;
     }
     std::optional<text::LineReader> lines;
-    if (!RunStep(sink, InputPlace(inputs.nodesFile),
+    if (!RunStep(sink, [&] { return InputPlace(inputs.nodesFile); },
                  [&] { lines.emplace(*nodes, text::kLineBufferBytes, text::TextEnd::kCtrlZ); }))
         return;
     RunState state{languageId,
