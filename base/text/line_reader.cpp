@@ -20,6 +20,11 @@ constexpr uintptr_t ZeroBytes(uintptr_t word) {
     return (word - Repeated(0x01)) & ~word & Repeated(0x80);
 }
 
+// The line feed (0x0A) and Ctrl-Z (0x1A) differ in one bit alone, and no other byte becomes
+// Ctrl-Z when that bit is set: one comparison finds either.
+constexpr unsigned char kLineEndBit = '\n' ^ kCtrlZ;
+static_assert((kLineEndBit & (kLineEndBit - 1)) == 0 && (kCtrlZ & kLineEndBit) != 0, "one bit apart");
+
 // The offset of the first line feed or Ctrl-Z in `text`, npos when there is none. One pass finds
 // either: a word at a time (its bytes in the order of the text, little-endian as both builds
 // are), then the bytes after the last whole word.
@@ -28,11 +33,11 @@ size_t FindLineFeedOrCtrlZ(std::string_view text) {
     for (; at + sizeof(uintptr_t) <= text.size(); at += sizeof(uintptr_t)) {
         uintptr_t word;
         std::memcpy(&word, text.data() + at, sizeof word);
-        const uintptr_t found = ZeroBytes(word ^ Repeated('\n')) | ZeroBytes(word ^ Repeated(kCtrlZ));
+        const uintptr_t found = ZeroBytes((word | Repeated(kLineEndBit)) ^ Repeated(kCtrlZ));
         if (found != 0) return at + static_cast<size_t>(__builtin_ctzll(found)) / 8;
     }
     for (; at < text.size(); ++at)
-        if (text[at] == '\n' || text[at] == kCtrlZ) return at;
+        if ((text[at] | kLineEndBit) == kCtrlZ) return at;
     return std::string_view::npos;
 }
 

@@ -138,8 +138,22 @@ std::string FormatV(const char* format, va_list arguments)
 #endif
     ;
 
-// Whether `byte` starts a double-byte character in the ANSI code page `codePage`.
-bool IsLeadByte(unsigned codePage, unsigned char byte);
+// Whether `byte` starts a double-byte character in the ANSI code page `codePage`. Inline, since
+// the readers ask it of every byte of their names and keys, and ASCII, which no code page leads
+// with, answers at once.
+inline bool IsLeadByte(unsigned codePage, unsigned char byte) {
+    if (byte < 0x81) return false;
+    switch (codePage) {
+        case 932:  // Shift-JIS
+            return byte <= 0x9F || (byte >= 0xE0 && byte <= 0xFC);
+        case 936:  // GBK
+        case 949:  // Unified Hangul
+        case 950:  // Big5
+            return byte <= 0xFE;
+        default:
+            return false;
+    }
+}
 
 // The longest start of `text` that holds at most `maxBytes` bytes and ends on a character boundary
 // of `codePage`.

@@ -27,9 +27,7 @@ bool IsSafePathComponent(std::string_view name, unsigned codePage) {
     if (name == "." || name == "..") return false;
     for (size_t at = 0; at < name.size(); ++at) {
         const char byte = name[at];
-        // No code page has a lead byte in ASCII.
-        const bool ascii = static_cast<unsigned char>(byte) < 0x80;
-        if (!ascii && text::IsLeadByte(codePage, static_cast<unsigned char>(byte)) && at + 1 < name.size()) {
+        if (text::IsLeadByte(codePage, static_cast<unsigned char>(byte)) && at + 1 < name.size()) {
             ++at;  // the trail byte belongs to this character
             continue;
         }

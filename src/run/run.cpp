@@ -46,11 +46,19 @@ struct RunState {
     // Where the walk is, as engine::Place counts the lines; carried into the task pass like the names.
     std::optional<size_t> resourceIndex;
     size_t taskIndex = 0;
+    // The directory that the current names make, and whether those names keep it inside the
+    // project: made when a name changes rather than for each task.
+    std::string resourceDir;
+    bool resourceDirIsSafe = false;
 
-    std::string ResourceDir() const { return text::ResourceDirectory(project, configuration, resource); }
-    bool ResourceDirIsSafe() const {
-        return IsSafePathComponent(configuration, codePage) && IsSafePathComponent(resource, codePage);
+    void NamesChanged() {
+        // Unsafe until the new directory is made, should making it run out of memory.
+        resourceDirIsSafe = false;
+        resourceDir = text::ResourceDirectory(project, configuration, resource);
+        resourceDirIsSafe = IsSafePathComponent(configuration, codePage) && IsSafePathComponent(resource, codePage);
     }
+    const std::string& ResourceDir() const { return resourceDir; }
+    bool ResourceDirIsSafe() const { return resourceDirIsSafe; }
     Place At(std::string file, std::string task = std::string()) const {
         Place place{configuration, resource, std::move(task), std::move(file), 0, resourceIndex, std::nullopt};
         place.resourceIndex = resourceIndex;
@@ -123,7 +131,7 @@ void ForceSettings(const RunState& state, const std::string& resourceDir, const 
 }
 
 void RunResourceActions(const RunState& state) {
-    const std::string resourceDir = state.ResourceDir();
+    const std::string& resourceDir = state.ResourceDir();
     if (!state.ResourceDirIsSafe()) {
         ReportUnreadable(state.sink, state.At(resourceDir));
         return;
@@ -166,6 +174,7 @@ void WalkNodes(text::LineReader& lines, const std::string& nodesFile, RunState& 
                 state.resource = node.name;
                 state.resourceIndex = resourceLines++;
             }
+            if (node.kind == NodeKind::kConfiguration || node.kind == NodeKind::kResource) state.NamesChanged();
             if (node.kind == NodeKind::kTask) state.taskIndex = taskLines++;
             act(node);
         });
@@ -214,7 +223,7 @@ void ResourcePass(text::LineReader& lines, const std::string& nodesFile, RunStat
 void TaskPass(text::LineReader& lines, const std::string& nodesFile, RunState& state) {
     WalkNodes(lines, nodesFile, state, [&state](const NodeLine& node) {
         if (node.kind != NodeKind::kTask) return;
-        const std::string resourceDir = state.ResourceDir();
+        const std::string& resourceDir = state.ResourceDir();
         const std::string task(node.name);
         const std::string type(node.taskType);
         state.Reached(task);
@@ -270,7 +279,10 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
                    sink,
                    outcome,
                    std::nullopt,
-                   0};
+                   0,
+                   {},
+                   false};
+    state.NamesChanged();
     ResourcePass(*lines, inputs.nodesFile, state);
     outcome.taskCheckOff = IsTaskScanCheckIgnored() != 0;
     if (outcome.taskCheckOff || !lines->Rewind()) return;
