@@ -137,7 +137,8 @@ void RunResourceActions(const RunState& state) {
         return;
     }
     const Place settings = state.At(text::ResourceSettingsPath(resourceDir, state.resource));
-    RunStep(state.sink, [&] { return settings; }, [&] { ForceSettings(state, resourceDir, settings); });
+    RunStep(
+        state.sink, [&] { return settings; }, [&] { ForceSettings(state, resourceDir, settings); });
     if (CheckTargetDefinition(resourceDir.c_str(), state.resource.c_str(), state.writer) != 0)
         state.sink.Take(
             ForHost(Severity::kError, Rule::kIoTargetMissing, settings,
@@ -168,16 +169,18 @@ void WalkNodes(text::LineReader& lines, const std::string& nodesFile, RunState& 
     std::string_view line;
     while (lines.Next(line)) {
         const NodeLine node = ReadNodeLine(line);
-        RunStep(state.sink, [&] { return InputPlace(nodesFile); }, [&] {
-            if (node.kind == NodeKind::kConfiguration) state.configuration = node.name;
-            if (node.kind == NodeKind::kResource) {
-                state.resource = node.name;
-                state.resourceIndex = resourceLines++;
-            }
-            if (node.kind == NodeKind::kConfiguration || node.kind == NodeKind::kResource) state.NamesChanged();
-            if (node.kind == NodeKind::kTask) state.taskIndex = taskLines++;
-            act(node);
-        });
+        RunStep(
+            state.sink, [&] { return InputPlace(nodesFile); },
+            [&] {
+                if (node.kind == NodeKind::kConfiguration) state.configuration = node.name;
+                if (node.kind == NodeKind::kResource) {
+                    state.resource = node.name;
+                    state.resourceIndex = resourceLines++;
+                }
+                if (node.kind == NodeKind::kConfiguration || node.kind == NodeKind::kResource) state.NamesChanged();
+                if (node.kind == NodeKind::kTask) state.taskIndex = taskLines++;
+                act(node);
+            });
     }
 }
 
@@ -242,7 +245,8 @@ void TaskPass(text::LineReader& lines, const std::string& nodesFile, RunState& s
 // The processor-type list; nothing when the INI file gave none, which has been reported.
 std::optional<std::vector<std::string>> ProcessorTypesOf(const std::string& iniFile, engine::FindingSink& sink) {
     std::optional<std::vector<std::string>> types;
-    if (!RunStep(sink, [&] { return InputPlace(iniFile); }, [&] { types = ReadProcessorTypes(iniFile); }))
+    if (!RunStep(
+            sink, [&] { return InputPlace(iniFile); }, [&] { types = ReadProcessorTypes(iniFile); }))
         return std::nullopt;
     if (!types) ReportUnreadable(sink, InputPlace(iniFile));
     return types;
@@ -266,8 +270,9 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
         return;
     }
     std::optional<text::LineReader> lines;
-    if (!RunStep(sink, [&] { return InputPlace(inputs.nodesFile); },
-                 [&] { lines.emplace(*nodes, text::kLineBufferBytes, text::TextEnd::kCtrlZ); }))
+    if (!RunStep(
+            sink, [&] { return InputPlace(inputs.nodesFile); },
+            [&] { lines.emplace(*nodes, text::kLineBufferBytes, text::TextEnd::kCtrlZ); }))
         return;
     RunState state{languageId,
                    inputs.project,

@@ -17,8 +17,13 @@ namespace {
 
 // Where a finding about the task points; made only when there is one.
 findings::Place PlaceOf(const TaskToCheck& task, const std::string& file, int line) {
-    return findings::Place{std::string(task.configuration), task.resourceName, task.taskName, file, line,
-                           task.resourceIndex, task.taskIndex};
+    return findings::Place{std::string(task.configuration),
+                           task.resourceName,
+                           task.taskName,
+                           file,
+                           line,
+                           task.resourceIndex,
+                           task.taskIndex};
 }
 
 }  // namespace
