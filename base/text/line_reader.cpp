@@ -79,35 +79,37 @@ void LineReader::Refill() {
 bool LineReader::Next(std::string_view& line) {
     Refill();
     if (failed_ || position_ >= text_.size()) return false;
-    std::string_view rest = text_.substr(position_);
+    const char* const rest = text_.data() + position_;
+    size_t restSize = text_.size() - position_;
     // A line holds at most `limit` characters as the C runtime counts them: a CR LF pair is one,
     // so the CR in front of the line feed takes one byte more.
-    const size_t limit = bufferBytes_ != 0 ? bufferBytes_ - 1 : rest.size();
-    const std::string_view window = rest.substr(0, limit + 1);
+    const size_t limit = bufferBytes_ != 0 ? bufferBytes_ - 1 : restSize;
+    const std::string_view window(rest, restSize < limit + 1 ? restSize : limit + 1);
     size_t feed = end_ == TextEnd::kCtrlZ ? FindLineFeedOrCtrlZ(window) : window.find('\n');
     if (feed != std::string_view::npos && rest[feed] == kCtrlZ) {
         // The text ends at its first Ctrl-Z: nothing after it is read.
         text_ = text_.substr(0, position_ + feed);
-        rest = rest.substr(0, feed);
+        restSize = feed;
         sourceDone_ = true;
         feed = std::string_view::npos;
-        if (rest.empty()) return false;
+        if (restSize == 0) return false;
     }
     size_t taken;
     if (feed == std::string_view::npos) {
-        taken = rest.size() < limit ? rest.size() : limit;
+        taken = restSize < limit ? restSize : limit;
     } else {
         const bool crLf = feed > 0 && rest[feed - 1] == '\r';
         taken = feed + 1 - (crLf ? 1 : 0) <= limit ? feed + 1 : limit;
     }
     position_ += taken;
-    line = rest.substr(0, taken);
     lineNumber_ = lineFeeds_ + 1;
-    if (!line.empty() && line.back() == '\n') ++lineFeeds_;
-    if (!line.empty() && line.back() == '\n') {
-        line.remove_suffix(1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    size_t length = taken;
+    if (taken != 0 && rest[taken - 1] == '\n') {
+        ++lineFeeds_;
+        --length;
+        if (length != 0 && rest[length - 1] == '\r') --length;
     }
+    line = std::string_view(rest, length);
     return true;
 }
 
