@@ -92,7 +92,7 @@ echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1)
     "$(date -u -r "$RESULTS/micro.csv" '+%Y-%m-%d %H:%M UTC')"
 echo "Hook timed through $([ "$(info hook)" = driver ] && echo "the bench driver (qent_bench_hook)" || echo "\`qent run\`");" \
     "a first run finds every selected settings file off its defaults and rewrites it; a later run finds them at their" \
-    "defaults and writes none. Projects timed: $(awk '$1 == "sizes" { $1 = ""; print }' "$RESULTS/info")."
+    "defaults and writes none. Projects timed: $(awk '$1 == "sizes" { $1 = ""; sub(/^ +/, ""); print }' "$RESULTS/info")."
 echo "Ratios are medians over rounds (start $(info rounds-start); later runs: small $(info rounds-small), medium" \
     "$(info rounds-medium), large $(info rounds-large); first runs: small $(info first-small), medium $(info first-medium)," \
     "large $(info first-large)) in which the programs took turns, each program's start subtracted; in brackets" \

@@ -137,8 +137,8 @@ void RunResourceActions(const RunState& state) {
         return;
     }
     const Place settings = state.At(text::ResourceSettingsPath(resourceDir, state.resource));
-    RunStep(
-        state.sink, [&] { return settings; }, [&] { ForceSettings(state, resourceDir, settings); });
+    const auto settingsPlace = [&]() -> const Place& { return settings; };
+    RunStep(state.sink, settingsPlace, [&] { ForceSettings(state, resourceDir, settings); });
     if (CheckTargetDefinition(resourceDir.c_str(), state.resource.c_str(), state.writer) != 0)
         state.sink.Take(
             ForHost(Severity::kError, Rule::kIoTargetMissing, settings,
@@ -166,21 +166,20 @@ template <typename Act>
 void WalkNodes(text::LineReader& lines, const std::string& nodesFile, RunState& state, Act act) {
     size_t resourceLines = 0;
     size_t taskLines = 0;
+    const auto nodeListPlace = [&] { return InputPlace(nodesFile); };
     std::string_view line;
     while (lines.Next(line)) {
         const NodeLine node = ReadNodeLine(line);
-        RunStep(
-            state.sink, [&] { return InputPlace(nodesFile); },
-            [&] {
-                if (node.kind == NodeKind::kConfiguration) state.configuration = node.name;
-                if (node.kind == NodeKind::kResource) {
-                    state.resource = node.name;
-                    state.resourceIndex = resourceLines++;
-                }
-                if (node.kind == NodeKind::kConfiguration || node.kind == NodeKind::kResource) state.NamesChanged();
-                if (node.kind == NodeKind::kTask) state.taskIndex = taskLines++;
-                act(node);
-            });
+        RunStep(state.sink, nodeListPlace, [&] {
+            if (node.kind == NodeKind::kConfiguration) state.configuration = node.name;
+            if (node.kind == NodeKind::kResource) {
+                state.resource = node.name;
+                state.resourceIndex = resourceLines++;
+            }
+            if (node.kind == NodeKind::kConfiguration || node.kind == NodeKind::kResource) state.NamesChanged();
+            if (node.kind == NodeKind::kTask) state.taskIndex = taskLines++;
+            act(node);
+        });
     }
 }
 
@@ -245,10 +244,9 @@ void TaskPass(text::LineReader& lines, const std::string& nodesFile, RunState& s
 // The processor-type list; nothing when the INI file gave none, which has been reported.
 std::optional<std::vector<std::string>> ProcessorTypesOf(const std::string& iniFile, engine::FindingSink& sink) {
     std::optional<std::vector<std::string>> types;
-    if (!RunStep(
-            sink, [&] { return InputPlace(iniFile); }, [&] { types = ReadProcessorTypes(iniFile); }))
-        return std::nullopt;
-    if (!types) ReportUnreadable(sink, InputPlace(iniFile));
+    const auto iniPlace = [&] { return InputPlace(iniFile); };
+    if (!RunStep(sink, iniPlace, [&] { types = ReadProcessorTypes(iniFile); })) return std::nullopt;
+    if (!types) ReportUnreadable(sink, iniPlace());
     return types;
 }
 
@@ -270,9 +268,8 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
         return;
     }
     std::optional<text::LineReader> lines;
-    if (!RunStep(
-            sink, [&] { return InputPlace(inputs.nodesFile); },
-            [&] { lines.emplace(*nodes, text::kLineBufferBytes, text::TextEnd::kCtrlZ); }))
+    const auto nodeListPlace = [&] { return InputPlace(inputs.nodesFile); };
+    if (!RunStep(sink, nodeListPlace, [&] { lines.emplace(*nodes, text::kLineBufferBytes, text::TextEnd::kCtrlZ); }))
         return;
     RunState state{languageId,
                    inputs.project,
