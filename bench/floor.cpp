@@ -23,6 +23,8 @@ namespace {
 
 using qent::platform::HeldFile;
 
+constexpr qent::text::Separators kNodeSeparators("\t,\r\n");
+
 struct Counts {
     int rewritten = 0;
     int copied = 0;
@@ -74,7 +76,7 @@ Counts Run(const std::string& ini, const std::string& nodes, const std::string& 
     std::string configuration;
     std::string resourceDir;
     while (lines.Next(line)) {
-        const auto fields = qent::text::FirstFields<5>(line, "\t,\r\n");
+        const auto fields = qent::text::FirstFields<5>(line, kNodeSeparators);
         if (fields[0] == "CONFIGURATION") {
             configuration = std::string(fields[2]);
         } else if (fields[0] == "RESOURCE") {

@@ -55,8 +55,9 @@ void BM_LineReaderSettingsFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LineReaderSettingsFile);
 
-void TokenizeLines(benchmark::State& state, const std::string& text, std::string_view separators) {
+void TokenizeLines(benchmark::State& state, const std::string& text, std::string_view separatorBytes) {
     const std::vector<std::string_view> lines = LinesOf(text);
+    const qent::text::Separators separators(separatorBytes);
     for (auto _ : state) {
         for (std::string_view line : lines) {
             const auto fields = qent::text::FirstFields<5>(line, separators);

@@ -8,7 +8,9 @@
 #   bench/run.sh NATIVE_BUILD_DIR WIN32_BUILD_DIR        (./dev bench builds both and calls this)
 #
 # QENT_BENCH_DATA names the folder for the generated projects (default build/bench-data);
-# QENT_BENCH_RUNS=quick takes fewer runs, to try the harness out.
+# QENT_BENCH_RUNS=quick takes fewer runs, to try the harness out; QENT_BENCH_SIZES names the
+# projects to time (default "small medium large"; the instructions need medium, the growth and the
+# large run's memory large, the node-list memory small).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -eq 2 ] || { echo "usage: bench/run.sh NATIVE_BUILD_DIR WIN32_BUILD_DIR" >&2; exit 2; }
@@ -16,6 +18,11 @@ NATIVE=$(realpath "$1")
 WIN=$(realpath "$2")
 DATA=$(realpath -m "${QENT_BENCH_DATA:-$ROOT/build/bench-data}")
 QUICK=$([ "${QENT_BENCH_RUNS:-}" = quick ] && echo 1 || echo 0)
+read -r -a SIZES <<<"${QENT_BENCH_SIZES:-small medium large}"
+for size in "${SIZES[@]}"; do
+    case $size in small | medium | large) ;; *) echo "bench: unknown size $size" >&2; exit 2 ;; esac
+done
+timed() { [[ " ${SIZES[*]} " == *" $1 "* ]]; }
 mkdir -p "$DATA"
 RESULTS=$DATA/results
 rm -rf "$RESULTS"
@@ -100,14 +107,15 @@ use_project() {  # use_project SIZE: points both builds' InstallPath at its tool
 # The commands of one project, as hyperfine takes them (no shell: Windows paths quoted). The floor
 # of a first run rewrites every selected settings file, that of a later run (FLOOR_READS set to
 # --reads-only) only reads them.
-native_hook() { echo "$HOOK_NATIVE $HOOK_VERB --ini $1/Plant.ini --nodes $1/nodes.txt --project $1/project"; }
+# HOOK_OPTIONS (--check) goes to `qent run`.
+native_hook() { echo "$HOOK_NATIVE $HOOK_VERB ${HOOK_OPTIONS:-}--ini $1/Plant.ini --nodes $1/nodes.txt --project $1/project"; }
 native_floor() {
     printf '%s\n' "$NATIVE/bin/qent_bench_floor ${FLOOR_READS:-} --ini $1/Plant.ini --nodes $1/nodes.txt --project $1/project --tool '$1/tool\\'"
 }
 wine_hook() {
     local w
     w=$(winpath "$1")
-    printf '%s\n' "$WIN/wine-run $HOOK_WIN $HOOK_VERB --ini '$w\\Plant.ini' --nodes '$w\\nodes.txt' --project '$w\\project'"
+    printf '%s\n' "$WIN/wine-run $HOOK_WIN $HOOK_VERB ${HOOK_OPTIONS:-}--ini '$w\\Plant.ini' --nodes '$w\\nodes.txt' --project '$w\\project'"
 }
 wine_floor() {
     local w
@@ -152,30 +160,49 @@ check_run() {  # check_run SIZE
 
 # hyperfine over named commands, one run of each per round: the commands take turns (the order
 # flips every round), so that a slow moment of the shared disk falls on all of them alike rather
-# than on one command's block of runs. Each run's seconds land in RESULTS/NAME.runs. PREPARE, when
-# set, runs before every timed run.
+# than on one command's block of runs. A label that ends in -to-file or -to-pipe has its standard
+# output go to a file or a pipe; every other one writes to /dev/null, a character device, as
+# hyperfine gives it by default. Each run's seconds land in RESULTS/NAME.runs. PREPARE, when set,
+# runs before every timed run.
+output_of() {  # output_of LABEL: null, file or pipe
+    case $1 in *-to-file) echo file ;; *-to-pipe) echo pipe ;; *) echo null ;; esac
+}
 measure() {  # measure NAME ROUNDS (label command)...
     local name=$1 rounds=$2
-    local prepare=()
-    [ -n "${PREPARE:-}" ] && prepare=(--prepare "$PREPARE")
     shift 2
-    local forward=() backward=()
+    local labels=() commands=()
     while [ $# -gt 0 ]; do
-        forward+=(-n "$1" "$2")
-        backward=(-n "$1" "$2" "${backward[@]}")
+        labels+=("$1")
+        commands+=("$2")
         shift 2
     done
+    local prepare=()
+    [ -n "${PREPARE:-}" ] && prepare=(--prepare "$PREPARE")
     : >"$RESULTS/$name.runs"
     wine_services
+    local round output where k args
     for round in $(seq 1 "$rounds"); do
-        local order=("${forward[@]}")
-        [ $((round % 2)) -eq 0 ] && order=("${backward[@]}")
-        hyperfine -N -i --runs 1 "${prepare[@]}" --export-csv "$RESULTS/$name.csv" "${order[@]}" >&2
-        awk -F, -v round="$round" 'NR > 1 { gsub(/"/, "", $1); print round, $1, $2 }' "$RESULTS/$name.csv" \
-            >>"$RESULTS/$name.runs"
+        for output in null file pipe; do
+            args=()
+            for k in "${!labels[@]}"; do
+                [ "$(output_of "${labels[$k]}")" = "$output" ] || continue
+                if [ $((round % 2)) -eq 0 ]; then
+                    args=(-n "${labels[$k]}" "${commands[$k]}" "${args[@]}")
+                else
+                    args+=(-n "${labels[$k]}" "${commands[$k]}")
+                fi
+            done
+            [ ${#args[@]} -gt 0 ] || continue
+            where=$output
+            [ "$output" = file ] && where=$RESULTS/stdout.txt
+            hyperfine -N -i --runs 1 --output "$where" "${prepare[@]}" --export-csv "$RESULTS/$name.csv" "${args[@]}" >&2
+            awk -F, -v round="$round" 'NR > 1 { gsub(/"/, "", $1); print round, $1, $2 }' "$RESULTS/$name.csv" \
+                >>"$RESULTS/$name.runs"
+        done
     done
 }
-for size in small medium large; do make_project "$size"; done
+for size in "${SIZES[@]}"; do make_project "$size"; done
+timed medium || make_project medium  # the instructions are counted on it
 
 # The start of each program with nothing to do: subtracted to give the cost of the work alone.
 ABSENT=$DATA/absent
@@ -186,7 +213,22 @@ measure start "${ROUNDS[start]}" \
     hook-wine "$WIN/wine-run $HOOK_WIN $HOOK_VERB --ini '$(winpath "$ABSENT").ini' --nodes '$(winpath "$ABSENT").txt' --project '$(winpath "$ABSENT")'" \
     floor-wine "$WIN/wine-run $WIN/bin/qent_bench_floor.exe"
 
-for size in small medium large; do
+# The hook's runs of one project: to /dev/null, and but on the large project (where they would take
+# most of the time) to a file and to a pipe as well; with `qent run`, a later run is timed with
+# --check too.
+hook_runs() {  # hook_runs DIR SIZE LATER
+    local to=(hook-native "$(native_hook "$1")" hook-wine "$(wine_hook "$1")")
+    if [ "$2" != large ]; then
+        to+=(hook-native-to-file "$(native_hook "$1")" hook-wine-to-file "$(wine_hook "$1")")
+        to+=(hook-native-to-pipe "$(native_hook "$1")" hook-wine-to-pipe "$(wine_hook "$1")")
+    fi
+    if [ "$3" = later ] && [ -n "$HOOK_VERB" ]; then
+        to+=(check-native "$(HOOK_OPTIONS='--check ' native_hook "$1")" check-wine "$(HOOK_OPTIONS='--check ' wine_hook "$1")")
+    fi
+    printf '%s\0' "${to[@]}"
+}
+
+for size in "${SIZES[@]}"; do
     log "== $size project: ${RESOURCES[$size]} resources, ${TASKS[$size]} tasks"
     use_project "$size"
     check_run "$size"
@@ -198,18 +240,54 @@ for size in small medium large; do
     [ "$size" = large ] && growth_pair=(
         hook-native-medium "$(native_hook "$DATA/medium")" floor-native-medium "$(FLOOR_READS=--reads-only native_floor "$DATA/medium")"
         hook-wine-medium "$(wine_hook "$DATA/medium")" floor-wine-medium "$(FLOOR_READS=--reads-only wine_floor "$DATA/medium")")
-    measure "$size" "${ROUNDS[$size]}" \
-        hook-native "$(native_hook "$dir")" floor-native "$(FLOOR_READS=--reads-only native_floor "$dir")" \
-        hook-wine "$(wine_hook "$dir")" floor-wine "$(FLOOR_READS=--reads-only wine_floor "$dir")" "${growth_pair[@]}"
+    mapfile -d '' later_hooks < <(hook_runs "$dir" "$size" later)
+    mapfile -d '' first_hooks < <(hook_runs "$dir" "$size" first)
+    measure "$size" "${ROUNDS[$size]}" "${later_hooks[@]}" \
+        floor-native "$(FLOOR_READS=--reads-only native_floor "$dir")" floor-wine "$(FLOOR_READS=--reads-only wine_floor "$dir")" \
+        "${growth_pair[@]}"
     # First runs: before each timed run every settings file is put off its defaults again.
     # shellcheck disable=SC2046
     PREPARE="$NATIVE/bin/qent_bench_make_project unforce $dir $(shape_of "$size")" measure "first-$size" \
-        "${FIRST_ROUNDS[$size]}" \
-        hook-native "$(native_hook "$dir")" floor-native "$(native_floor "$dir")" \
-        hook-wine "$(wine_hook "$dir")" floor-wine "$(wine_floor "$dir")"
+        "${FIRST_ROUNDS[$size]}" "${first_hooks[@]}" floor-native "$(native_floor "$dir")" floor-wine "$(wine_floor "$dir")"
     # At its defaults again for what follows.
     eval "$(native_hook "$dir")" >/dev/null 2>&1 || true
 done
+
+# ---- Win32 calls per message under Wine (WINEDEBUG=+relay) -------------------------------------
+# A first run of a small project of its own, stdout /dev/null (a character device), every Win32
+# call traced. The writes counted are those to the handle that GetStdHandle(STD_OUTPUT_HANDLE) gave
+# the thread that makes them; the messages are the lines that the same run prints to a file.
+log "== Win32 calls per message under Wine"
+RELAY=$DATA/relay
+RELAY_SHAPE="--resources 20 --tasks 40 --settings-lines $SETTINGS_LINES --task-lines $TASK_LINES"
+# shellcheck disable=SC2086
+[ -d "$RELAY/project" ] || "$NATIVE/bin/qent_bench_make_project" project "$RELAY" $RELAY_SHAPE
+wine_reg add 'HKLM\SOFTWARE\KARVELIN\Quorvant\General' /v InstallPath /t REG_SZ /d "$(winpath "$RELAY/tool")\\" /f ||
+    die "cannot set InstallPath in the Wine registry"
+wine_services
+relay_run() {  # relay_run STDOUT: a first run of the relay project, every Win32 call traced on stderr
+    # shellcheck disable=SC2086
+    "$NATIVE/bin/qent_bench_make_project" unforce "$RELAY" $RELAY_SHAPE
+    eval "timeout 600 $(wine_hook "$RELAY" | sed 's/^[^ ]*wine-run /wine /')" </dev/null >"$1"
+}
+WINEDEBUG=+relay WINEDLLOVERRIDES="mscoree=;mshtml=" relay_run /dev/null 2>"$RESULTS/relay.log" || true
+WINEDEBUG=-all relay_run "$RESULTS/relay.out" 2>/dev/null || true
+awk -v messages="$(grep -c . "$RESULTS/relay.out")" '
+    /^[0-9a-f]+:Call KERNEL32\.GetStdHandle\(fffffff5\)/ { asked[substr($0, 1, 4)] = 1 }
+    /^[0-9a-f]+:Ret  KERNEL32\.GetStdHandle\(\)/ {
+        t = substr($0, 1, 4)
+        if (asked[t] && match($0, /retval=[0-9a-f]+/)) out[t] = substr($0, RSTART + 7, 8)
+        asked[t] = 0
+    }
+    /^[0-9a-f]+:Call KERNEL32\.(WriteFile|WriteConsoleA|WriteConsoleW|VerifyConsoleIoHandle)\(/ {
+        t = substr($0, 1, 4)
+        if (!(t in out) || out[t] == "00000000") next
+        handle = $0; sub(/^[^(]*\(/, "", handle); handle = substr(handle, 1, 8)
+        if (handle != out[t]) next
+        if ($0 ~ /VerifyConsoleIoHandle/) verify++; else writes++
+    }
+    END { printf "messages %d\nwrites %d\nverify %d\n", messages, writes, verify }' "$RESULTS/relay.log" >"$RESULTS/relay"
+rm -f "$RESULTS/relay.log"
 
 # ---- Instructions (native, callgrind) --------------------------------------------------------
 log "== instructions of the medium project's runs (callgrind)"
@@ -247,32 +325,36 @@ wine_services
 timeout 1200 "$WIN/wine-run" "$WIN/bin/qent_bench_set_defaults.exe" "$CALLS" "$(winpath "$DEFAULTS")" Lines1000 Lines100000 \
     </dev/null >"$RESULTS/defaults-wine.txt" 2>&1
 
-# ---- Peak memory of the large run ------------------------------------------------------------
-log "== peak memory of the large run"
-use_project large
-: >"$RESULTS/memory"
-max_rss() {  # max_rss LABEL COMMAND...: appends "LABEL KiB" to RESULTS/memory
-    local label=$1
-    shift
-    /usr/bin/time -f %M -o "$RESULTS/rss" "$@" </dev/null >/dev/null 2>&1 || true
-    # time adds a line of its own before the figure when the command exits non-zero
-    echo "$label $(tail -n 1 "$RESULTS/rss")" >>"$RESULTS/memory"
-}
-max_rss native-idle "$HOOK_NATIVE" $HOOK_VERB --ini "$ABSENT.ini" --nodes "$ABSENT.txt" --project "$ABSENT"
-max_rss native-run "$HOOK_NATIVE" $HOOK_VERB --ini "$DATA/large/Plant.ini" --nodes "$DATA/large/nodes.txt" \
-    --project "$DATA/large/project"
-wine_services
-W=$(winpath "$DATA/large")
-max_rss wine-idle timeout 600 "$WIN/wine-run" "$HOOK_WIN" $HOOK_VERB --ini "$(winpath "$ABSENT").ini" \
-    --nodes "$(winpath "$ABSENT").txt" --project "$(winpath "$ABSENT")"
-max_rss wine-run timeout 1200 "$WIN/wine-run" "$HOOK_WIN" $HOOK_VERB --ini "$W\\Plant.ini" --nodes "$W\\nodes.txt" \
-    --project "$W\\project"
+if timed large; then
+    # ---- Peak memory of the large run ------------------------------------------------------------
+    log "== peak memory of the large run"
+    use_project large
+    : >"$RESULTS/memory"
+    max_rss() {  # max_rss LABEL COMMAND...: appends "LABEL KiB" to RESULTS/memory
+        local label=$1
+        shift
+        /usr/bin/time -f %M -o "$RESULTS/rss" "$@" </dev/null >/dev/null 2>&1 || true
+        # time adds a line of its own before the figure when the command exits non-zero
+        echo "$label $(tail -n 1 "$RESULTS/rss")" >>"$RESULTS/memory"
+    }
+    max_rss native-idle "$HOOK_NATIVE" $HOOK_VERB --ini "$ABSENT.ini" --nodes "$ABSENT.txt" --project "$ABSENT"
+    max_rss native-run "$HOOK_NATIVE" $HOOK_VERB --ini "$DATA/large/Plant.ini" --nodes "$DATA/large/nodes.txt" \
+        --project "$DATA/large/project"
+    wine_services
+    W=$(winpath "$DATA/large")
+    max_rss wine-idle timeout 600 "$WIN/wine-run" "$HOOK_WIN" $HOOK_VERB --ini "$(winpath "$ABSENT").ini" \
+        --nodes "$(winpath "$ABSENT").txt" --project "$(winpath "$ABSENT")"
+    max_rss wine-run timeout 1200 "$WIN/wine-run" "$HOOK_WIN" $HOOK_VERB --ini "$W\\Plant.ini" --nodes "$W\\nodes.txt" \
+        --project "$W\\project"
+fi
 
 # ---- Peak memory against the size of the node list --------------------------------------------
-log "== peak memory of runs over node lists of 1 MB and 1 GB"
-use_project small
-wine_services
-"$ROOT/bench/node_list_memory.sh" "$NATIVE" "$WIN" "$DATA" "$RESULTS"
+if timed small; then
+    log "== peak memory of runs over node lists of 1 MB and 1 GB"
+    use_project small
+    wine_services
+    "$ROOT/bench/node_list_memory.sh" "$NATIVE" "$WIN" "$DATA" "$RESULTS"
+fi
 
 # ---- A check against a file it never reads ---------------------------------------------------
 log "== qent run --check with and without a 500 MB file that the run never reads"
@@ -287,6 +369,7 @@ log "== micro-benchmarks"
 # ---- The table -------------------------------------------------------------------------------
 {
     echo "hook $([ -z "$HOOK_VERB" ] && echo driver || echo qent)"
+    echo "sizes ${SIZES[*]}"
     for r in start small medium large; do echo "rounds-$r ${ROUNDS[$r]}"; done
     for r in small medium large; do echo "first-$r ${FIRST_ROUNDS[$r]}"; done
 } >"$RESULTS/info"

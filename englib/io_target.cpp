@@ -6,7 +6,7 @@ namespace qent::englib {
 
 std::optional<std::string_view> FindIoTarget(std::string_view text) {
     // Tab, blank and colon are never the trail byte of a double-byte character.
-    constexpr std::string_view kSeparators = "\t :";
+    constexpr text::Separators kSeparators("\t :");
     text::LineReader lines(text);
     std::string_view line;
     while (lines.Next(line)) {

@@ -32,7 +32,8 @@ bool Same(const TaskFinding& a, const TaskFinding& b) {
 // What atoi would make of the interval value's first piece, held to 32 bits as strtol holds it.
 std::optional<int32_t> ReferenceNumber(std::string_view value) {
     std::string_view piece;
-    if (!qent::text::Tokenizer(value, "T#ms,\r\n").Next(piece)) return std::nullopt;
+    static constexpr qent::text::Separators kIntervalSeparators("T#ms,\r\n");
+    if (!qent::text::Tokenizer(value, kIntervalSeparators).Next(piece)) return std::nullopt;
     const std::string text(piece);
     const long long number = std::strtoll(text.c_str(), nullptr, 10);
     if (number > INT32_MAX) return INT32_MAX;

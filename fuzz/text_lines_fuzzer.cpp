@@ -111,7 +111,8 @@ void CheckStreamedLines(std::string_view text, size_t bufferBytes, size_t piece)
 
 void CheckFields(std::string_view text, std::string_view separators) {
     const std::string_view cString = text.substr(0, text.find('\0'));
-    Tokenizer tokens(text, separators);
+    const qent::text::Separators set(separators);
+    Tokenizer tokens(text, set);
     std::vector<std::string_view> fields;
     std::string_view field;
     size_t position = 0;
@@ -131,7 +132,7 @@ void CheckFields(std::string_view text, std::string_view separators) {
     QENT_FUZZ_CHECK(cString.substr(position).find_first_not_of(separators) == std::string_view::npos);
     QENT_FUZZ_CHECK(!tokens.Next(field));
 
-    const auto first = qent::text::FirstFields<5>(text, separators);
+    const auto first = qent::text::FirstFields<5>(text, set);
     for (size_t k = 0; k < first.size(); ++k) QENT_FUZZ_CHECK(first[k] == (k < fields.size() ? fields[k] : ""));
 }
 

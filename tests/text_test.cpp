@@ -176,7 +176,8 @@ TEST(CharacterPrefix, CutsBetweenCharacters) {
 
 std::vector<std::string> Fields(std::string_view text, std::string_view separators) {
     std::vector<std::string> fields;
-    Tokenizer tokens(text, separators);
+    const Separators set(separators);
+    Tokenizer tokens(text, set);
     std::string_view field;
     while (tokens.Next(field)) fields.emplace_back(field);
     return fields;

@@ -2,19 +2,6 @@
 
 namespace qent::text {
 
-bool IsLeadByte(unsigned codePage, unsigned char byte) {
-    switch (codePage) {
-        case 932:  // Shift-JIS
-            return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-        case 936:  // GBK
-        case 949:  // Unified Hangul
-        case 950:  // Big5
-            return byte >= 0x81 && byte <= 0xFE;
-        default:
-            return false;
-    }
-}
-
 std::string_view CharacterPrefix(std::string_view text, size_t maxBytes, unsigned codePage) {
     if (text.size() <= maxBytes) return text;
     size_t end = 0;

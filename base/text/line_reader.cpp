@@ -20,6 +20,11 @@ constexpr uintptr_t ZeroBytes(uintptr_t word) {
     return (word - Repeated(0x01)) & ~word & Repeated(0x80);
 }
 
+// The line feed (0x0A) and Ctrl-Z (0x1A) differ in one bit alone, and no other byte becomes
+// Ctrl-Z when that bit is set: one comparison finds either.
+constexpr unsigned char kLineEndBit = '\n' ^ kCtrlZ;
+static_assert((kLineEndBit & (kLineEndBit - 1)) == 0 && (kCtrlZ & kLineEndBit) != 0, "one bit apart");
+
 // The offset of the first line feed or Ctrl-Z in `text`, npos when there is none. One pass finds
 // either: a word at a time (its bytes in the order of the text, little-endian as both builds
 // are), then the bytes after the last whole word.
@@ -28,11 +33,11 @@ size_t FindLineFeedOrCtrlZ(std::string_view text) {
     for (; at + sizeof(uintptr_t) <= text.size(); at += sizeof(uintptr_t)) {
         uintptr_t word;
         std::memcpy(&word, text.data() + at, sizeof word);
-        const uintptr_t found = ZeroBytes(word ^ Repeated('\n')) | ZeroBytes(word ^ Repeated(kCtrlZ));
+        const uintptr_t found = ZeroBytes((word | Repeated(kLineEndBit)) ^ Repeated(kCtrlZ));
         if (found != 0) return at + static_cast<size_t>(__builtin_ctzll(found)) / 8;
     }
     for (; at < text.size(); ++at)
-        if (text[at] == '\n' || text[at] == kCtrlZ) return at;
+        if ((text[at] | kLineEndBit) == kCtrlZ) return at;
     return std::string_view::npos;
 }
 
@@ -74,35 +79,37 @@ void LineReader::Refill() {
 bool LineReader::Next(std::string_view& line) {
     Refill();
     if (failed_ || position_ >= text_.size()) return false;
-    std::string_view rest = text_.substr(position_);
+    const char* const rest = text_.data() + position_;
+    size_t restSize = text_.size() - position_;
     // A line holds at most `limit` characters as the C runtime counts them: a CR LF pair is one,
     // so the CR in front of the line feed takes one byte more.
-    const size_t limit = bufferBytes_ != 0 ? bufferBytes_ - 1 : rest.size();
-    const std::string_view window = rest.substr(0, limit + 1);
+    const size_t limit = bufferBytes_ != 0 ? bufferBytes_ - 1 : restSize;
+    const std::string_view window(rest, restSize < limit + 1 ? restSize : limit + 1);
     size_t feed = end_ == TextEnd::kCtrlZ ? FindLineFeedOrCtrlZ(window) : window.find('\n');
     if (feed != std::string_view::npos && rest[feed] == kCtrlZ) {
         // The text ends at its first Ctrl-Z: nothing after it is read.
         text_ = text_.substr(0, position_ + feed);
-        rest = rest.substr(0, feed);
+        restSize = feed;
         sourceDone_ = true;
         feed = std::string_view::npos;
-        if (rest.empty()) return false;
+        if (restSize == 0) return false;
     }
     size_t taken;
     if (feed == std::string_view::npos) {
-        taken = rest.size() < limit ? rest.size() : limit;
+        taken = restSize < limit ? restSize : limit;
     } else {
         const bool crLf = feed > 0 && rest[feed - 1] == '\r';
         taken = feed + 1 - (crLf ? 1 : 0) <= limit ? feed + 1 : limit;
     }
     position_ += taken;
-    line = rest.substr(0, taken);
     lineNumber_ = lineFeeds_ + 1;
-    if (!line.empty() && line.back() == '\n') ++lineFeeds_;
-    if (!line.empty() && line.back() == '\n') {
-        line.remove_suffix(1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    size_t length = taken;
+    if (taken != 0 && rest[taken - 1] == '\n') {
+        ++lineFeeds_;
+        --length;
+        if (length != 0 && rest[length - 1] == '\r') --length;
     }
+    line = std::string_view(rest, length);
     return true;
 }
 

@@ -73,27 +73,50 @@ private:
     size_t lineNumber_ = 0;
 };
 
+// A set of separator bytes, made once: a byte for each byte value that tells what it is to a
+// tokenizer, the NUL that ends a C string included. A constant set costs its tokenizers nothing to
+// make.
+class Separators {
+public:
+    constexpr Separators(std::string_view separators) {  // NOLINT(google-explicit-constructor)
+        Add(separators);
+    }
+    constexpr Separators(const char* separators) {  // NOLINT(google-explicit-constructor)
+        Add(separators);
+    }
+    // Whether the byte can belong to a field: neither a separator nor the NUL.
+    constexpr bool InField(unsigned char byte) const { return kinds_[byte] == kField; }
+    constexpr bool IsSeparator(unsigned char byte) const { return kinds_[byte] == kSeparator; }
+
+private:
+    enum Kind : unsigned char { kField, kSeparator, kEnd };
+    constexpr void Add(std::string_view separators) {
+        for (const char separator : separators) kinds_[static_cast<unsigned char>(separator)] = kSeparator;
+        kinds_[0] = kEnd;
+    }
+
+    std::array<unsigned char, 256> kinds_{};
+};
+
 // Cuts text into fields at any of `separators`, as strtok does: separators at the start are
 // skipped and a run of separators counts as one, so no field is empty. The text ends at its
-// first NUL, as a C string would.
+// first NUL, as a C string would. The set of separators is the caller's, and must outlive the
+// tokenizer.
 class Tokenizer {
 public:
-    Tokenizer(std::string_view text, std::string_view separators);
+    Tokenizer(std::string_view text, const Separators& separators) : text_(text), separators_(&separators) {}
+    Tokenizer(std::string_view text, Separators&& separators) = delete;
     bool Next(std::string_view& field);
 
 private:
-    bool IsSeparator(unsigned char byte) const { return ((separators_[byte / 64] >> (byte % 64)) & 1) != 0; }
-    // Whether the byte at `at` belongs to a field: not a separator, and the text has not ended.
-    bool InField(size_t at) const { return at < text_.size() && text_[at] != '\0' && !IsSeparator(text_[at]); }
-
     std::string_view text_;
-    uint64_t separators_[4] = {};  // a bit for each byte value that separates
+    const Separators* separators_;
     size_t position_ = 0;
 };
 
 // The first N fields of a line; missing fields are empty.
 template <size_t N>
-std::array<std::string_view, N> FirstFields(std::string_view line, std::string_view separators) {
+std::array<std::string_view, N> FirstFields(std::string_view line, const Separators& separators) {
     std::array<std::string_view, N> fields{};
     Tokenizer tokens(line, separators);
     for (auto& field : fields)
@@ -115,8 +138,22 @@ std::string FormatV(const char* format, va_list arguments)
 #endif
     ;
 
-// Whether `byte` starts a double-byte character in the ANSI code page `codePage`.
-bool IsLeadByte(unsigned codePage, unsigned char byte);
+// Whether `byte` starts a double-byte character in the ANSI code page `codePage`. Inline, since
+// the readers ask it of every byte of their names and keys, and ASCII, which no code page leads
+// with, answers at once.
+inline bool IsLeadByte(unsigned codePage, unsigned char byte) {
+    if (byte < 0x81) return false;
+    switch (codePage) {
+        case 932:  // Shift-JIS
+            return byte <= 0x9F || (byte >= 0xE0 && byte <= 0xFC);
+        case 936:  // GBK
+        case 949:  // Unified Hangul
+        case 950:  // Big5
+            return byte <= 0xFE;
+        default:
+            return false;
+    }
+}
 
 // The longest start of `text` that holds at most `maxBytes` bytes and ends on a character boundary
 // of `codePage`.

@@ -2,26 +2,21 @@
 
 namespace qent::text {
 
-Tokenizer::Tokenizer(std::string_view text, std::string_view separators) : text_(text) {
-    for (const char separator : separators) {
-        const auto byte = static_cast<unsigned char>(separator);
-        separators_[byte / 64] |= uint64_t{1} << (byte % 64);
-    }
-}
-
-// One look at each byte: a table of the separators rather than a search of them, and the first
-// NUL, where the text ends, seen on the way.
+// One look at each byte, in the table of the set: separators are skipped, and the first NUL, where
+// the text ends, is seen on the way.
 bool Tokenizer::Next(std::string_view& field) {
-    size_t at = position_;
-    while (at < text_.size() && text_[at] != '\0' && IsSeparator(text_[at])) ++at;
-    if (!InField(at)) {
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text_.data());
+    const auto* const end = begin + text_.size();
+    const auto* at = begin + position_;
+    while (at != end && separators_->IsSeparator(*at)) ++at;
+    if (at == end || !separators_->InField(*at)) {
         position_ = text_.size();
         return false;
     }
-    const size_t start = at;
-    while (InField(at)) ++at;
-    field = text_.substr(start, at - start);
-    position_ = at;
+    const auto* const start = at;
+    for (++at; at != end && separators_->InField(*at);) ++at;
+    field = std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(at - start));
+    position_ = static_cast<size_t>(at - begin);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #ifndef QENT_PROJECT_TOOL_LAYOUT_H
 #define QENT_PROJECT_TOOL_LAYOUT_H
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -14,12 +15,20 @@ constexpr char kGeneralKey[] = "SOFTWARE\\KARVELIN\\Quorvant\\General";
 // The target selection under HKEY_CURRENT_USER: `Sim`.
 constexpr char kTargetSelectKey[] = "Software\\KARVELIN\\NIMBRAX\\QentTargetSelect\\Ext";
 
+// The pieces of a path joined in one allocation.
+inline std::string Joined(std::initializer_list<std::string_view> pieces) {
+    size_t size = 0;
+    for (const std::string_view piece : pieces) size += piece.size();
+    std::string path;
+    path.reserve(size);
+    for (const std::string_view piece : pieces) path.append(piece);
+    return path;
+}
+
 // `<project>\C\<configuration>\R\<resource>`.
 inline std::string ResourceDirectory(std::string_view project, std::string_view configuration,
                                      std::string_view resource) {
-    std::string path;
-    path.reserve(project.size() + configuration.size() + resource.size() + 6);
-    return path.append(project).append("\\C\\").append(configuration).append("\\R\\").append(resource);
+    return Joined({project, "\\C\\", configuration, "\\R\\", resource});
 }
 
 // `<resource>.SET`, the name of the resource settings file, and its path in the resource directory.
@@ -27,21 +36,21 @@ inline std::string ResourceSettingsName(std::string_view resource) {
     return std::string(resource).append(".SET");
 }
 inline std::string ResourceSettingsPath(std::string_view resourceDir, std::string_view resource) {
-    return std::string(resourceDir).append("\\").append(ResourceSettingsName(resource));
+    return Joined({resourceDir, "\\", resource, ".SET"});
 }
 
 // `<resource directory>\<task>.set`, a task settings file.
 inline std::string TaskSettingsPath(std::string_view resourceDir, std::string_view task) {
-    return std::string(resourceDir).append("\\").append(task).append(".set");
+    return Joined({resourceDir, "\\", task, ".set"});
 }
 
 // The engineering tool's revision file, `<InstallPath>Bvk\RevNo.txt` (InstallPath ends with a
 // backslash), and its copy in a resource directory, `<resource directory>\RevNo_QV.txt`.
 inline std::string RevisionFilePath(std::string_view installPath) {
-    return std::string(installPath).append("Bvk\\RevNo.txt");
+    return Joined({installPath, "Bvk\\RevNo.txt"});
 }
 inline std::string RevisionCopyPath(std::string_view resourceDir) {
-    return std::string(resourceDir).append("\\RevNo_QV.txt");
+    return Joined({resourceDir, "\\RevNo_QV.txt"});
 }
 
 // `\C\<configuration>\`, what marks the project directory inside a path.

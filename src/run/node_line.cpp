@@ -4,8 +4,12 @@
 
 namespace qent {
 
+namespace {
+constexpr text::Separators kNodeSeparators("\t,\r\n");
+}  // namespace
+
 NodeLine ReadNodeLine(std::string_view line) {
-    const auto fields = text::FirstFields<5>(line, "\t,\r\n");
+    const auto fields = text::FirstFields<5>(line, kNodeSeparators);
     NodeLine node;
     if (fields[0] == "CONFIGURATION")
         node.kind = NodeKind::kConfiguration;

@@ -46,11 +46,19 @@ struct RunState {
     // Where the walk is, as engine::Place counts the lines; carried into the task pass like the names.
     std::optional<size_t> resourceIndex;
     size_t taskIndex = 0;
+    // The directory that the current names make, and whether those names keep it inside the
+    // project: made when a name changes rather than for each task.
+    std::string resourceDir;
+    bool resourceDirIsSafe = false;
 
-    std::string ResourceDir() const { return text::ResourceDirectory(project, configuration, resource); }
-    bool ResourceDirIsSafe() const {
-        return IsSafePathComponent(configuration, codePage) && IsSafePathComponent(resource, codePage);
+    void NamesChanged() {
+        // Unsafe until the new directory is made, should making it run out of memory.
+        resourceDirIsSafe = false;
+        resourceDir = text::ResourceDirectory(project, configuration, resource);
+        resourceDirIsSafe = IsSafePathComponent(configuration, codePage) && IsSafePathComponent(resource, codePage);
     }
+    const std::string& ResourceDir() const { return resourceDir; }
+    bool ResourceDirIsSafe() const { return resourceDirIsSafe; }
     Place At(std::string file, std::string task = std::string()) const {
         Place place{configuration, resource, std::move(task), std::move(file), 0, resourceIndex, std::nullopt};
         place.resourceIndex = resourceIndex;
@@ -81,16 +89,17 @@ void ReportOutOfMemory(engine::FindingSink& sink, const Place& place) {
 }
 
 // Runs one step of the run. A step that cannot hold what it works on gives up and is reported with
-// the file it worked on; the run goes on. False when the step gave up.
-template <typename Step>
-bool RunStep(engine::FindingSink& sink, const Place& place, Step step) {
+// the file it worked on, which `placeOf` gives only then; the run goes on. False when the step gave
+// up.
+template <typename PlaceOf, typename Step>
+bool RunStep(engine::FindingSink& sink, PlaceOf placeOf, Step step) {
     try {
         step();
         return true;
     } catch (const std::length_error&) {
-        ReportTooLarge(sink, place);
+        ReportTooLarge(sink, placeOf());
     } catch (const std::bad_alloc&) {
-        ReportOutOfMemory(sink, place);
+        ReportOutOfMemory(sink, placeOf());
     }
     return false;
 }
@@ -122,13 +131,14 @@ void ForceSettings(const RunState& state, const std::string& resourceDir, const 
 }
 
 void RunResourceActions(const RunState& state) {
-    const std::string resourceDir = state.ResourceDir();
+    const std::string& resourceDir = state.ResourceDir();
     if (!state.ResourceDirIsSafe()) {
         ReportUnreadable(state.sink, state.At(resourceDir));
         return;
     }
     const Place settings = state.At(text::ResourceSettingsPath(resourceDir, state.resource));
-    RunStep(state.sink, settings, [&] { ForceSettings(state, resourceDir, settings); });
+    const auto settingsPlace = [&]() -> const Place& { return settings; };
+    RunStep(state.sink, settingsPlace, [&] { ForceSettings(state, resourceDir, settings); });
     if (CheckTargetDefinition(resourceDir.c_str(), state.resource.c_str(), state.writer) != 0)
         state.sink.Take(
             ForHost(Severity::kError, Rule::kIoTargetMissing, settings,
@@ -156,15 +166,17 @@ template <typename Act>
 void WalkNodes(text::LineReader& lines, const std::string& nodesFile, RunState& state, Act act) {
     size_t resourceLines = 0;
     size_t taskLines = 0;
+    const auto nodeListPlace = [&] { return InputPlace(nodesFile); };
     std::string_view line;
     while (lines.Next(line)) {
         const NodeLine node = ReadNodeLine(line);
-        RunStep(state.sink, InputPlace(nodesFile), [&] {
+        RunStep(state.sink, nodeListPlace, [&] {
             if (node.kind == NodeKind::kConfiguration) state.configuration = node.name;
             if (node.kind == NodeKind::kResource) {
                 state.resource = node.name;
                 state.resourceIndex = resourceLines++;
             }
+            if (node.kind == NodeKind::kConfiguration || node.kind == NodeKind::kResource) state.NamesChanged();
             if (node.kind == NodeKind::kTask) state.taskIndex = taskLines++;
             act(node);
         });
@@ -213,17 +225,18 @@ void ResourcePass(text::LineReader& lines, const std::string& nodesFile, RunStat
 void TaskPass(text::LineReader& lines, const std::string& nodesFile, RunState& state) {
     WalkNodes(lines, nodesFile, state, [&state](const NodeLine& node) {
         if (node.kind != NodeKind::kTask) return;
-        const std::string resourceDir = state.ResourceDir();
+        const std::string& resourceDir = state.ResourceDir();
         const std::string task(node.name);
         const std::string type(node.taskType);
         state.Reached(task);
-        const Place place = state.At(text::TaskSettingsPath(resourceDir, task), task);
+        const auto place = [&] { return state.At(text::TaskSettingsPath(resourceDir, task), task); };
         if (!state.ResourceDirIsSafe() || !IsSafePathComponent(task, state.codePage)) {
-            ReportUnreadable(state.sink, place);
+            ReportUnreadable(state.sink, place());
             return;
         }
+        const std::optional<size_t> taskIndex = task.empty() ? std::nullopt : std::optional<size_t>(state.taskIndex);
         const TaskToCheck check{state.languageId, state.configuration, resourceDir.c_str(), state.resource.c_str(),
-                                task.c_str(),     type.c_str(),        state.resourceIndex, place.taskIndex};
+                                task.c_str(),     type.c_str(),        state.resourceIndex, taskIndex};
         RunStep(state.sink, place, [&] { CheckTaskInterval(check, state.sink); });
     });
 }
@@ -231,8 +244,9 @@ void TaskPass(text::LineReader& lines, const std::string& nodesFile, RunState& s
 // The processor-type list; nothing when the INI file gave none, which has been reported.
 std::optional<std::vector<std::string>> ProcessorTypesOf(const std::string& iniFile, engine::FindingSink& sink) {
     std::optional<std::vector<std::string>> types;
-    if (!RunStep(sink, InputPlace(iniFile), [&] { types = ReadProcessorTypes(iniFile); })) return std::nullopt;
-    if (!types) ReportUnreadable(sink, InputPlace(iniFile));
+    const auto iniPlace = [&] { return InputPlace(iniFile); };
+    if (!RunStep(sink, iniPlace, [&] { types = ReadProcessorTypes(iniFile); })) return std::nullopt;
+    if (!types) ReportUnreadable(sink, iniPlace());
     return types;
 }
 
@@ -254,8 +268,8 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
         return;
     }
     std::optional<text::LineReader> lines;
-    if (!RunStep(sink, InputPlace(inputs.nodesFile),
-                 [&] { lines.emplace(*nodes, text::kLineBufferBytes, text::TextEnd::kCtrlZ); }))
+    const auto nodeListPlace = [&] { return InputPlace(inputs.nodesFile); };
+    if (!RunStep(sink, nodeListPlace, [&] { lines.emplace(*nodes, text::kLineBufferBytes, text::TextEnd::kCtrlZ); }))
         return;
     RunState state{languageId,
                    inputs.project,
@@ -267,7 +281,10 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
                    sink,
                    outcome,
                    std::nullopt,
-                   0};
+                   0,
+                   {},
+                   false};
+    state.NamesChanged();
     ResourcePass(*lines, inputs.nodesFile, state);
     outcome.taskCheckOff = IsTaskScanCheckIgnored() != 0;
     if (outcome.taskCheckOff || !lines->Rewind()) return;

@@ -44,14 +44,14 @@ void AppendLine(TextSink& out, std::string_view line) {
     out.Append(kLineEnd);
 }
 
-// How often each byte value occurs in the text, from a sample spread over all of it; nothing is
-// counted in a short text, where the choice of the byte to look for saves nothing.
+// How often each byte value occurs in the text, from a sample spread over all of it (every fourth
+// byte of a short text). Even a short file's lines share the keys' common letters (a run of
+// PARAMETER lines holds the first letters of four keys), so the count pays for itself there too.
 using ByteCounts = std::array<uint32_t, 256>;
 
 ByteCounts SampleBytes(std::string_view text) {
     ByteCounts counts{};
-    if (text.size() < 4096) return counts;
-    const size_t stride = text.size() / 65536 + 1;
+    const size_t stride = std::max<size_t>(4, text.size() / 65536 + 1);
     for (size_t at = 0; at < text.size(); at += stride) ++counts[static_cast<unsigned char>(text[at])];
     return counts;
 }

@@ -13,31 +13,40 @@
 
 namespace qent {
 
+namespace {
+
+// Where a finding about the task points; made only when there is one.
+findings::Place PlaceOf(const TaskToCheck& task, const std::string& file, int line) {
+    return findings::Place{std::string(task.configuration),
+                           task.resourceName,
+                           task.taskName,
+                           file,
+                           line,
+                           task.resourceIndex,
+                           task.taskIndex};
+}
+
+}  // namespace
+
 int32_t CheckTaskInterval(const TaskToCheck& task, engine::FindingSink& sink) {
     if (task.resourceDir == nullptr || task.resourceName == nullptr || task.taskName == nullptr) return -1;
-    findings::Place place{task.configuration,
-                          task.resourceName,
-                          task.taskName,
-                          text::TaskSettingsPath(task.resourceDir, task.taskName),
-                          0,
-                          task.resourceIndex,
-                          task.taskIndex};
-    std::optional<platform::InputFile> file = platform::InputFile::Open(place.file);
-    if (!file) {
-        sink.Take(findings::ForHost(engine::Severity::kError, engine::Rule::kInputUnreadable, place,
-                                    text::Format(kFileOpenError, place.file.c_str())));
+    const std::string file = text::TaskSettingsPath(task.resourceDir, task.taskName);
+    std::optional<platform::InputFile> input = platform::InputFile::Open(file);
+    if (!input) {
+        sink.Take(findings::ForHost(engine::Severity::kError, engine::Rule::kInputUnreadable, PlaceOf(task, file, 0),
+                                    text::Format(kFileOpenError, file.c_str())));
         return -1;
     }
     const char* const type = task.processorType != nullptr ? task.processorType : "";
     // A line at a time, as a text-mode read with the 2048-byte line buffer reads the file.
-    text::LineReader lines(*file, text::kLineBufferBytes, text::TextEnd::kCtrlZ);
+    text::LineReader lines(*input, text::kLineBufferBytes, text::TextEnd::kCtrlZ);
     const TaskFinding finding = CheckTaskLines(lines, TaskTimeUnit(type));
     if (!finding.messageDue) return 0;
-    place.line = static_cast<int>(lines.LineNumber());
     std::string message =
         text::Format(task.languageId == engine::kJapanese ? kIntervalMessageJapanese : kIntervalMessageEnglish, type,
                      finding.unit, task.resourceName, task.taskName);
-    sink.Take(findings::ForHost(engine::Severity::kError, engine::Rule::kTaskIntervalUnit, place, std::move(message)));
+    sink.Take(findings::ForHost(engine::Severity::kError, engine::Rule::kTaskIntervalUnit,
+                                PlaceOf(task, file, static_cast<int>(lines.LineNumber())), std::move(message)));
     return 0;
 }
 

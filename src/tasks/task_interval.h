@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "api/engine.h"
 #include "tasks/task_text.h"
@@ -16,7 +16,7 @@ namespace qent {
 // One task of the node list, as the task pass hands it over.
 struct TaskToCheck {
     int32_t languageId = 0;
-    std::string configuration;  // only for the findings: the path is made from the directory
+    std::string_view configuration;  // only for the findings: the path is made from the directory
     const char* resourceDir = nullptr;
     const char* resourceName = nullptr;
     const char* taskName = nullptr;

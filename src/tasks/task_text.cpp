@@ -7,8 +7,16 @@ namespace qent {
 
 namespace {
 
-constexpr std::string_view kFieldSeparators = " ,():=;\r\n";
-constexpr std::string_view kIntervalSeparators = "T#ms,\r\n";
+constexpr text::Separators kFieldSeparators(" ,():=;\r\n");
+constexpr text::Separators kIntervalSeparators("T#ms,\r\n");
+
+// Whether the first field of the line can be "TYPE" or "INTERVAL", told by its first byte: most
+// lines of a task file name other keys and are passed over there.
+bool MayHoldKey(std::string_view line) {
+    for (const char c : line)
+        if (!kFieldSeparators.IsSeparator(static_cast<unsigned char>(c))) return c == 'T' || c == 'I';
+    return false;
+}
 
 bool IsCSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -41,7 +49,12 @@ std::optional<int32_t> IntervalNumber(std::string_view value) {
 TaskFinding CheckTaskLines(text::LineReader& lines, int32_t unit) {
     std::string_view line;
     while (lines.Next(line)) {
-        const auto [key, value] = text::FirstFields<2>(line, kFieldSeparators);
+        if (!MayHoldKey(line)) continue;
+        text::Tokenizer fields(line, kFieldSeparators);
+        std::string_view key;
+        std::string_view value;
+        if (!fields.Next(key) || (key != "TYPE" && key != "INTERVAL")) continue;
+        fields.Next(value);
         if (key == "TYPE" && value != "CYCLIC") return TaskFinding{};
         if (key != "INTERVAL") continue;
         const std::optional<int32_t> interval = IntervalNumber(value);

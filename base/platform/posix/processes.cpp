@@ -55,7 +55,8 @@ std::string HostProgramPath() {
 
 std::optional<std::string> FindProgram(const std::string& name, uint32_t& error) {
     const std::string folders = EnvironmentValue("PATH");
-    text::Tokenizer entries(folders, ":");
+    static constexpr text::Separators kColon(":");
+    text::Tokenizer entries(folders, kColon);
     for (std::string_view folder; entries.Next(folder);) {
         // A relative entry would name a folder below the current directory.
         if (folder[0] != '/') continue;

@@ -31,7 +31,8 @@ std::string SearchFolders() {
         folders.emplace_back(windows);
     }
     const std::string path = EnvironmentValue("PATH");
-    text::Tokenizer entries(path, ";");
+    static constexpr text::Separators kSemicolon(";");
+    text::Tokenizer entries(path, kSemicolon);
     for (std::string_view folder; entries.Next(folder);)
         if (IsAbsoluteFolder(folder)) folders.emplace_back(folder);
     std::string list;
