@@ -13,6 +13,7 @@
 
 #include "codepages.h"
 #include "native_files.h"
+#include "held_file_steps.h"
 #include "platform/platform.h"
 #include "system_error.h"
 #include "text/text.h"
@@ -38,6 +39,7 @@ bool IsExecutableFile(const std::string& path) {
 }  // namespace
 
 std::string CurrentDirectory() {
+    if (detail::PlatformCallFails(PlatformCall::kCurrentDirectory, {})) return std::string();
     char buffer[PATH_MAX] = {};
     if (::getcwd(buffer, sizeof buffer) == nullptr) return std::string();
     const std::u16string wide = DecodeCodePage(65001, buffer);
@@ -54,6 +56,10 @@ std::string HostProgramPath() {
 }
 
 std::optional<std::string> FindProgram(const std::string& name, uint32_t& error) {
+    if (detail::PlatformCallFails(PlatformCall::kFindProgram, name)) {
+        error = detail::LastSystemError();
+        return std::nullopt;
+    }
     const std::string folders = EnvironmentValue("PATH");
     text::Tokenizer entries(folders, ":");
     for (std::string_view folder; entries.Next(folder);) {
@@ -71,6 +77,10 @@ std::optional<std::string> FindProgram(const std::string& name, uint32_t& error)
 
 std::optional<ChildProcess> ChildProcess::Start(const std::string& programPath, const std::string& commandLine,
                                                 const std::string& workingDirectory, uint32_t& error) {
+    if (detail::PlatformCallFails(PlatformCall::kStart, commandLine)) {
+        error = detail::LastSystemError();
+        return std::nullopt;
+    }
     std::vector<std::string> arguments = SplitCommandLine(commandLine, AnsiCodePage());
     for (std::string& argument : arguments) argument = AnsiToUtf8(argument);
     std::vector<char*> argv;
@@ -109,6 +119,8 @@ bool ChildProcess::Wait() {
         return false;
     }
     process_ = kNoProcess;
+    // A wait told to fail fails once the program has ended, so that none is left running.
+    if (detail::PlatformCallFails(PlatformCall::kWait, {})) return false;
     if (WIFEXITED(status)) exitCode_ = static_cast<uint32_t>(WEXITSTATUS(status));
     return true;
 }

@@ -1,0 +1,108 @@
+// The copy of a file over another, through a new file beside the destination and a rename, so
+// that the destination's name holds its old bytes or the whole copy at every instant.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "held_file_steps.h"
+#include "native_files.h"
+#include "platform/platform.h"
+
+namespace qent::platform {
+
+namespace {
+
+// The attributes that CopyFileA gives the copy from its source.
+constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Made exclusively and held with no sharing: a new file that a killed copy left behind is deleted,
+// one that another copy is writing now cannot be, and stays.
+HANDLE MakeNewFile(const std::wstring& path) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS || !DeleteFileW(path.c_str()))
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+bool SetBasicInfo(HANDLE file, DWORD attributes, const FILETIME* lastWrite) {
+    FILE_BASIC_INFO basic = {};
+    if (lastWrite != nullptr) {
+        basic.LastWriteTime.LowPart = lastWrite->dwLowDateTime;
+        basic.LastWriteTime.HighPart = static_cast<LONG>(lastWrite->dwHighDateTime);
+    }
+    basic.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != 0;
+}
+
+// Deleted by its handle, a read-only attribute taken off first: nobody else can open it.
+void Abandon(HANDLE file) {
+    SetBasicInfo(file, FILE_ATTRIBUTE_NORMAL, nullptr);
+    FILE_DISPOSITION_INFO disposition;
+    disposition.DeleteFile = TRUE;
+    SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+    CloseHandle(file);
+}
+
+bool CopyAll(HANDLE from, HANDLE to) {
+    char chunk[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (detail::PlatformCallFails(PlatformCall::kCopy, {}) || !ReadFile(from, chunk, sizeof chunk, &got, nullptr))
+            return false;
+        if (got == 0) return true;
+        if (!WriteToHandle(to, std::string_view(chunk, got))) return false;
+    }
+}
+
+// The copy takes its source's attributes and time of last change, as CopyFileA gives them.
+bool CopyThroughNewFile(HANDLE from, const BY_HANDLE_FILE_INFORMATION& source, const std::wstring& target,
+                        HANDLE fresh) {
+    const bool done = CopyAll(from, fresh) &&
+                      SetBasicInfo(fresh, source.dwFileAttributes & kCopiedAttributes, &source.ftLastWriteTime) &&
+                      !detail::PlatformCallFails(PlatformCall::kCopy, {}) && FlushFileBuffers(fresh) &&
+                      !detail::PlatformCallFails(PlatformCall::kCopy, {}) && RenameReplacing(fresh, target);
+    if (!done) {
+        const DWORD error = GetLastError();
+        Abandon(fresh);
+        SetLastError(error);
+        return false;
+    }
+    CloseHandle(fresh);
+    FlushFolderOf(target);
+    return true;
+}
+
+}  // namespace
+
+bool CopyFileReplacing(const std::string& from, const std::string& to) {
+    if (detail::PlatformCallFails(PlatformCall::kCopy, to)) return false;
+    // CopyFileA would wait on a pipe as its source.
+    HANDLE source = OpenRegularFile(from);
+    if (source == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const std::wstring target = WidePath(to);
+    const DWORD existing = GetFileAttributesW(target.c_str());
+    bool copied = false;
+    HANDLE fresh = INVALID_HANDLE_VALUE;
+    // A read-only destination, or a folder, stays, as CopyFileA leaves it.
+    if (!GetFileInformationByHandle(source, &info) ||
+        (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))) {
+        copied = false;
+    } else if (fresh = MakeNewFile(target + WidePath(std::string(HeldFile::kNewFileSuffix)));
+               fresh != INVALID_HANDLE_VALUE) {
+        copied = CopyThroughNewFile(source, info, target, fresh);
+    } else if (GetLastError() == ERROR_ACCESS_DENIED) {
+        // No new file can be made in the folder: copied over the destination itself, as before.
+        CloseHandle(source);
+        return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
+    }
+    CloseHandle(source);
+    return copied;
+}
+
+}  // namespace qent::platform

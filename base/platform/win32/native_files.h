@@ -1,0 +1,31 @@
+// The file helpers that the Windows build's file services share.
+#ifndef QENT_PLATFORM_WIN32_NATIVE_FILES_H
+#define QENT_PLATFORM_WIN32_NATIVE_FILES_H
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace qent::platform {
+
+// Only a file on a disk is opened for reading: not a pipe, a console or another device. A folder
+// does not open without FILE_FLAG_BACKUP_SEMANTICS. INVALID_HANDLE_VALUE for anything else.
+HANDLE OpenRegularFile(const std::string& path);
+
+// Writes all of `data` at the handle's position, however many calls it takes.
+bool WriteToHandle(HANDLE file, std::string_view data);
+
+// A narrow path as CreateFileA would read it.
+std::wstring WidePath(const std::string& path);
+
+// Gives the file of `handle` (opened with DELETE access) the name `target`, replacing the file of
+// that name.
+bool RenameReplacing(HANDLE handle, const std::wstring& target);
+
+// Makes a rename of `path` durable: FlushFileBuffers on its folder opened for writing.
+void FlushFolderOf(const std::wstring& path);
+
+}  // namespace qent::platform
+
+#endif
