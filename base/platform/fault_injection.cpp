@@ -1,7 +1,9 @@
 #include "platform/fault_injection.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "held_file_steps.h"
 
@@ -54,6 +56,13 @@ void FailHeldFileOperationAfter(int operations) {
 
 void DieAtHeldFileOperationAfter(int operations) {
     InjectAfter(operations, true);
+}
+
+void DieAfterMicroseconds(long long microseconds) {
+    std::thread([microseconds] {
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+        detail::DieAbruptly();
+    }).detach();
 }
 
 void FailPlatformCallAfter(int calls) {

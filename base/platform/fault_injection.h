@@ -19,6 +19,9 @@ namespace qent::platform {
 void FailHeldFileOperationAfter(int operations);
 void DieAtHeldFileOperationAfter(int operations);
 
+// The process dies `microseconds` from now, wherever it is then, as if it were killed.
+void DieAfterMicroseconds(long long microseconds);
+
 // The kinds of platform call, as the sweep over a run tells them apart.
 enum class PlatformCall {
     kOpen,              // a file opened for reading, or held for a rewrite

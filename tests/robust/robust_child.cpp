@@ -12,12 +12,18 @@
 //     Forces the defaults of DIR\NAME.SET with QentSetResourceDefault, told to die after STEPS steps
 //     of the held file, as if it were killed there. When the call comes back instead, exits
 //     100 plus the call's result plus one.
+//   qent_robust_child copy-dying-after MICROSECONDS FROM TO RESULT
+//     Copies FROM over TO through the engine's real writer, as a run copies the revision file, and
+//     dies MICROSECONDS after the copy began, as if it were killed there. With a negative
+//     MICROSECONDS it lives, and writes how many microseconds the copy took to RESULT. When the
+//     copy comes back, exits 100 plus one when it was made.
 //   qent_robust_child within-memory MIB DIR NAME                                    (Linux only)
 //     The same call with no fault, in an address space of MIB mebibytes; exits as die-at does.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -26,6 +32,7 @@
 #include "platform/fault_injection.h"
 #include "platform/platform.h"
 #include "rewrite_states.h"
+#include "writes/writer.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -107,6 +114,16 @@ int DieAt(const std::string& dir, const std::string& name, int steps) {
     return kReturned + result + 1;
 }
 
+int CopyDyingAfter(long long microseconds, const std::string& from, const std::string& to, const std::string& result) {
+    const std::unique_ptr<qent::writes::Writer> writer = qent::writes::MakeWriter(qent::engine::WriteMode::kReal, false);
+    const auto start = Clock::now();
+    if (microseconds >= 0) qent::platform::DieAfterMicroseconds(microseconds);
+    const bool copied = writer->CopyReplacing(from, to);
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+    if (microseconds < 0) std::ofstream(result, std::ios::binary) << took.count();
+    return kReturned + (copied ? 1 : 0);
+}
+
 #ifndef _WIN32
 int WithinMemory(size_t mebibytes, const std::string& dir, const std::string& name) {
     const rlimit limit = {mebibytes << 20, mebibytes << 20};
@@ -120,11 +137,13 @@ int main(int argc, char** argv) {
     if (mode == "rewrite" && argc == 7) return Rewrite(argv[2], argv[3], argv[4][0], std::atoi(argv[5]), argv[6]);
     if (mode == "hold" && argc == 5) return Hold(argv[2], argv[3], argv[4]);
     if (mode == "die-at" && argc == 5) return DieAt(argv[2], argv[3], std::atoi(argv[4]));
+    if (mode == "copy-dying-after" && argc == 6) return CopyDyingAfter(std::atoll(argv[2]), argv[3], argv[4], argv[5]);
 #ifndef _WIN32
     if (mode == "within-memory" && argc == 5) return WithinMemory(std::strtoul(argv[2], nullptr, 10), argv[3], argv[4]);
 #endif
     (void)std::fprintf(stderr,
                        "usage: qent_robust_child rewrite DIR NAME TAG ROUNDS RESULT | hold FILE HELD RELEASE |"
-                       " die-at DIR NAME STEPS | within-memory MIB DIR NAME\n");
+                       " die-at DIR NAME STEPS | copy-dying-after MICROSECONDS FROM TO RESULT |"
+                       " within-memory MIB DIR NAME\n");
     return 64;
 }
