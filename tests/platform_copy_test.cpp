@@ -69,11 +69,13 @@ TEST_F(CopyOver, RemovesTheNewFileThatAKilledCopyLeft) {
 
 TEST_F(CopyOver, LeavesTheNewFileOfACopyUnderWayAlone) {
     WriteBytes(dir_.File(kNewFile), "another copy's first bytes");
-    const std::optional<HeldFile> underWay = HeldFile::Open(dir_.File(kNewFile));
-    ASSERT_TRUE(underWay.has_value());
-
-    EXPECT_FALSE(CopyFileReplacing(From(), To()));
-    EXPECT_EQ(ReadBytes(To()), "the old revision, which was longer\r\n");
+    {
+        // Held as the copy that writes it holds it.
+        const std::optional<HeldFile> underWay = HeldFile::Open(dir_.File(kNewFile));
+        ASSERT_TRUE(underWay.has_value());
+        EXPECT_FALSE(CopyFileReplacing(From(), To()));
+        EXPECT_EQ(ReadBytes(To()), "the old revision, which was longer\r\n");
+    }
     EXPECT_EQ(ReadBytes(dir_.File(kNewFile)), "another copy's first bytes");
 }
 
