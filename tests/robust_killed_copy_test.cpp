@@ -92,9 +92,10 @@ TEST(RobustKilledCopy, LeavesTheOldOrTheNewCopyWheneverItDies) {
         EXPECT_EQ(RevisionOf(copy), "new");
         EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"RevNo.txt", "RevNo_QV.txt", "took.txt"}));
     }
-    std::printf("[ killed   ] %d of %d copies of %llu MiB killed (copy %lld us, seed %u), %d left the old copy, "
-                "the rest the new one\n",
-                killed, kRounds, static_cast<unsigned long long>(kSize >> 20), span, seed, old);
+    std::printf(
+        "[ killed   ] %d of %d copies of %llu MiB killed (copy %lld us, seed %u), %d left the old copy, "
+        "the rest the new one\n",
+        killed, kRounds, static_cast<unsigned long long>(kSize >> 20), span, seed, old);
     EXPECT_GT(killed, 0) << "no death came while the copy ran";
 }
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -179,9 +179,9 @@ TEST_F(FaultSweep, AHookRunGoesOnOrStopsAtEveryFailedCallAndLosesNoFile) {
     }
     std::printf("[ sweep    ] a hook run over the example project: %d platform calls, each failed in turn\n", calls);
     EXPECT_LT(calls, kMostCalls);
-    for (PlatformCall kind : {PlatformCall::kIniRead, PlatformCall::kOpen, PlatformCall::kRead,
-                              PlatformCall::kReadWhole, PlatformCall::kStoreRead, PlatformCall::kCopy,
-                              PlatformCall::kHeldFileStep})
+    for (PlatformCall kind :
+         {PlatformCall::kIniRead, PlatformCall::kOpen, PlatformCall::kRead, PlatformCall::kReadWhole,
+          PlatformCall::kStoreRead, PlatformCall::kCopy, PlatformCall::kHeldFileStep})
         EXPECT_GT(kinds[kind], 0) << "no call of kind " << static_cast<int>(kind) << " was failed";
 }
 
@@ -252,8 +252,8 @@ protected:
     test::ScopedEnvironmentVariable exitCode_{"QENT_STANDIN_EXIT_CODE", "0"};
     // Linux looks for programs on PATH only; on Windows the stand-in is found in the host's folder.
     test::ScopedEnvironmentVariable path_{
-        "PATH", std::filesystem::path(platform::HostProgramPath()).parent_path().string() + ":" +
-                    test::VariableOr("PATH", "")};
+        "PATH",
+        std::filesystem::path(platform::HostProgramPath()).parent_path().string() + ":" + test::VariableOr("PATH", "")};
 #endif
 };
 

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "codepages.h"
+#include "held_file_steps.h"
 #include "ini_state.h"
 #include "native_files.h"
-#include "held_file_steps.h"
 #include "platform/platform.h"
 
 namespace qent::platform {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "codepages.h"
-#include "native_files.h"
 #include "held_file_steps.h"
+#include "native_files.h"
 #include "platform/platform.h"
 #include "system_error.h"
 #include "text/text.h"

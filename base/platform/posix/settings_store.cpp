@@ -2,8 +2,8 @@
 // and user hives.
 #include <string>
 
-#include "native_files.h"
 #include "held_file_steps.h"
+#include "native_files.h"
 #include "platform/platform.h"
 #include "text/store_text.h"
 

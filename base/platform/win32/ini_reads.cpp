@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "ini_state.h"
 #include "held_file_steps.h"
+#include "ini_state.h"
 #include "platform/platform.h"
 
 namespace qent::platform {
