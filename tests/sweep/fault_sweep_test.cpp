@@ -215,6 +215,39 @@ TEST_F(FaultSweep, SetResourceDefaultGivesItsResultAtEveryFailedCallAndLosesNoFi
     EXPECT_LT(calls, kMostCalls);
 }
 
+struct Answer {
+    int32_t result;
+    std::vector<std::string> entries;  // the log's entries, as OnlineQuerySweep::Entries gives them
+};
+
+const std::vector<std::string> kNotStarted = {"101 0 0x0", "121 1 0x90002"};
+
+// What the query gives when a call of `kind` failed, against what it gives without a fault.
+void CheckQueryAnswer(PlatformCall kind, const Answer& clean, const Answer& got) {
+    switch (kind) {
+        case PlatformCall::kAppend:  // an entry lost, the answer the same
+            EXPECT_EQ(got.result, clean.result);
+            EXPECT_EQ(got.entries.size() + 1, clean.entries.size());
+            EXPECT_TRUE(IsSubsequence(got.entries, clean.entries));
+            break;
+        case PlatformCall::kFindProgram:
+        case PlatformCall::kStart:
+            EXPECT_EQ(got.result, 2);
+            EXPECT_EQ(got.entries, kNotStarted);
+            break;
+        case PlatformCall::kWait:  // no answer, and no entry after the start's
+            EXPECT_EQ(got.result, 2);
+            EXPECT_EQ(got.entries, (std::vector<std::string>{"101 0 0x0", "117 0 0x0"}));
+            break;
+        case PlatformCall::kCurrentDirectory:  // an empty working folder: the start decides
+            EXPECT_TRUE((got.result == clean.result && got.entries == clean.entries) ||
+                        (got.result == 2 && got.entries == kNotStarted));
+            break;
+        default:
+            ADD_FAILURE() << "a call the query does not make failed";
+    }
+}
+
 class OnlineQuerySweep : public testing::Test {
 protected:
     // The log's entries as "line level code": one entry a whole line, or the test fails.
@@ -267,7 +300,6 @@ TEST_F(OnlineQuerySweep, AnswersAsItsRulesSayAtEveryFailedCall) {
     ASSERT_EQ(clean, 2);
     ASSERT_EQ(cleanEntries, (std::vector<std::string>{"101 0 0x0", "117 0 0x0"}));
 #endif
-    const std::vector<std::string> notStarted = {"101 0 0x0", "121 1 0x90002"};
 
     int calls = 0;
     for (; calls < kMostCalls; ++calls) {
@@ -281,27 +313,7 @@ TEST_F(OnlineQuerySweep, AnswersAsItsRulesSayAtEveryFailedCall) {
         }
         SCOPED_TRACE("platform call " + std::to_string(calls) + " failed, of kind " +
                      std::to_string(static_cast<int>(failed->kind)));
-        switch (failed->kind) {
-            case PlatformCall::kAppend:  // an entry lost, the answer the same
-                EXPECT_EQ(result, clean);
-                EXPECT_EQ(entries.size() + 1, cleanEntries.size());
-                EXPECT_TRUE(IsSubsequence(entries, cleanEntries));
-                break;
-            case PlatformCall::kFindProgram:
-            case PlatformCall::kStart:
-                EXPECT_EQ(result, 2);
-                EXPECT_EQ(entries, notStarted);
-                break;
-            case PlatformCall::kWait:  // no answer, and no entry after the start's
-                EXPECT_EQ(result, 2);
-                EXPECT_EQ(entries, (std::vector<std::string>{"101 0 0x0", "117 0 0x0"}));
-                break;
-            case PlatformCall::kCurrentDirectory:  // an empty working folder: the start decides
-                EXPECT_TRUE((result == clean && entries == cleanEntries) || (result == 2 && entries == notStarted));
-                break;
-            default:
-                ADD_FAILURE() << "a call the query does not make failed";
-        }
+        CheckQueryAnswer(failed->kind, {clean, cleanEntries}, {result, entries});
     }
     std::printf("[ sweep    ] QentChkBvkOnlineMode: %d platform calls, each failed in turn\n", calls);
     EXPECT_GE(calls, 6);  // three entries or two, the current folder, the search, the start, the wait
