@@ -17,14 +17,24 @@ namespace {
 constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// Made exclusively and held with no sharing: a new file that a killed copy left behind is deleted,
-// one that another copy is writing now cannot be, and stays.
+// A new file that a killed copy left behind, read-only perhaps (it had taken its source's
+// attributes); one that another copy is writing now cannot be deleted, and stays.
+bool RemoveLeftover(const std::wstring& path) {
+    if (DeleteFileW(path.c_str())) return true;
+    if (GetLastError() == ERROR_ACCESS_DENIED && SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) &&
+        DeleteFileW(path.c_str()))
+        return true;
+    // Not the folder's fault: the caller must not take it for a folder where no file can be made.
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+}
+
+// Made exclusively and held with no sharing, so that nobody takes it for a leftover.
 HANDLE MakeNewFile(const std::wstring& path) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS || !DeleteFileW(path.c_str()))
-            return file;
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS || !RemoveLeftover(path)) return file;
     }
     return INVALID_HANDLE_VALUE;
 }
