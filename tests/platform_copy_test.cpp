@@ -60,11 +60,16 @@ TEST_F(CopyOver, FailsAtEveryStepWithTheOldCopyKeptAndNoNewFileLeft) {
     EXPECT_EQ(steps, 8);
 }
 
+// Also one that had already taken a read-only source's attributes (Windows) or mode (Linux).
 TEST_F(CopyOver, RemovesTheNewFileThatAKilledCopyLeft) {
-    WriteBytes(dir_.File(kNewFile), "half of a revision fi");
-    EXPECT_TRUE(CopyFileReplacing(From(), To()));
-    EXPECT_EQ(ReadBytes(To()), "the new revision\r\n");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"from.txt", "to.txt"}));
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        WriteBytes(dir_.File(kNewFile), "half of a revision fi");
+        if (readOnly) test::MakeReadOnly(dir_.File(kNewFile));
+        EXPECT_TRUE(CopyFileReplacing(From(), To()));
+        EXPECT_EQ(ReadBytes(To()), "the new revision\r\n");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"from.txt", "to.txt"}));
+    }
 }
 
 TEST_F(CopyOver, LeavesTheNewFileOfACopyUnderWayAlone) {
