@@ -1,19 +1,53 @@
 #include "platform/fault_injection.h"
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 #include "held_file_steps.h"
 
 namespace qent::platform {
 namespace {
-std::atomic<int> operationsBeforeFault{-1};
-std::atomic<bool> faultKills{false};
+
+// A count of steps or calls before the one that fails: -1 when none is to fail.
+class Countdown {
+public:
+    void Arm(int steps) {
+        left_ = -1;
+        left_ = steps;
+    }
+    // True for the one step that the count reaches.
+    bool Reached() {
+        int left = left_.load();
+        while (left >= 0) {
+            if (left_.compare_exchange_weak(left, left - 1)) return left == 0;
+        }
+        return false;
+    }
+
+private:
+    std::atomic<int> left_{-1};
+};
+
+Countdown heldSteps;
+std::atomic<bool> heldStepKills{false};
+Countdown platformCalls;
+
+std::mutex failedLock;
+std::optional<FailedCall> failed;
 
 void InjectAfter(int operations, bool kills) {
-    operationsBeforeFault = -1;
-    faultKills = kills;
-    operationsBeforeFault = operations;
+    heldSteps.Arm(-1);
+    heldStepKills = kills;
+    heldSteps.Arm(operations);
 }
+
+void NoteFailed(PlatformCall kind, std::string_view subject) {
+    const std::lock_guard<std::mutex> lock(failedLock);
+    failed = FailedCall{kind, std::string(subject)};
+}
+
 }  // namespace
 
 void FailHeldFileOperationAfter(int operations) {
@@ -24,16 +58,40 @@ void DieAtHeldFileOperationAfter(int operations) {
     InjectAfter(operations, true);
 }
 
+void DieAfterMicroseconds(long long microseconds) {
+    std::thread([microseconds] {
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+        detail::DieAbruptly();
+    }).detach();
+}
+
+void FailPlatformCallAfter(int calls) {
+    {
+        const std::lock_guard<std::mutex> lock(failedLock);
+        failed.reset();
+    }
+    platformCalls.Arm(calls);
+}
+
+std::optional<FailedCall> FailedPlatformCall() {
+    const std::lock_guard<std::mutex> lock(failedLock);
+    return failed;
+}
+
 bool detail::HeldFileStepFails() {
-    int left = operationsBeforeFault.load();
-    while (left >= 0) {
-        if (!operationsBeforeFault.compare_exchange_weak(left, left - 1)) continue;
-        if (left != 0) return false;
-        if (faultKills) DieAbruptly();
+    if (heldSteps.Reached()) {
+        if (heldStepKills) DieAbruptly();
         SetInjectedError();
         return true;
     }
-    return false;
+    return PlatformCallFails(PlatformCall::kHeldFileStep, {});
+}
+
+bool detail::PlatformCallFails(PlatformCall kind, std::string_view subject) {
+    if (!platformCalls.Reached()) return false;
+    NoteFailed(kind, subject);
+    SetInjectedError();
+    return true;
 }
 
 }  // namespace qent::platform

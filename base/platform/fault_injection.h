@@ -1,9 +1,15 @@
-// Fault injection for tests: a thin layer in front of both platforms' held files, in a target of
-// its own (qent_base_faults) that only test programs link. Every step of a HeldFile counts: the
-// read, and each step of a replacement (making the new file, each write to it, flushing it,
-// putting it in place, flushing the folder).
+// Fault injection for tests: a thin layer in front of both platforms, in a target of its own
+// (qent_base_faults) that only test programs link. Two counts run side by side:
+// - the steps of a HeldFile: the read, and each step of a replacement (making the new file, each
+//   write to it, flushing it, putting it in place, flushing the folder);
+// - every platform call that a run makes: each open and each read of a file, each INI read, each
+//   read of a settings store, each copy and each step of it, the log append, the search for a
+//   program, its start and the wait for it, the current folder, and the held file's steps too.
 #ifndef QENT_PLATFORM_FAULT_INJECTION_H
 #define QENT_PLATFORM_FAULT_INJECTION_H
+
+#include <optional>
+#include <string>
 
 namespace qent::platform {
 
@@ -12,6 +18,38 @@ namespace qent::platform {
 // with nothing cleaned up. A negative count switches either off.
 void FailHeldFileOperationAfter(int operations);
 void DieAtHeldFileOperationAfter(int operations);
+
+// The process dies `microseconds` from now, wherever it is then, as if it were killed.
+void DieAfterMicroseconds(long long microseconds);
+
+// The kinds of platform call, as the sweep over a run tells them apart.
+enum class PlatformCall {
+    kOpen,              // a file opened for reading, or held for a rewrite
+    kRead,              // a piece of a file opened for reading, or its rewind
+    kReadWhole,         // a whole file read at once
+    kIniRead,           // one read of an INI file
+    kStoreRead,         // one value of the machine's or the user's settings
+    kCopy,              // a copy, or one step of it (the new file, a write, its flush, the rename)
+    kAppend,            // the system log's append
+    kFindProgram,       // the search for a program to start
+    kStart,             // a program's start
+    kWait,              // the wait for a started program
+    kCurrentDirectory,  // the current folder
+    kHeldFileStep,      // a step of a held file (as FailHeldFileOperationAfter counts them)
+};
+
+struct FailedCall {
+    PlatformCall kind;
+    std::string path;  // the file, store value or command line the call was about; empty where none
+};
+
+// After `calls` more platform calls, the next one fails once: a read as an I/O error, an open as a
+// file that cannot be opened, a start as a program that cannot be started. A negative count
+// switches it off.
+void FailPlatformCallAfter(int calls);
+
+// The call that FailPlatformCallAfter made fail since it was last called; nothing while none has.
+std::optional<FailedCall> FailedPlatformCall();
 
 }  // namespace qent::platform
 

@@ -1,14 +1,23 @@
-// Where the steps of a HeldFile meet the fault-injection layer (fault_injection.h). Both
-// platforms ask before every step; the product's answer is always no, and a program that links
-// the fault-injection layer answers instead.
+// Where the platform's calls meet the fault-injection layer (fault_injection.h). Both platforms
+// ask before every step of a held file and before every other call that can fail; the product's
+// answer is always no, and a program that links the fault-injection layer answers instead.
 #ifndef QENT_PLATFORM_HELD_FILE_STEPS_H
 #define QENT_PLATFORM_HELD_FILE_STEPS_H
+
+#include <string_view>
+
+#include "fault_injection.h"
 
 namespace qent::platform::detail {
 
 // True when the step about to run is the one that has been told to fail; it fails once. When it
 // is the one that has been told to die, the process ends here instead.
 bool HeldFileStepFails();
+
+// True when the platform call about to run, of `kind` and about `subject` (a path, a value's
+// name, a command line), is the one that has been told to fail; it fails once, with the platform's
+// error of an I/O error.
+bool PlatformCallFails(PlatformCall kind, std::string_view subject);
 
 // Leaves the platform's error of the calling thread as an I/O error leaves it, so that an injected
 // failure reads as one.

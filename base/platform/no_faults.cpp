@@ -1,10 +1,15 @@
-// The product's answer to the held file's steps: none of them fails. Alone in its file, so that a
-// program that links the fault-injection layer takes that layer's answer and never this one.
+// The product's answer to the held file's steps and to every other platform call: none of them
+// fails. Alone in its file, so that a program that links the fault-injection layer takes that
+// layer's answers and never these.
 #include "held_file_steps.h"
 
 namespace qent::platform {
 
 bool detail::HeldFileStepFails() {
+    return false;
+}
+
+bool detail::PlatformCallFails(PlatformCall, std::string_view) {
     return false;
 }
 

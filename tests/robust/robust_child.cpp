@@ -19,12 +19,18 @@
 //   qent_robust_child take FILE
 //     Takes FILE every way another program might (locks, an open that shares everything) and
 //     exits with the bits of the ways that succeeded (see lock_attempt.h).
+//   qent_robust_child copy-dying-after MICROSECONDS FROM TO RESULT
+//     Copies FROM over TO through the engine's real writer, as a run copies the revision file, and
+//     dies MICROSECONDS after the copy began, as if it were killed there. With a negative
+//     MICROSECONDS it lives, and writes how many microseconds the copy took to RESULT. When the
+//     copy comes back, exits 100 plus one when it was made.
 //   qent_robust_child within-memory MIB DIR NAME                                    (Linux only)
 //     The same call with no fault, in an address space of MIB mebibytes; exits as die-at does.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -35,6 +41,7 @@
 #include "platform/platform.h"
 #include "rewrite_states.h"
 #include "text/text.h"
+#include "writes/writer.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -145,6 +152,17 @@ int DieAt(const std::string& dir, const std::string& name, int steps) {
     return kReturned + result + 1;
 }
 
+int CopyDyingAfter(long long microseconds, const std::string& from, const std::string& to, const std::string& result) {
+    const std::unique_ptr<qent::writes::Writer> writer =
+        qent::writes::MakeWriter(qent::engine::WriteMode::kReal, false);
+    const auto start = Clock::now();
+    if (microseconds >= 0) qent::platform::DieAfterMicroseconds(microseconds);
+    const bool copied = writer->CopyReplacing(from, to);
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+    if (microseconds < 0) std::ofstream(result, std::ios::binary) << took.count();
+    return kReturned + (copied ? 1 : 0);
+}
+
 #ifndef _WIN32
 int WithinMemory(size_t mebibytes, const std::string& dir, const std::string& name) {
     const rlimit limit = {mebibytes << 20, mebibytes << 20};
@@ -160,12 +178,13 @@ int main(int argc, char** argv) {
     if (mode == "run" && argc == 6) return RunHook(argv[2], argv[3], argv[4], argv[5]);
     if (mode == "take" && argc == 3) return qent::test::TakeFileEveryWay(argv[2]);
     if (mode == "die-at" && argc == 5) return DieAt(argv[2], argv[3], std::atoi(argv[4]));
+    if (mode == "copy-dying-after" && argc == 6) return CopyDyingAfter(std::atoll(argv[2]), argv[3], argv[4], argv[5]);
 #ifndef _WIN32
     if (mode == "within-memory" && argc == 5) return WithinMemory(std::strtoul(argv[2], nullptr, 10), argv[3], argv[4]);
 #endif
-    (void)std::fprintf(
-        stderr,
-        "usage: qent_robust_child rewrite DIR NAME TAG ROUNDS RESULT | hold FILE HELD RELEASE |"
-        " run READY GO ARGUMENTS MESSAGES | take FILE | die-at DIR NAME STEPS | within-memory MIB DIR NAME\n");
+    (void)std::fprintf(stderr,
+                       "usage: qent_robust_child rewrite DIR NAME TAG ROUNDS RESULT | hold FILE HELD RELEASE |"
+                       " run READY GO ARGUMENTS MESSAGES | take FILE | die-at DIR NAME STEPS |"
+                       " copy-dying-after MICROSECONDS FROM TO RESULT | within-memory MIB DIR NAME\n");
     return 64;
 }

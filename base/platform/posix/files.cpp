@@ -19,11 +19,11 @@
 namespace qent::platform {
 
 namespace {
-
 constexpr int kClosed = -1;
+}  // namespace
 
-// Only a regular file is opened: without O_NONBLOCK the open of a FIFO would wait for a writer.
-// A regular file's reads do not heed the flag, so it stays.
+// Without O_NONBLOCK the open of a FIFO would wait for a writer. A regular file's reads do not
+// heed the flag, so it stays.
 int OpenRegularFile(const char* nativePath) {
     const int fd = ::open(nativePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return kClosed;
@@ -34,6 +34,8 @@ int OpenRegularFile(const char* nativePath) {
     }
     return fd;
 }
+
+namespace {
 
 long long ReadPiece(int fd, char* buffer, size_t size) {
     for (;;) {
@@ -62,7 +64,8 @@ bool ReadFromDescriptor(int fd, std::string& content) {
     }
 }
 
-// Writes all of `data` at the descriptor's position, however many calls it takes.
+}  // namespace
+
 bool WriteAll(int fd, std::string_view data) {
     for (size_t done = 0; done < data.size();) {
         const ssize_t wrote = ::write(fd, data.data() + done, data.size() - done);
@@ -72,6 +75,8 @@ bool WriteAll(int fd, std::string_view data) {
     }
     return true;
 }
+
+namespace {
 
 bool MakeFolders(const std::string& nativePath) {
     for (size_t at = nativePath.find('/', 1); at != std::string::npos; at = nativePath.find('/', at + 1)) {
@@ -95,6 +100,7 @@ std::string_view NativeLineEnd() {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
+    if (detail::PlatformCallFails(PlatformCall::kReadWhole, path)) return std::nullopt;
     return ReadNativeFile(NativeName(path).c_str());
 }
 
@@ -115,6 +121,7 @@ std::optional<std::string> ReadNativeFile(const char* nativePath) {
 }
 
 std::optional<InputFile> InputFile::Open(const std::string& path) {
+    if (detail::PlatformCallFails(PlatformCall::kOpen, path)) return std::nullopt;
     const int fd = OpenRegularFile(NativeName(path).c_str());
     if (fd < 0) return std::nullopt;
     return InputFile(fd);
@@ -130,6 +137,7 @@ InputFile::~InputFile() {
 
 long long InputFile::Read(char* buffer, size_t size) {
     if (atEnd_) return 0;
+    if (detail::PlatformCallFails(PlatformCall::kRead, {})) return -1;
     const long long got = ReadPiece(static_cast<int>(handle_), buffer, size);
     atEnd_ = got >= 0 && static_cast<size_t>(got) < size;
     return got;
@@ -137,22 +145,12 @@ long long InputFile::Read(char* buffer, size_t size) {
 
 bool InputFile::Rewind() {
     atEnd_ = false;
+    if (detail::PlatformCallFails(PlatformCall::kRead, {})) return false;
     return ::lseek(static_cast<int>(handle_), 0, SEEK_SET) == 0;
 }
 
-bool CopyFileReplacing(const std::string& from, const std::string& to) {
-    std::optional<InputFile> source = InputFile::Open(from);
-    if (!source) return false;
-    const int fd = ::open(NativeName(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    char chunk[65536];
-    long long got = 0;
-    while ((got = source->Read(chunk, sizeof chunk)) > 0)
-        if (!WriteAll(fd, std::string_view(chunk, static_cast<size_t>(got)))) break;
-    return ::close(fd) == 0 && got == 0;
-}
-
 bool AppendToFile(const std::string& path, std::string_view data) {
+    if (detail::PlatformCallFails(PlatformCall::kAppend, path)) return false;
     const NativeName native(path);
     MakeFolders(native.c_str());
     const int fd = ::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -178,8 +176,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A link is followed to the file it names, so that Replace puts the new file there and leaves the
-// link a link.
+}  // namespace
+
 std::optional<std::string> RealPath(const char* native) {
     struct stat status;
     if (::lstat(native, &status) != 0) return std::nullopt;
@@ -191,16 +189,11 @@ std::optional<std::string> RealPath(const char* native) {
     return real;
 }
 
-}  // namespace
-
 std::string NativeFolderOf(const std::string& nativePath) {
     const std::string_view folder = text::FolderOf(nativePath, "/");
     return folder.empty() ? std::string(".") : std::string(folder);
 }
 
-namespace {
-
-// Makes a rename in `folder` durable.
 void FlushFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -208,9 +201,8 @@ void FlushFolder(const std::string& folder) {
     ::close(fd);
 }
 
-}  // namespace
-
 std::optional<HeldFile> HeldFile::Open(const std::string& path) {
+    if (detail::PlatformCallFails(PlatformCall::kOpen, path)) return std::nullopt;
     std::optional<std::string> real = RealPath(NativeName(path).c_str());
     if (!real) return std::nullopt;
     // Made before anything is opened: memory that runs short past the open would keep the hold.

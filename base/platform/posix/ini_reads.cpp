@@ -13,6 +13,7 @@
 #include <string>
 
 #include "codepages.h"
+#include "held_file_steps.h"
 #include "ini_state.h"
 #include "native_files.h"
 #include "platform/platform.h"
@@ -114,6 +115,9 @@ uint32_t ReadProfileString(const ParsedProfile& profile, const char* section, co
 
 uint32_t ProfileFile::GetString(const char* section, const char* key, const char* defaultValue, char* buffer,
                                 uint32_t size) {
+    // A read that fails reads as one of a file that cannot be opened.
+    if (detail::PlatformCallFails(PlatformCall::kIniRead, path_))
+        return ReadProfileString(std::string_view(), false, section, key, defaultValue, buffer, size, AnsiCodePage());
     if (!parsed_) parsed_ = std::make_unique<Parsed>(Parsed{ReadProfileFile(path_)});
     return ReadProfileString(parsed_->profile, section, key, defaultValue, buffer, size);
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qent::platform {
 
@@ -35,6 +36,20 @@ bool AsciiNativePath(const std::string& path, char* room, size_t roomBytes);
 // paths that come from the environment rather than from the engineering tool are in the file
 // system's own encoding already, and are opened so.
 std::optional<std::string> ReadNativeFile(const char* nativePath);
+
+// The regular file at `nativePath` opened for reading; -1 for anything else (a folder, a FIFO, a
+// device) or when it cannot be opened.
+int OpenRegularFile(const char* nativePath);
+
+// Writes all of `data` at the descriptor's position, however many calls it takes.
+bool WriteAll(int fd, std::string_view data);
+
+// The path of the file that `native` names, a link followed to the file it names, so that a
+// replacement puts the new file there and leaves the link a link; nothing when nothing is there.
+std::optional<std::string> RealPath(const char* native);
+
+// Makes a rename in `folder` durable.
+void FlushFolder(const std::string& folder);
 
 // The folder of the file at `nativePath`: "." for a bare name, "/" for a file in the root.
 std::string NativeFolderOf(const std::string& nativePath);

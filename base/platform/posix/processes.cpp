@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codepages.h"
+#include "held_file_steps.h"
 #include "native_files.h"
 #include "platform/platform.h"
 #include "system_error.h"
@@ -38,6 +39,7 @@ bool IsExecutableFile(const std::string& path) {
 }  // namespace
 
 std::string CurrentDirectory() {
+    if (detail::PlatformCallFails(PlatformCall::kCurrentDirectory, {})) return std::string();
     char buffer[PATH_MAX] = {};
     if (::getcwd(buffer, sizeof buffer) == nullptr) return std::string();
     const std::u16string wide = DecodeCodePage(65001, buffer);
@@ -54,6 +56,10 @@ std::string HostProgramPath() {
 }
 
 std::optional<std::string> FindProgram(const std::string& name, uint32_t& error) {
+    if (detail::PlatformCallFails(PlatformCall::kFindProgram, name)) {
+        error = detail::LastSystemError();
+        return std::nullopt;
+    }
     const std::string folders = EnvironmentValue("PATH");
     static constexpr text::Separators kColon(":");
     text::Tokenizer entries(folders, kColon);
@@ -72,6 +78,10 @@ std::optional<std::string> FindProgram(const std::string& name, uint32_t& error)
 
 std::optional<ChildProcess> ChildProcess::Start(const std::string& programPath, const std::string& commandLine,
                                                 const std::string& workingDirectory, uint32_t& error) {
+    if (detail::PlatformCallFails(PlatformCall::kStart, commandLine)) {
+        error = detail::LastSystemError();
+        return std::nullopt;
+    }
     std::vector<std::string> arguments = SplitCommandLine(commandLine, AnsiCodePage());
     for (std::string& argument : arguments) argument = AnsiToUtf8(argument);
     std::vector<char*> argv;
@@ -110,6 +120,8 @@ bool ChildProcess::Wait() {
         return false;
     }
     process_ = kNoProcess;
+    // A wait told to fail fails once the program has ended, so that none is left running.
+    if (detail::PlatformCallFails(PlatformCall::kWait, {})) return false;
     if (WIFEXITED(status)) exitCode_ = static_cast<uint32_t>(WEXITSTATUS(status));
     return true;
 }

@@ -2,6 +2,7 @@
 // and user hives.
 #include <string>
 
+#include "held_file_steps.h"
 #include "native_files.h"
 #include "platform/platform.h"
 #include "text/store_text.h"
@@ -33,10 +34,12 @@ std::string UserStorePath() {
 }  // namespace
 
 std::optional<std::string> ReadMachineValue(const char* subKey, const char* name) {
+    if (detail::PlatformCallFails(PlatformCall::kStoreRead, name)) return std::nullopt;
     return ReadStoreFile(MachineStorePath(), subKey, name);
 }
 
 std::optional<std::string> ReadUserValue(const char* subKey, const char* name) {
+    if (detail::PlatformCallFails(PlatformCall::kStoreRead, name)) return std::nullopt;
     return ReadStoreFile(UserStorePath(), subKey, name);
 }
 

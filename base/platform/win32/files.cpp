@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "held_file_steps.h"
+#include "native_files.h"
 #include "platform/platform.h"
 #include "text/text.h"
 
@@ -37,6 +38,8 @@ bool ReadFromHandle(HANDLE file, std::string& content) {
     return true;
 }
 
+}  // namespace
+
 bool WriteToHandle(HANDLE file, std::string_view data) {
     size_t done = 0;
     while (done < data.size()) {
@@ -48,14 +51,16 @@ bool WriteToHandle(HANDLE file, std::string_view data) {
     return true;
 }
 
+namespace {
+
 bool SeekTo(HANDLE file, uint64_t offset) {
     LARGE_INTEGER position;
     position.QuadPart = static_cast<LONGLONG>(offset);
     return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) != 0;
 }
 
-// Only a file on a disk is opened for reading: not a pipe, a console or another device. A folder
-// does not open without FILE_FLAG_BACKUP_SEMANTICS.
+}  // namespace
+
 HANDLE OpenRegularFile(const std::string& path) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -66,6 +71,8 @@ HANDLE OpenRegularFile(const std::string& path) {
     }
     return file;
 }
+
+namespace {
 
 HANDLE AsHandle(intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
@@ -90,6 +97,7 @@ std::string_view NativeLineEnd() {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
+    if (detail::PlatformCallFails(PlatformCall::kReadWhole, path)) return std::nullopt;
     HANDLE file = OpenRegularFile(path);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     std::string content;
@@ -106,6 +114,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 std::optional<InputFile> InputFile::Open(const std::string& path) {
+    if (detail::PlatformCallFails(PlatformCall::kOpen, path)) return std::nullopt;
     HANDLE file = OpenRegularFile(path);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     return InputFile(reinterpret_cast<intptr_t>(file));
@@ -121,6 +130,7 @@ InputFile::~InputFile() {
 
 long long InputFile::Read(char* buffer, size_t size) {
     if (atEnd_) return 0;
+    if (detail::PlatformCallFails(PlatformCall::kRead, {})) return -1;
     DWORD got = 0;
     const DWORD wanted = size < 0x10000000 ? static_cast<DWORD>(size) : 0x10000000;
     if (!ReadFile(AsHandle(handle_), buffer, wanted, &got, nullptr)) return -1;
@@ -130,16 +140,12 @@ long long InputFile::Read(char* buffer, size_t size) {
 
 bool InputFile::Rewind() {
     atEnd_ = false;
+    if (detail::PlatformCallFails(PlatformCall::kRead, {})) return false;
     return SeekTo(AsHandle(handle_), 0);
 }
 
-bool CopyFileReplacing(const std::string& from, const std::string& to) {
-    // CopyFileA would wait on a pipe as its source.
-    if (!InputFile::Open(from)) return false;
-    return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
-}
-
 bool AppendToFile(const std::string& path, std::string_view data) {
+    if (detail::PlatformCallFails(PlatformCall::kAppend, path)) return false;
     MakeFolders(path);
     HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -151,9 +157,6 @@ bool AppendToFile(const std::string& path, std::string_view data) {
     return ok;
 }
 
-namespace {
-
-// A narrow path as CreateFileA would read it.
 std::wstring WidePath(const std::string& path) {
     const UINT codePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
     const int length = MultiByteToWideChar(codePage, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
@@ -162,7 +165,6 @@ std::wstring WidePath(const std::string& path) {
     return wide;
 }
 
-// Gives the file of `handle` the name `target`, replacing the file of that name.
 bool RenameReplacing(HANDLE handle, const std::wstring& target) {
     const size_t nameBytes = target.size() * sizeof(wchar_t);
     // The structure ends in the name, which some paths of the system read up to its terminator.
@@ -174,6 +176,8 @@ bool RenameReplacing(HANDLE handle, const std::wstring& target) {
     std::memcpy(info->FileName, target.c_str(), nameBytes + sizeof(wchar_t));
     return SetFileInformationByHandle(handle, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
 }
+
+namespace {
 
 // How long a replace waits for a program that opened the old file in the moment it was let go to
 // let go of it again. Another replace of the same file lets go at once: the new file stands in
@@ -203,6 +207,8 @@ bool RenameOnceLetGo(HANDLE file, const std::wstring& target, const BY_HANDLE_FI
     return true;
 }
 
+}  // namespace
+
 std::wstring FolderOf(const std::wstring& path) {
     const size_t separator = path.find_last_of(L"\\/");
     std::wstring folder = separator == std::wstring::npos ? L"." : path.substr(0, separator);
@@ -210,7 +216,6 @@ std::wstring FolderOf(const std::wstring& path) {
     return folder;
 }
 
-// Makes a rename in `folder` durable: FlushFileBuffers on the folder opened for writing.
 void FlushFolder(const std::wstring& folder) {
     HANDLE handle = CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -220,9 +225,8 @@ void FlushFolder(const std::wstring& folder) {
     CloseHandle(handle);
 }
 
-}  // namespace
-
 std::optional<HeldFile> HeldFile::Open(const std::string& path) {
+    if (detail::PlatformCallFails(PlatformCall::kOpen, path)) return std::nullopt;
     // Made before anything is opened: memory that runs short past the open would keep the hold.
     std::string held = path;
     const std::wstring leftover = WidePath(path + std::string(kNewFileSuffix));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "held_file_steps.h"
 #include "ini_state.h"
 #include "platform/platform.h"
 
@@ -53,6 +54,9 @@ constexpr char kUnopenableProfile[] = "|";
 
 uint32_t ProfileFile::GetString(const char* section, const char* key, const char* defaultValue, char* buffer,
                                 uint32_t size) {
+    // A read that fails reads as one of a file that cannot be opened.
+    if (detail::PlatformCallFails(PlatformCall::kIniRead, path_))
+        return GetPrivateProfileStringA(section, key, defaultValue, buffer, size, kUnopenableProfile);
     if (!parsed_) {
         const std::optional<std::wstring> fullPath = ProfileFullPath(path_);
         parsed_ = std::make_unique<Parsed>(Parsed{fullPath && OpensAsRegularFile(*fullPath)});

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "held_file_steps.h"
 #include "platform/platform.h"
 #include "system_error.h"
 #include "text/text.h"
@@ -51,6 +52,7 @@ HANDLE AsHandle(intptr_t handle) {
 }  // namespace
 
 std::string CurrentDirectory() {
+    if (detail::PlatformCallFails(PlatformCall::kCurrentDirectory, {})) return std::string();
     char buffer[kMaxPathChars] = {};
     GetCurrentDirectoryA(kMaxPathChars, buffer);
     return buffer;
@@ -67,6 +69,10 @@ std::string HostProgramPath() {
 }
 
 std::optional<std::string> FindProgram(const std::string& name, uint32_t& error) {
+    if (detail::PlatformCallFails(PlatformCall::kFindProgram, name)) {
+        error = detail::LastSystemError();
+        return std::nullopt;
+    }
     const std::string folders = SearchFolders();
     std::vector<char> found(MAX_PATH);
     DWORD length =
@@ -85,6 +91,10 @@ std::optional<std::string> FindProgram(const std::string& name, uint32_t& error)
 
 std::optional<ChildProcess> ChildProcess::Start(const std::string& programPath, const std::string& commandLine,
                                                 const std::string& workingDirectory, uint32_t& error) {
+    if (detail::PlatformCallFails(PlatformCall::kStart, commandLine)) {
+        error = detail::LastSystemError();
+        return std::nullopt;
+    }
     STARTUPINFOA startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
@@ -111,6 +121,8 @@ ChildProcess::~ChildProcess() {
 
 bool ChildProcess::Wait() {
     if (process_ == kNoProcess || WaitForSingleObject(AsHandle(process_), INFINITE) != WAIT_OBJECT_0) return false;
+    // A wait told to fail fails once the program has ended, so that none is left running.
+    if (detail::PlatformCallFails(PlatformCall::kWait, {})) return false;
     DWORD code = 0;
     if (GetExitCodeProcess(AsHandle(process_), &code)) exitCode_ = static_cast<uint32_t>(code);
     return true;

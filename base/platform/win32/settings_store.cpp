@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "held_file_steps.h"
 #include "platform/platform.h"
 
 namespace qent::platform {
@@ -51,10 +52,12 @@ std::optional<std::string> ReadRegistryValue(HKEY rootKey, const char* subKey, c
 }  // namespace
 
 std::optional<std::string> ReadMachineValue(const char* subKey, const char* name) {
+    if (detail::PlatformCallFails(PlatformCall::kStoreRead, name)) return std::nullopt;
     return ReadRegistryValue(HKEY_LOCAL_MACHINE, subKey, name);
 }
 
 std::optional<std::string> ReadUserValue(const char* subKey, const char* name) {
+    if (detail::PlatformCallFails(PlatformCall::kStoreRead, name)) return std::nullopt;
     return ReadRegistryValue(HKEY_CURRENT_USER, subKey, name);
 }
 

@@ -1,0 +1,33 @@
+// The file helpers that the Windows build's file services share.
+#ifndef QENT_PLATFORM_WIN32_NATIVE_FILES_H
+#define QENT_PLATFORM_WIN32_NATIVE_FILES_H
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace qent::platform {
+
+// Only a file on a disk is opened for reading: not a pipe, a console or another device. A folder
+// does not open without FILE_FLAG_BACKUP_SEMANTICS. INVALID_HANDLE_VALUE for anything else.
+HANDLE OpenRegularFile(const std::string& path);
+
+// Writes all of `data` at the handle's position, however many calls it takes.
+bool WriteToHandle(HANDLE file, std::string_view data);
+
+// A narrow path as CreateFileA would read it.
+std::wstring WidePath(const std::string& path);
+
+// Gives the file of `handle` (opened with DELETE access) the name `target`, replacing the file of
+// that name.
+bool RenameReplacing(HANDLE handle, const std::wstring& target);
+
+// The folder of `path` (the root for a file in the root), and a rename in a folder made durable:
+// FlushFileBuffers on the folder opened for writing.
+std::wstring FolderOf(const std::wstring& path);
+void FlushFolder(const std::wstring& folder);
+
+}  // namespace qent::platform
+
+#endif
