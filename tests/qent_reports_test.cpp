@@ -82,7 +82,7 @@ protected:
         for (const Place& place : run.places) cases.Reach(place);
         for (const Entry& entry : run.entries) cases.Add(entry);
         return cases.Document(
-            {outcome_.resources, outcome_.tasks, outcome_.taskCheckOff, outcome_.unreadableInput.empty()});
+            {outcome_.resources, outcome_.tasks, outcome_.taskCheckOff, outcome_.unreadableInput.empty() && !outcome_.noProcessorTypes});
     }
 
     ScratchDir scratch_;
@@ -126,7 +126,7 @@ TEST_F(RunReports, EachEntryNamesItsResourceOrTaskAndFile) {
 }
 
 TEST_F(RunReports, AnInputThatCannotBeReadIsTheRunsOwnEntry) {
-    WriteBytes(ini_, "[OTHER]\r\n");
+    ini_ = scratch_.File("none.ini");
     const Recorder run = Run();
     ASSERT_EQ(run.entries.size(), 1u);
     EXPECT_EQ(run.entries[0].rule, engine::RuleId(engine::Rule::kInputUnreadable));

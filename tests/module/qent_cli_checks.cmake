@@ -214,9 +214,31 @@ elseif(SCENARIO STREQUAL "run-inputs")
   file(WRITE "${SCRATCH}/file" "")
   qent_expect(EXIT 3 OUTPUT "^$" ERROR "is not a folder"
               ARGS run --ini "${scratch}/none.ini" --nodes "${scratch}/none.txt" --project "${scratch}/file")
-  # Inputs the library cannot read are its own messages.
-  qent_expect(EXIT 1 OUTPUT "^error: FileOpenError \\([^\n]*none.ini\\)\n$"
-              ARGS run --ini "${scratch}/none.ini" --nodes "${scratch}/none.txt" --project "${scratch}")
+  # An input that cannot be read stops the run with 3 and is named on stderr; the report still
+  # carries the message as the host hears it. A folder is no file either.
+  file(WRITE "${SCRATCH}/Plant.ini" "[PROCTYPES]\nA=TypeA\n")
+  file(WRITE "${SCRATCH}/Other.ini" "[OTHER]\nA=TypeA\n")
+  file(MAKE_DIRECTORY "${SCRATCH}/folder")
+  foreach(case "none.ini;nodes.txt;INI file [^\n]*none.ini" "folder;nodes.txt;INI file [^\n]*folder"
+               "Plant.ini;none.txt;node list [^\n]*none.txt" "Plant.ini;folder;node list [^\n]*folder")
+    list(GET case 0 ini)
+    list(GET case 1 nodes)
+    list(GET case 2 named)
+    qent_expect(EXIT 3 OUTPUT "^error: FileOpenError \\([^\n]*(none|folder)[^\n]*\\)\n$" ERROR "cannot read the ${named}\n"
+                ARGS run --ini "${scratch}/${ini}" --nodes "${scratch}/${nodes}" --project "${scratch}")
+  endforeach()
+  qent_expect(EXIT 3 SAVE lines ERROR "cannot read the INI file" ARGS run --format jsonl --ini "${scratch}/none.ini"
+              --nodes "${scratch}/nodes.txt" --project "${scratch}")
+  if(NOT lines MATCHES "\"rule\": *\"input-unreadable\"")
+    message(FATAL_ERROR "the jsonl report lacks the unreadable input: ${lines}")
+  endif()
+  # A readable INI file without the processor types is the project's fault: a finding, not 3.
+  qent_expect(EXIT 1 OUTPUT "^error: FileOpenError \\([^\n]*Other.ini\\)\n$" ERROR "^$"
+              ARGS run --ini "${scratch}/Other.ini" --nodes "${scratch}/none.txt" --project "${scratch}")
+  # A node list that names no resource is a warning, and warnings leave the exit code alone.
+  file(WRITE "${SCRATCH}/nodes.txt" "CONFIGURATION,1,Conf1\n")
+  qent_expect(EXIT 0 OUTPUT "^warning: The node list names no resource \\([^\n]*nodes.txt\\)\n"
+              ARGS run --ini "${scratch}/Plant.ini" --nodes "${scratch}/nodes.txt" --project "${scratch}")
 
 elseif(SCENARIO STREQUAL "run-formats")
   make_faulty_project("${SCRATCH}")

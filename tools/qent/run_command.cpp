@@ -160,7 +160,13 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     const engine::RunOutcome outcome = engine::Run(inputs, request.languageId, mode, sink);
     if (request.check)
         for (const engine::FileChange& change : outcome.changes) sink.AddChange(change, request.diff);
-    reports.Finish({outcome.resources, outcome.tasks, outcome.taskCheckOff, outcome.unreadableInput.empty()});
+    reports.Finish({outcome.resources, outcome.tasks, outcome.taskCheckOff,
+                    outcome.unreadableInput.empty() && !outcome.noProcessorTypes});
+    if (!outcome.unreadableInput.empty()) {
+        err << "qent: cannot read the " << (outcome.unreadableInput == inputs.iniFile ? "INI file " : "node list ")
+            << AnsiToUtf8(outcome.unreadableInput) << "\n";
+        return kExitCannotStart;
+    }
     return ExitCodeOf(sink.Errors() && request.failOn.errors, sink.Changes() && request.failOn.changes);
 }
 
