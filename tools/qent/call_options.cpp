@@ -33,13 +33,19 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
     run.call->add_option("--lang", run.language, "Language identifier, decimal or 0x hexadecimal (default 0x0409)");
     CLI::Option* format = run.call->add_option(
         "--format", run.formats,
-        "How the findings are reported: text (the default), json, jsonl, sarif, junit, github or gitlab; F=FILE "
-        "writes that report to FILE. May be given several times, at most one report going to standard output");
+        "How the findings are reported: text (the default), json ({\"version\": 1, \"findings\": [...], \"summary\": "
+        "{...}}), jsonl (a finding a line, {\"summary\": {...}} last), sarif, junit, github or gitlab; the JSON forms "
+        "follow findings.schema.json. F=FILE writes that report to FILE. May be given several times, at most one "
+        "report going to standard output");
     run.call->add_flag("--json", run.json, "Short for --format json")->excludes(format);
     CLI::Option* check = run.call->add_flag(
         "--check", invocation.run.check, "A dry run: write nothing anywhere, and name each file the run would change");
     run.call->add_flag("--diff", invocation.run.diff, "With --check, show a unified diff of each such file")
         ->needs(check);
+    run.call->add_option("--root", invocation.run.root,
+                         "The folder that every report names files from, with / separators (default: the current "
+                         "folder, where a build server's job starts); SARIF's %SRCROOT%. A file outside it is given "
+                         "whole");
     run.call->add_option("--select", run.select, "Report only the findings of these rule ids (a comma list)");
     run.call->add_option("--ignore", run.ignore, "Report no finding of these rule ids (a comma list)");
     run.call->add_option("--fail-on", run.failOn,

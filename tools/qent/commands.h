@@ -19,7 +19,8 @@ struct RunRequest {
     std::vector<ReportSpec> reports{ReportSpec{}};  // at most one on standard output
     bool check = false;
     bool diff = false;
-    RunPaths paths;  // UTF-8
+    RunPaths paths;    // UTF-8
+    std::string root;  // UTF-8: where the reports name files from; empty: the current folder
     RuleSelection rules;
     FailOn failOn;
 };

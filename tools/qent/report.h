@@ -36,10 +36,10 @@ struct Entry {
     std::string text;  // for a would-change entry, the file's path
     std::string configuration, resource, task;
     std::optional<size_t> resourceIndex, taskIndex;  // the node list's resource and task lines, from 0
-    // The file, relative to the project folder with '/' separators when it lies inside it, else
-    // its path as the run built it. Empty when the entry names no file.
+    // The file, relative to the reports' root with '/' separators when it lies under it, else its
+    // whole path with '/' separators. Empty when the entry names no file.
     std::string file;
-    bool fileInProject = false;
+    bool fileUnderRoot = false;
     int line = 0;      // 1-based; 0 when there is none
     std::string diff;  // a would-change entry's unified diff, when one was asked for
 };
@@ -55,6 +55,7 @@ struct RunSummary {
     size_t resources = 0, tasks = 0;
     bool taskCheckOff = false;
     bool walked = true;  // false when an input could not be read and the run ended before its walk
+    int exitCode = 0;    // the exit code that the call ends with
 };
 
 class Report {
@@ -72,10 +73,8 @@ struct ReportTarget {
     // node list's resource and task lines.
     bool terminal = false;
     size_t plannedResources = 0, plannedTasks = 0;
-    std::string projectUri;        // file URI of the project folder, with a final '/'
-    std::string workingFolderUri;  // file URI of the current folder, for relative paths outside it
-    std::string nodesFile;         // where an entry that names no file points (SARIF, GitLab)
-    std::string projectFromRoot;   // the project folder from the current folder, '/' separators and a final '/'
+    std::string rootUri;    // file URI of the root that entries name their files from, with a final '/'
+    std::string nodesFile;  // where an entry that names no file points (SARIF, GitLab), named as entries are
 };
 
 std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& target);
@@ -88,6 +87,10 @@ struct ReportSpec {
 
 // `progress: TEXT`, `error: TEXT` or `would change: PATH`.
 std::string TextLine(const Entry& entry);
+
+// A name for a finding that is the same on every machine and run: 16 hexadecimal digits of
+// FNV-1a over `text`, which must hold nothing that differs between them (no absolute path).
+std::string StableHash(const std::string& text);
 
 }  // namespace qent::cli
 

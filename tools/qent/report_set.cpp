@@ -7,8 +7,7 @@ namespace qent::cli {
 namespace {
 
 ReportTarget ToFile(std::ostream& out, const ReportTarget& standard) {
-    return {
-        out, false, 0, 0, standard.projectUri, standard.workingFolderUri, standard.nodesFile, standard.projectFromRoot};
+    return {out, false, 0, 0, standard.rootUri, standard.nodesFile};
 }
 
 }  // namespace

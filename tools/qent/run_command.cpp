@@ -21,20 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The project folder as the current folder reaches it, with '/' separators and a final '/'.
-std::string FromCurrentFolder(const fs::path& folder) {
-    std::error_code failed;
-    std::string text = fs::relative(fs::absolute(folder, failed), fs::current_path(failed), failed).generic_u8string();
-    if (failed || text.empty()) text = fs::absolute(folder, failed).lexically_normal().generic_u8string();
-    if (text == ".") return std::string();
-    return text.back() == '/' ? text : text + "/";
-}
-
-std::string FolderUri(const fs::path& folder) {
-    std::error_code failed;
-    std::string text = fs::absolute(folder, failed).lexically_normal().generic_u8string();
-    if (text.empty() || text.back() != '/') text += '/';
-    return FileUri(text);
+std::string FolderUri(const std::string& folder) {
+    return FileUri(folder.back() == '/' ? folder : folder + "/");
 }
 
 void WarnOfGarbledJapanese(const RunRequest& request, std::ostream& err) {
@@ -48,7 +36,7 @@ void WarnOfGarbledJapanese(const RunRequest& request, std::ostream& err) {
 // so that a file the run would change is reported against the same resource.
 class ReportSink : public engine::FindingSink {
 public:
-    ReportSink(Report& report, const ProjectFiles& files, const RuleSelection& rules)
+    ReportSink(Report& report, const FileNames& files, const RuleSelection& rules)
         : report_(report), files_(files), rules_(rules) {}
 
     void Take(const engine::Finding& finding) override {
@@ -81,7 +69,7 @@ public:
 
 private:
     Report& report_;
-    const ProjectFiles& files_;
+    const FileNames& files_;
     const RuleSelection& rules_;
     std::map<std::string, Entry> concerns_;
     bool errors_ = false;
@@ -92,18 +80,10 @@ engine::RunInputs EngineInputs(const RunPaths& resolved) {
     return {Utf8ToAnsi(resolved.iniFile), Utf8ToAnsi(resolved.nodesFile), Utf8ToAnsi(resolved.project)};
 }
 
-ReportTarget TargetOf(const RunRequest& request, const RunPaths& resolved, const engine::RunInputs& inputs,
+ReportTarget TargetOf(const RunRequest& request, const FileNames& files, const engine::RunInputs& inputs,
                       std::ostream& out) {
-    std::error_code failed;
-    const fs::path project = FileSystemPath(resolved.project);
-    ReportTarget target{out,
-                        false,
-                        0,
-                        0,
-                        FolderUri(project),
-                        FolderUri(fs::current_path(failed)),
-                        resolved.nodesFile,
-                        FromCurrentFolder(project)};
+    bool underRoot = false;
+    ReportTarget target{out, false, 0, 0, FolderUri(files.Root()), files.Named(inputs.nodesFile, underRoot)};
     for (const ReportSpec& spec : request.reports)
         target.terminal = target.terminal || (spec.file.empty() && spec.format == ReportFormat::kText);
     target.terminal = target.terminal && StandardOutputIsTerminal();
@@ -114,6 +94,17 @@ ReportTarget TargetOf(const RunRequest& request, const RunPaths& resolved, const
         target.plannedTasks = survey.tasks;
     }
     return target;
+}
+
+// The exit code of a run that is over; an input that could not be read is named on `err`.
+int ExitCodeOfRun(const RunRequest& request, const engine::RunOutcome& outcome, const engine::RunInputs& inputs,
+                  const ReportSink& sink, std::ostream& err) {
+    if (!outcome.unreadableInput.empty()) {
+        err << "qent: cannot read the " << (outcome.unreadableInput == inputs.iniFile ? "INI file " : "node list ")
+            << AnsiToUtf8(outcome.unreadableInput) << "\n";
+        return kExitCannotStart;
+    }
+    return ExitCodeOf(sink.Errors() && request.failOn.errors, sink.Changes() && request.failOn.changes);
 }
 
 }  // namespace
@@ -144,15 +135,14 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
         return kExitCannotStart;
     }
     WarnOfGarbledJapanese(request, err);
-    const RunPaths resolved = Resolved(request.paths);
-    const engine::RunInputs inputs = EngineInputs(resolved);
+    const engine::RunInputs inputs = EngineInputs(Resolved(request.paths));
+    const FileNames files(request.root, AnsiToUtf8(inputs.project));
     ReportSet reports;
     std::string error;
-    if (!reports.Open(request.reports, TargetOf(request, resolved, inputs, out), error)) {
+    if (!reports.Open(request.reports, TargetOf(request, files, inputs, out), error)) {
         err << "qent: " << error << "\n";
         return kExitCannotStart;
     }
-    const ProjectFiles files(inputs.project);
     ReportSink sink(reports, files, request.rules);
 
     reports.Start();
@@ -160,14 +150,10 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     const engine::RunOutcome outcome = engine::Run(inputs, request.languageId, mode, sink);
     if (request.check)
         for (const engine::FileChange& change : outcome.changes) sink.AddChange(change, request.diff);
+    const int exitCode = ExitCodeOfRun(request, outcome, inputs, sink, err);
     reports.Finish({outcome.resources, outcome.tasks, outcome.taskCheckOff,
-                    outcome.unreadableInput.empty() && !outcome.noProcessorTypes});
-    if (!outcome.unreadableInput.empty()) {
-        err << "qent: cannot read the " << (outcome.unreadableInput == inputs.iniFile ? "INI file " : "node list ")
-            << AnsiToUtf8(outcome.unreadableInput) << "\n";
-        return kExitCannotStart;
-    }
-    return ExitCodeOf(sink.Errors() && request.failOn.errors, sink.Changes() && request.failOn.changes);
+                    outcome.unreadableInput.empty() && !outcome.noProcessorTypes, exitCode});
+    return exitCode;
 }
 
 }  // namespace qent::cli
