@@ -159,7 +159,7 @@ if(SCENARIO STREQUAL "set-defaults")
   configure_file("${FIXTURES}/settings/typical.SET" "${SCRATCH}/Res/Res.SET" COPYONLY)
   file(SHA256 "${SCRATCH}/Res/Res.SET" before)
   qent_expect(EXIT 4 OUTPUT "^would change\n$" ARGS set-defaults --check "${scratch}/Res" Res)
-  qent_expect(EXIT 4 OUTPUT "^would change\n--- a/Res.SET\n\\+\\+\\+ b/Res.SET\n@@ -1,[0-9]+ \\+1,[0-9]+ @@\n-RESOURCE ResA\n-\tBOOL8_OPTION: NO\n-\tINDEX_CHECK: NO\\[LF\\]\n\\+RESOURCE\n\\+\tBOOL8_OPTION: YES\n\\+\tINDEX_CHECK: NO\\[CR LF\\]\n"
+  qent_expect(EXIT 4 OUTPUT "^would change\n--- a/Res.SET\n\\+\\+\\+ b/Res.SET\n@@ -1,[0-9]+ \\+1,[0-9]+ @@\n-RESOURCE ResA\n-\tBOOL8_OPTION: NO\n-\tINDEX_CHECK: NO\n\\+RESOURCE\n\\+\tBOOL8_OPTION: YES\n\\+\tINDEX_CHECK: NO\n"
               ARGS set-defaults --check --diff "${scratch}/Res" Res)
   file(SHA256 "${SCRATCH}/Res/Res.SET" after)
   expect_equal("Res.SET after --check" "${after}" "${before}")
@@ -362,9 +362,17 @@ elseif(SCENARIO STREQUAL "run-check")
   file(SHA256 "${SCRATCH}/project/C/Conf1/R/ResA/ResA.SET" before)
   qent_expect(EXIT 4 OUTPUT "^progress: [^\n]*ResA[^\n]*\nwould change: project/C/Conf1/R/ResA/ResA.SET\n$"
               ARGS run --check ${project_args})
-  qent_expect(EXIT 4 OUTPUT "\nwould change: project/C/Conf1/R/ResA/ResA.SET\n--- a/C/Conf1/R/ResA/ResA.SET\n\\+\\+\\+ b/C/Conf1/R/ResA/ResA.SET\n@@ -1,4 \\+1,9 @@\n RESOURCE\n-\tBOOL8_OPTION: NO\n\\+\tBOOL8_OPTION: YES\n \tIO_TARGET: T1\n"
+  # The diff alone on standard output, the text report on standard error.
+  qent_expect(EXIT 4 OUTPUT "^--- a/C/Conf1/R/ResA/ResA.SET\n\\+\\+\\+ b/C/Conf1/R/ResA/ResA.SET\n@@ -1,4 \\+1,9 @@\n RESOURCE\n-\tBOOL8_OPTION: NO\n\\+\tBOOL8_OPTION: YES\n \tIO_TARGET: T1\n"
+              ERROR "^progress: [^\n]*ResA[^\n]*\nwould change: project/C/Conf1/R/ResA/ResA.SET\n$"
               ARGS run --check --diff ${project_args})
-  qent_expect(EXIT 4 SAVE json ARGS run --check --diff --format json ${project_args})
+  # Beside another report on standard output the diff needs a file of its own.
+  qent_expect(EXIT 2 OUTPUT "^$" ERROR "--diff=FILE" ARGS run --check --diff --format json ${project_args})
+  qent_expect(EXIT 4 SAVE json ARGS run --check "--diff=${scratch}.patch" --format json ${project_args})
+  file(READ "${SCRATCH}.patch" patch)
+  if(NOT patch MATCHES "^--- a/C/Conf1/R/ResA/ResA.SET\n")
+    message(FATAL_ERROR "--diff=FILE holds no diff: ${patch}")
+  endif()
   expect_findings_json("${json}" json)
   string(JSON severity GET "${json}" findings 1 severity)
   string(JSON changes GET "${json}" summary changes)
@@ -819,6 +827,54 @@ elseif(SCENARIO STREQUAL "run-paths")
   qent_expect(EXIT 1 DIR "${SCRATCH}/example" ARGS run --format sarif=example.sarif --ini project/Plant.ini
               --nodes project/nodes.txt --project project)
   expect_valid_sarif("${SCRATCH}/example/example.sarif")
+
+elseif(SCENARIO STREQUAL "run-diff-applies")
+  # The check's diff, applied by git in the project folder of one copy of the example project, makes
+  # what a real run makes of another, byte for byte: CRs kept, new files from /dev/null. Oven.SET
+  # has LF ends here, which the run turns into CR LF.
+  find_program(GIT git REQUIRED)
+  foreach(copy real checked)
+    file(COPY "${EXAMPLES}/project" "${EXAMPLES}/tool" DESTINATION "${SCRATCH}/${copy}")
+    file(READ "${SCRATCH}/${copy}/project/C/Plant/R/Oven/Oven.SET" oven)
+    string(REPLACE "\r\n" "\n" oven "${oven}")
+    file(WRITE "${SCRATCH}/${copy}/project/C/Plant/R/Oven/Oven.SET" "${oven}")
+  endforeach()
+  if(NOT EMULATOR)
+    file(WRITE "${SCRATCH}/machine.ini" "[SOFTWARE\\KARVELIN\\Quorvant\\General]\nInstallPath=${SCRATCH}/real/tool\\\n")
+  endif()
+  set(example --ini project/Plant.ini --nodes project/nodes.txt --project project)
+  qent_expect(EXIT 1 DIR "${SCRATCH}/real" ARGS run ${example})
+  execute_process(COMMAND ${EMULATOR} ${QENT} run --check --diff ${example} WORKING_DIRECTORY "${SCRATCH}/checked"
+                  RESULT_VARIABLE code OUTPUT_FILE "${SCRATCH}/check.patch" ERROR_VARIABLE err)
+  expect_equal("exit code of the check" "${code}" 5)
+  if(NOT err MATCHES "\nwould change: project/C/Plant/R/Oven/Oven.SET\n")
+    message(FATAL_ERROR "the check's report on standard error lacks Oven.SET:\n${err}")
+  endif()
+  file(READ "${SCRATCH}/check.patch" patch)
+  file(READ "${SCRATCH}/check.patch" bytes HEX)  # file(READ) alone drops the CRs
+  if(NOT patch MATCHES "^--- a/C/Plant/R/Press/Press.SET\n" OR NOT bytes MATCHES "0d0a")
+    message(FATAL_ERROR "the diff does not start with Press.SET's, or has no CR:\n${patch}")
+  endif()
+  if(NOT EMULATOR AND NOT patch MATCHES "\n--- /dev/null\n\\+\\+\\+ b/C/Plant/R/Press/RevNo_QV.txt\n")
+    message(FATAL_ERROR "the diff lacks the new revision file:\n${patch}")
+  endif()
+  # Outside any repository, as a plain tree is patched.
+  foreach(step "--check" "")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env GIT_CEILING_DIRECTORIES=${SCRATCH} ${GIT} apply ${step}
+                            "${SCRATCH}/check.patch" WORKING_DIRECTORY "${SCRATCH}/checked/project"
+                    RESULT_VARIABLE code ERROR_VARIABLE err)
+    expect_equal("git apply ${step}: ${err}" "${code}" 0)
+  endforeach()
+  file(GLOB_RECURSE real RELATIVE "${SCRATCH}/real/project" "${SCRATCH}/real/project/*")
+  file(GLOB_RECURSE checked RELATIVE "${SCRATCH}/checked/project" "${SCRATCH}/checked/project/*")
+  list(SORT real)
+  list(SORT checked)
+  expect_equal("the files after git apply" "${checked}" "${real}")
+  foreach(file IN LISTS real)
+    file(SHA256 "${SCRATCH}/real/project/${file}" one)
+    file(SHA256 "${SCRATCH}/checked/project/${file}" other)
+    expect_equal("${file} after git apply" "${other}" "${one}")
+  endforeach()
 
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")

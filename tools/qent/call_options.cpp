@@ -24,6 +24,7 @@ struct RunOptions {
     bool json = false;
     std::string argumentString, ini, nodes, project;
     std::string select, ignore, failOn = "error,change";
+    std::string diff;                       // "-": standard output
     CLI::Option* argumentOption = nullptr;  // an empty or missing one is told by the run's own check
     CLI::Option* iniOption = nullptr;
 };
@@ -40,7 +41,11 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
     run.call->add_flag("--json", run.json, "Short for --format json")->excludes(format);
     CLI::Option* check = run.call->add_flag(
         "--check", invocation.run.check, "A dry run: write nothing anywhere, and name each file the run would change");
-    run.call->add_flag("--diff", invocation.run.diff, "With --check, show a unified diff of each such file")
+    run.call
+        ->add_flag("--diff{-}", run.diff,
+                   "With --check, a unified diff of each such file, its bytes as they are, which `git apply` takes in "
+                   "the project folder; on standard output (the text report then goes to standard error), or "
+                   "--diff=FILE to FILE, which it needs beside any other report on standard output")
         ->needs(check);
     run.call->add_option("--root", invocation.run.root,
                          "The folder that every report names files from, with / separators (default: the current "
@@ -79,6 +84,19 @@ void CompleteSelection(const RunOptions& run, RunRequest& request) {
     request.failOn = *failOn;
 }
 
+// With the diff on standard output, a text report there goes to standard error; any other is a
+// usage error.
+void MakeRoomForTheDiff(std::vector<ReportSpec>& specs) {
+    for (ReportSpec& spec : specs) {
+        if (!spec.file.empty()) continue;
+        if (spec.format != ReportFormat::kText)
+            throw CLI::ValidationError("--diff",
+                                       "the diff and another report would both go to standard output; give "
+                                       "one of them a file (--diff=FILE or --format F=FILE)");
+        spec.toStandardError = true;
+    }
+}
+
 // The reports of --format F[=FILE], text on standard output when none is given.
 std::vector<ReportSpec> ReportSpecsOf(const std::vector<std::string>& formats) {
     std::vector<ReportSpec> specs;
@@ -108,6 +126,9 @@ void CompleteRun(const RunOptions& run, RunRequest& request) {
     if (!languageId) throw CLI::ValidationError("--lang", "not a decimal or 0x hexadecimal number: " + run.language);
     request.languageId = *languageId;
     request.reports = ReportSpecsOf(run.json ? std::vector<std::string>{"json"} : run.formats);
+    request.diff = !run.diff.empty();
+    request.diffFile = run.diff == "-" ? std::string() : run.diff;
+    if (request.diff && request.diffFile.empty()) MakeRoomForTheDiff(request.reports);
     request.paths.whole = run.iniOption->count() == 0;
     if (request.paths.whole) {
         request.paths.argumentString = run.argumentString;

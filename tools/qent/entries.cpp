@@ -85,11 +85,11 @@ Entry ChangeEntryOf(const engine::FileChange& change, const FileNames& files, bo
     entry.file = files.Named(change.path, entry.fileUnderRoot);
     entry.text = entry.file;
     if (!diff) return entry;
-    // The files are narrow text in the ANSI code page; the diff is shown in UTF-8.
+    // The bytes of the files as they are, for `git apply`; the names in UTF-8.
     const std::optional<std::string> inProject = files.FromProject(change.path);
     const std::string before = inProject ? "a/" + *inProject : entry.file;
     const std::string after = inProject ? "b/" + *inProject : entry.file;
-    entry.diff = UnifiedDiff(AnsiToUtf8(change.before.value_or("")), change.after ? AnsiToUtf8(*change.after) : "",
+    entry.diff = UnifiedDiff(change.before.value_or(""), change.after ? std::string_view(*change.after) : "",
                              change.before ? before : "/dev/null", after);
     return entry;
 }

@@ -8,6 +8,7 @@ std::unique_ptr<Report> MakeSarifReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeJUnitReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeGitHubReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeGitLabReport(const ReportTarget& target);
+std::unique_ptr<Report> MakeDiffReport(const ReportTarget& target);
 
 const char* KindName(EntryKind kind) {
     constexpr const char* kNames[] = {"progress", "warning", "error", "would change"};
@@ -39,6 +40,8 @@ std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& targ
             return MakeGitHubReport(target);
         case ReportFormat::kGitLab:
             return MakeGitLabReport(target);
+        case ReportFormat::kDiff:
+            return MakeDiffReport(target);
         case ReportFormat::kText:
             break;
     }

@@ -13,7 +13,8 @@
 
 namespace qent::cli {
 
-enum class ReportFormat { kText, kJson, kJsonLines, kSarif, kJUnit, kGitHub, kGitLab };
+// kDiff is --diff's: the unified diffs of the files that --check finds would change, and nothing else.
+enum class ReportFormat { kText, kJson, kJsonLines, kSarif, kJUnit, kGitHub, kGitLab, kDiff };
 
 // "text", "json", "jsonl", "sarif", "junit", "github" or "gitlab".
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name);
@@ -82,7 +83,8 @@ std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& targ
 // A report of a run: its format, and the file it goes to (empty: standard output).
 struct ReportSpec {
     ReportFormat format = ReportFormat::kText;
-    std::string file;  // UTF-8
+    std::string file;              // UTF-8
+    bool toStandardError = false;  // without a file: standard error, as the diff has standard output
 };
 
 // `progress: TEXT`, `error: TEXT` or `would change: PATH`.

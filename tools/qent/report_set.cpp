@@ -12,8 +12,13 @@ ReportTarget ToFile(std::ostream& out, const ReportTarget& standard) {
 
 }  // namespace
 
-bool ReportSet::Open(const std::vector<ReportSpec>& specs, const ReportTarget& standard, std::string& error) {
+bool ReportSet::Open(const std::vector<ReportSpec>& specs, const ReportTarget& standard, std::ostream& standardError,
+                     std::string& error) {
     for (const ReportSpec& spec : specs) {
+        if (spec.file.empty() && spec.toStandardError) {
+            reports_.push_back(MakeReport(spec.format, ToFile(standardError, standard)));
+            continue;
+        }
         if (spec.file.empty()) {
             ReportTarget target = ToFile(standard.out, standard);
             target.terminal = standard.terminal && spec.format == ReportFormat::kText;

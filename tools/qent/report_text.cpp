@@ -26,7 +26,7 @@ public:
 
     void Add(const Entry& entry) override {
         std::string text = Erase();
-        text += TextLine(entry) + "\n" + entry.diff;
+        text += TextLine(entry) + "\n";
         text += Status();
         Write(text);
     }

@@ -85,7 +85,8 @@ ReportTarget TargetOf(const RunRequest& request, const FileNames& files, const e
     bool underRoot = false;
     ReportTarget target{out, false, 0, 0, FolderUri(files.Root()), files.Named(inputs.nodesFile, underRoot)};
     for (const ReportSpec& spec : request.reports)
-        target.terminal = target.terminal || (spec.file.empty() && spec.format == ReportFormat::kText);
+        target.terminal =
+            target.terminal || (spec.file.empty() && !spec.toStandardError && spec.format == ReportFormat::kText);
     target.terminal = target.terminal && StandardOutputIsTerminal();
     if (target.terminal) {
         // Only a terminal shows how far the run has come, against the counts of the node list.
@@ -137,9 +138,11 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     WarnOfGarbledJapanese(request, err);
     const engine::RunInputs inputs = EngineInputs(Resolved(request.paths));
     const FileNames files(request.root, AnsiToUtf8(inputs.project));
+    std::vector<ReportSpec> specs = request.reports;
+    if (request.diff) specs.push_back({ReportFormat::kDiff, request.diffFile});
     ReportSet reports;
     std::string error;
-    if (!reports.Open(request.reports, TargetOf(request, files, inputs, out), error)) {
+    if (!reports.Open(specs, TargetOf(request, files, inputs, out), err, error)) {
         err << "qent: " << error << "\n";
         return kExitCannotStart;
     }
