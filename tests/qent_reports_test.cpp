@@ -274,7 +274,7 @@ TEST(Reports, TextOnATerminalShowsWhereTheRunIsBelowTheEntries) {
     EXPECT_EQ(out.str(), "qent: running over 3 resources and 2 tasks" + erase + "error: at ResB\n" +
                              "qent: 1 of 3 resources done" + erase + "error: at Task2\n" +
                              "qent: 3 of 3 resources done, 1 of 2 tasks" + erase +
-                             "qent: the run is over (3 resources, 2 tasks in the node list)\n");
+                             "summary: 3 resources, 2 tasks, 2 errors, 0 warnings, 0 files changed, 0.00 s\n");
 }
 
 TEST(FileUri, PercentEncodesAndKeepsTheDrive) {

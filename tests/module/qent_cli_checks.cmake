@@ -151,6 +151,9 @@ function(make_faulty_project folder)
                                    "TASK,3,TaskA2,x,TypeA\nRESOURCE,2,ResB,TypeA\nTASK,3,TaskB1,x,TypeA\n")
 endfunction()
 
+# The text report's last line, which counts what the run went over and found.
+set(summary "summary: [0-9]+ resources?, [0-9]+ tasks?, [0-9]+ errors?, [0-9]+ warnings?, [0-9]+ files? (changed|would change), [0-9]+\\.[0-9][0-9] s\n")
+
 native_path(scratch "${SCRATCH}")
 set(project_args --ini "${scratch}/project/Plant.ini" --nodes "${scratch}/nodes.txt" --project "${scratch}/project")
 
@@ -252,7 +255,7 @@ elseif(SCENARIO STREQUAL "run-inputs")
     list(GET case 0 ini)
     list(GET case 1 nodes)
     list(GET case 2 named)
-    qent_expect(EXIT 3 OUTPUT "^error: FileOpenError \\([^\n]*(none|folder)[^\n]*\\)\n$" ERROR "cannot read the ${named}\n"
+    qent_expect(EXIT 3 OUTPUT "^error: FileOpenError \\([^\n]*(none|folder)[^\n]*\\)\n${summary}$" ERROR "cannot read the ${named}\n"
                 ARGS run --ini "${scratch}/${ini}" --nodes "${scratch}/${nodes}" --project "${scratch}")
   endforeach()
   qent_expect(EXIT 3 SAVE lines ERROR "cannot read the INI file" ARGS run --format jsonl --ini "${scratch}/none.ini"
@@ -262,7 +265,7 @@ elseif(SCENARIO STREQUAL "run-inputs")
     message(FATAL_ERROR "the jsonl report lacks the unreadable input: ${lines}")
   endif()
   # A readable INI file without the processor types is the project's fault: a finding, not 3.
-  qent_expect(EXIT 1 OUTPUT "^error: FileOpenError \\([^\n]*Other.ini\\)\n$" ERROR "^$"
+  qent_expect(EXIT 1 OUTPUT "^error: FileOpenError \\([^\n]*Other.ini\\)\n${summary}$" ERROR "^$"
               ARGS run --ini "${scratch}/Other.ini" --nodes "${scratch}/none.txt" --project "${scratch}")
   # A node list that names no resource is a warning, and warnings leave the exit code alone.
   file(WRITE "${SCRATCH}/nodes.txt" "CONFIGURATION,1,Conf1\n")
@@ -272,11 +275,20 @@ elseif(SCENARIO STREQUAL "run-inputs")
 elseif(SCENARIO STREQUAL "run-formats")
   make_faulty_project("${SCRATCH}")
   set(faults "^progress: [^\n]* default ResA -+\nerror: There is no target setting[^\n]*\\(ResB\\)\n"
-             "error: The task interval [^\n]*\\(ResA TaskA2\\)\nerror: FileOpenError \\([^\n]*TaskB1.set\\)\n$")
+             "error: The task interval [^\n]*\\(ResA TaskA2\\)\nerror: FileOpenError \\([^\n]*TaskB1.set\\)\n${summary}$")
   string(JOIN "" faults ${faults})
   qent_expect(EXIT 1 OUTPUT "${faults}" ARGS run ${project_args})
   make_faulty_project("${SCRATCH}")
   qent_expect(EXIT 1 OUTPUT "${faults}" ARGS run --format text ${project_args})
+  # The summary counts the node list's lines, the errors and the files the run changed; --quiet
+  # leaves it out.
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 1 OUTPUT "\nsummary: 2 resources, 3 tasks, 3 errors, 0 warnings, 1 file changed, [0-9]+\\.[0-9][0-9] s\n$"
+              ARGS run ${project_args})
+  qent_expect(EXIT 1 OUTPUT "\nsummary: 2 resources, 3 tasks, 3 errors, 0 warnings, 0 files changed, " ARGS run ${project_args})
+  make_faulty_project("${SCRATCH}")
+  string(REPLACE "${summary}$" "$" quiet "${faults}")
+  qent_expect(EXIT 1 OUTPUT "${quiet}" ARGS run --quiet ${project_args})
 
   make_faulty_project("${SCRATCH}")
   qent_expect(EXIT 1 SAVE json ARGS run --json ${project_args})
@@ -315,8 +327,8 @@ elseif(SCENARIO STREQUAL "run-formats")
   list(GET lines 3 last)
   string(JSON severity GET "${last}" severity)
   expect_equal("last jsonl finding" "${severity}" "error")
-  list(GET lines 4 summary)
-  string(JSON errors GET "${summary}" summary errors)
+  list(GET lines 4 summary_line)
+  string(JSON errors GET "${summary_line}" summary errors)
   expect_equal("jsonl summary errors" "${errors}" 3)
 
   make_faulty_project("${SCRATCH}")
@@ -354,17 +366,17 @@ elseif(SCENARIO STREQUAL "run-formats")
   file(MAKE_DIRECTORY "${SCRATCH}/project/C/Conf1/R/ResB")
   write_settings("${SCRATCH}/project/C/Conf1/R/ResB/ResB.SET" "${at_defaults}")
   file(WRITE "${SCRATCH}/nodes.txt" "CONFIGURATION,1,Conf1\nRESOURCE,2,ResB,TypeA\nRESOURCE,2,ResA,TypeA\n")
-  qent_expect(EXIT 1 OUTPUT "^error: There is no target setting[^\n]*\\(ResB\\)\nprogress: [^\n]* default ResA -+\n$"
+  qent_expect(EXIT 1 OUTPUT "^error: There is no target setting[^\n]*\\(ResB\\)\nprogress: [^\n]* default ResA -+\n${summary}$"
               ARGS run ${project_args})
 
 elseif(SCENARIO STREQUAL "run-check")
   make_clean_project("${SCRATCH}")
   file(SHA256 "${SCRATCH}/project/C/Conf1/R/ResA/ResA.SET" before)
-  qent_expect(EXIT 4 OUTPUT "^progress: [^\n]*ResA[^\n]*\nwould change: project/C/Conf1/R/ResA/ResA.SET\n$"
+  qent_expect(EXIT 4 OUTPUT "^progress: [^\n]*ResA[^\n]*\nwould change: project/C/Conf1/R/ResA/ResA.SET\n${summary}$"
               ARGS run --check ${project_args})
   # The diff alone on standard output, the text report on standard error.
   qent_expect(EXIT 4 OUTPUT "^--- a/C/Conf1/R/ResA/ResA.SET\n\\+\\+\\+ b/C/Conf1/R/ResA/ResA.SET\n@@ -1,4 \\+1,9 @@\n RESOURCE\n-\tBOOL8_OPTION: NO\n\\+\tBOOL8_OPTION: YES\n \tIO_TARGET: T1\n"
-              ERROR "^progress: [^\n]*ResA[^\n]*\nwould change: project/C/Conf1/R/ResA/ResA.SET\n$"
+              ERROR "^progress: [^\n]*ResA[^\n]*\nwould change: project/C/Conf1/R/ResA/ResA.SET\n${summary}$"
               ARGS run --check --diff ${project_args})
   # Beside another report on standard output the diff needs a file of its own.
   qent_expect(EXIT 2 OUTPUT "^$" ERROR "--diff=FILE" ARGS run --check --diff --format json ${project_args})
@@ -389,11 +401,11 @@ elseif(SCENARIO STREQUAL "run-check")
   expect_equal("files after --check" "${files}"
                "nodes.txt;project/C/Conf1/R/ResA/ResA.SET;project/C/Conf1/R/ResA/TaskA1.set;project/Plant.ini")
   # The real run changes the file; then there is nothing left to change.
-  qent_expect(EXIT 0 OUTPUT "^progress: [^\n]*ResA[^\n]*\n$" ARGS run ${project_args})
+  qent_expect(EXIT 0 OUTPUT "^progress: [^\n]*ResA[^\n]*\n${summary}$" ARGS run ${project_args})
   qent_expect(EXIT 0 OUTPUT "^$" ARGS run --check --diff ${project_args})
   # Changes and errors at once.
   make_faulty_project("${SCRATCH}")
-  qent_expect(EXIT 5 OUTPUT "\nerror: FileOpenError [^\n]*\nwould change: project/C/Conf1/R/ResA/ResA.SET\n$"
+  qent_expect(EXIT 5 OUTPUT "\nerror: FileOpenError [^\n]*\nwould change: project/C/Conf1/R/ResA/ResA.SET\n${summary}$"
               ARGS run --check ${project_args})
   qent_expect(EXIT 5 SAVE sarif ARGS run --check --format sarif ${project_args})
   expect_sarif("${sarif}" 5)
@@ -477,12 +489,23 @@ elseif(SCENARIO STREQUAL "terminal")
   execute_process(COMMAND ${SCRIPT} -qec "${QENT} run ${joined}" /dev/null RESULT_VARIABLE code OUTPUT_VARIABLE out)
   expect_equal("exit code on a terminal" "${code}" 1)
   if(NOT out MATCHES "qent: running over 2 resources and 3 tasks" OR NOT out MATCHES "qent: 1 of 2 resources done"
-     OR NOT out MATCHES "qent: the run is over \\(2 resources, 3 tasks in the node list\\)")
+     OR NOT out MATCHES "summary: 2 resources, 3 tasks, 3 errors, ")
     message(FATAL_ERROR "no progress on the terminal:\n${out}")
+  endif()
+  # A terminal shows the kinds in colour, unless NO_COLOR is set; a pipe never.
+  string(ASCII 27 escape)
+  if(NOT out MATCHES "${escape}\\[31merror${escape}\\[0m: There is no target setting")
+    message(FATAL_ERROR "no colour on the terminal:\n${out}")
+  endif()
+  make_faulty_project("${SCRATCH}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env NO_COLOR=1 ${SCRIPT} -qec "${QENT} run ${joined}" /dev/null
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out)
+  if(NOT code EQUAL 1 OR out MATCHES "${escape}\\[3" OR NOT out MATCHES "\\[Kerror: There is no target setting")
+    message(FATAL_ERROR "colour on the terminal though NO_COLOR is set (exit ${code}):\n${out}")
   endif()
   # Not on a terminal: the messages alone.
   make_faulty_project("${SCRATCH}")
-  qent_expect(EXIT 1 OUTPUT "^progress: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\n$" ARGS run ${project_args})
+  qent_expect(EXIT 1 OUTPUT "^progress: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\n${summary}$" ARGS run ${project_args})
 
 elseif(SCENARIO STREQUAL "usage")
   qent_expect(EXIT 2 ARGS)
@@ -635,7 +658,7 @@ elseif(SCENARIO STREQUAL "output-writes")
       list(LENGTH writes count)
       set(expected 1)
       if(format STREQUAL "text")
-        set(expected 4)
+        set(expected 5)  # and the summary
       elseif(format STREQUAL "jsonl")
         set(expected 5)  # and the summary
       endif()
@@ -654,10 +677,10 @@ elseif(SCENARIO STREQUAL "output-writes")
 elseif(SCENARIO STREQUAL "run-selection")
   # --select and --ignore by rule id, --fail-on, and a mistyped option named with the nearest one.
   make_faulty_project("${SCRATCH}")
-  qent_expect(EXIT 1 OUTPUT "^error: There is no target setting[^\n]*\\(ResB\\)\n$"
+  qent_expect(EXIT 1 OUTPUT "^error: There is no target setting[^\n]*\\(ResB\\)\n${summary}$"
               ARGS run --select io-target-missing ${project_args})
   make_faulty_project("${SCRATCH}")
-  qent_expect(EXIT 0 OUTPUT "^progress: [^\n]*ResA -+\n$"
+  qent_expect(EXIT 0 OUTPUT "^progress: [^\n]*ResA -+\n${summary}$"
               ARGS run --ignore io-target-missing,task-interval-unit,input-unreadable ${project_args})
   qent_expect(EXIT 2 OUTPUT "^$" ERROR "no rule has the id 'bogus'; the rules are settings-forced, [^\n]*would-change"
               ARGS run --select settings-forced,bogus ${project_args})
@@ -669,8 +692,8 @@ elseif(SCENARIO STREQUAL "run-selection")
     qent_expect(EXIT ${exit} ARGS run --check --fail-on ${failOn} ${project_args})
   endforeach()
   make_faulty_project("${SCRATCH}")
-  qent_expect(EXIT 5 OUTPUT "\nwould change: project/C/Conf1/R/ResA/ResA.SET\n$" ARGS run --check ${project_args})
-  qent_expect(EXIT 1 OUTPUT "FileOpenError[^\n]*\n$" ARGS run --check --ignore would-change ${project_args})
+  qent_expect(EXIT 5 OUTPUT "\nwould change: project/C/Conf1/R/ResA/ResA.SET\n${summary}$" ARGS run --check ${project_args})
+  qent_expect(EXIT 1 OUTPUT "FileOpenError[^\n]*\n${summary}$" ARGS run --check --ignore would-change ${project_args})
   qent_expect(EXIT 2 ERROR "--fail-on" ARGS run --fail-on sometimes ${project_args})
   qent_expect(EXIT 2 OUTPUT "^$" ERROR "qent: unknown option --fromat; did you mean --format\\?"
               ARGS run --fromat json ${project_args})
@@ -736,7 +759,7 @@ elseif(SCENARIO STREQUAL "run-ci-formats")
 elseif(SCENARIO STREQUAL "run-several-reports")
   # One run, three reports: SARIF and JUnit to files, text on standard output.
   make_faulty_project("${SCRATCH}")
-  qent_expect(EXIT 1 OUTPUT "^progress: [^\n]* default ResA -+\nerror: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\n$"
+  qent_expect(EXIT 1 OUTPUT "^progress: [^\n]* default ResA -+\nerror: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\n${summary}$"
               ARGS run --format "sarif=${scratch}/qent.sarif" --format text --format "junit=${scratch}/qent.xml"
                    ${project_args})
   file(READ "${SCRATCH}/qent.sarif" sarif)

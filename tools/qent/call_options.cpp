@@ -47,6 +47,8 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
                    "the project folder; on standard output (the text report then goes to standard error), or "
                    "--diff=FILE to FILE, which it needs beside any other report on standard output")
         ->needs(check);
+    run.call->add_flag("--quiet", invocation.run.quiet,
+                       "The text report gives the findings only, without the summary line at its end");
     run.call->add_option("--root", invocation.run.root,
                          "The folder that every report names files from, with / separators (default: the current "
                          "folder, where a build server's job starts); SARIF's %SRCROOT%. A file outside it is given "

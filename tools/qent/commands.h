@@ -19,6 +19,7 @@ struct RunRequest {
     std::vector<ReportSpec> reports{ReportSpec{}};  // at most one on standard output
     bool check = false;
     bool diff = false;
+    bool quiet = false;    // the text report without its summary line
     std::string diffFile;  // UTF-8: where the diff goes; empty: standard output
     RunPaths paths;        // UTF-8
     std::string root;      // UTF-8: where the reports name files from; empty: the current folder

@@ -55,8 +55,11 @@ struct Place {
 struct RunSummary {
     size_t resources = 0, tasks = 0;
     bool taskCheckOff = false;
-    bool walked = true;  // false when an input could not be read and the run ended before its walk
-    int exitCode = 0;    // the exit code that the call ends with
+    bool walked = true;       // false when an input could not be read and the run ended before its walk
+    int exitCode = 0;         // the exit code that the call ends with
+    size_t filesChanged = 0;  // by the run, or under --check the files it would change
+    bool check = false;
+    double seconds = 0;  // how long the run took
 };
 
 class Report {
@@ -76,6 +79,8 @@ struct ReportTarget {
     size_t plannedResources = 0, plannedTasks = 0;
     std::string rootUri;    // file URI of the root that entries name their files from, with a final '/'
     std::string nodesFile;  // where an entry that names no file points (SARIF, GitLab), named as entries are
+    bool colour = false;    // the text report marks the kinds of its lines in colour (a terminal that takes it)
+    bool quiet = false;     // the text report gives the findings only, without its summary line
 };
 
 std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& target);

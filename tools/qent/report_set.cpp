@@ -7,7 +7,7 @@ namespace qent::cli {
 namespace {
 
 ReportTarget ToFile(std::ostream& out, const ReportTarget& standard) {
-    return {out, false, 0, 0, standard.rootUri, standard.nodesFile};
+    return {out, false, 0, 0, standard.rootUri, standard.nodesFile, false, standard.quiet};
 }
 
 }  // namespace
@@ -22,6 +22,7 @@ bool ReportSet::Open(const std::vector<ReportSpec>& specs, const ReportTarget& s
         if (spec.file.empty()) {
             ReportTarget target = ToFile(standard.out, standard);
             target.terminal = standard.terminal && spec.format == ReportFormat::kText;
+            target.colour = standard.colour && spec.format == ReportFormat::kText;
             target.plannedResources = standard.plannedResources;
             target.plannedTasks = standard.plannedTasks;
             reports_.push_back(MakeReport(spec.format, target));

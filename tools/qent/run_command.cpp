@@ -1,5 +1,6 @@
 // `qent run`: one run of the engine, its findings reported as they come in the format asked for;
 // with --check a dry run that writes nothing anywhere, followed by the files it would change.
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -88,6 +89,9 @@ ReportTarget TargetOf(const RunRequest& request, const FileNames& files, const e
         target.terminal =
             target.terminal || (spec.file.empty() && !spec.toStandardError && spec.format == ReportFormat::kText);
     target.terminal = target.terminal && StandardOutputIsTerminal();
+    // As every program that honours NO_COLOR: set and not empty, no colour.
+    target.colour = target.terminal && platform::EnvironmentValue("NO_COLOR").empty();
+    target.quiet = request.quiet;
     if (target.terminal) {
         // Only a terminal shows how far the run has come, against the counts of the node list.
         const engine::ProjectSurvey survey = engine::SurveyProject(inputs);
@@ -150,12 +154,15 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
 
     reports.Start();
     const engine::WriteMode mode = request.check ? engine::WriteMode::kDryRun : engine::WriteMode::kReal;
+    const auto started = std::chrono::steady_clock::now();
     const engine::RunOutcome outcome = engine::Run(inputs, request.languageId, mode, sink);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     if (request.check)
         for (const engine::FileChange& change : outcome.changes) sink.AddChange(change, request.diff);
     const int exitCode = ExitCodeOfRun(request, outcome, inputs, sink, err);
     reports.Finish({outcome.resources, outcome.tasks, outcome.taskCheckOff,
-                    outcome.unreadableInput.empty() && !outcome.noProcessorTypes, exitCode});
+                    outcome.unreadableInput.empty() && !outcome.noProcessorTypes, exitCode, outcome.changes.size(),
+                    request.check, took.count()});
     return exitCode;
 }
 
