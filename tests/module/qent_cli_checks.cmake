@@ -480,6 +480,20 @@ elseif(SCENARIO STREQUAL "doctor")
   endif()
   qent_expect(EXIT 3 OUTPUT "\nlibrary: +not loaded: [^\n]+\n.*run: +could not start: the library could not be loaded\n$"
               ARGS --library "${scratch}/none" doctor)
+  # A project's inputs, checked without running it: nothing written, exit 0 when a run could start.
+  make_faulty_project("${SCRATCH}")
+  file(REMOVE "${SCRATCH}/project/C/Conf1/R/ResB/ResB.SET")
+  file(SHA256 "${SCRATCH}/project/C/Conf1/R/ResA/ResA.SET" before)
+  qent_expect(EXIT 0 OUTPUT "\nINI file: +[^\n]*Plant.ini: readable\nnode list: +[^\n]*nodes.txt: readable, 2 resources \\(2 of a listed type\\), 3 tasks\nproject folder: +[^\n]*project: a folder\nsettings files: +missing: [^\n]*ResB.SET *\ntask files: +missing: [^\n]*TaskB1.set\nrun: +could start\n$"
+              ARGS doctor ${project_args})
+  file(SHA256 "${SCRATCH}/project/C/Conf1/R/ResA/ResA.SET" after)
+  expect_equal("ResA.SET after doctor" "${after}" "${before}")
+  qent_expect(EXIT 0 OUTPUT "\nsettings files: +missing: [^\n]*ResB.SET"
+              ARGS doctor "INIFILE=\"${scratch}/project/Plant.ini\" NODES=\"${scratch}/nodes.txt\" PROJECT=\"${scratch}/project\"")
+  qent_expect(EXIT 3 OUTPUT "\nINI file: +[^\n]*none.ini: cannot be read\n.*\nproject folder: +[^\n]*nowhere: not a folder\n.*run: +could not start: the INI file cannot be read; the project folder is not a folder\n$"
+              ARGS doctor --ini "${scratch}/none.ini" --nodes "${scratch}/nodes.txt" --project "${scratch}/nowhere")
+  qent_expect(EXIT 3 OUTPUT "\nnode list: +[^\n]*none.txt: cannot be read\n"
+              ARGS doctor --ini "${scratch}/project/Plant.ini" --nodes "${scratch}/none.txt" --project "${scratch}/project")
 
 elseif(SCENARIO STREQUAL "terminal")
   # On a terminal the text report says how far the run has come, and ends with a line of its own.

@@ -16,18 +16,48 @@ namespace qent::cli {
 
 namespace {
 
+// The project inputs of a call, as an argument string or as --ini, --nodes and --project.
+struct InputOptions {
+    std::string argumentString, ini, nodes, project;
+    CLI::Option* argumentOption = nullptr;
+    CLI::Option* iniOption = nullptr;
+};
+
+void DefineInputs(CLI::App& call, InputOptions& inputs) {
+    inputs.argumentOption = call.add_option("ARGSTRING", inputs.argumentString,
+                                            "The hook's argument string, e.g. INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\"");
+    inputs.iniOption = call.add_option("--ini", inputs.ini, "The project's INI file");
+    CLI::Option* nodesOption = call.add_option("--nodes", inputs.nodes, "The project's node list file");
+    CLI::Option* projectOption = call.add_option("--project", inputs.project, "The project directory");
+    for (CLI::Option* option : {inputs.iniOption, nodesOption, projectOption}) {
+        option->excludes(inputs.argumentOption);
+        for (CLI::Option* other : {inputs.iniOption, nodesOption, projectOption})
+            if (other != option) option->needs(other);
+    }
+}
+
 // What the options of `run` are read into before they become a request.
 struct RunOptions {
     CLI::App* call = nullptr;
     std::string language = "0x0409";
     std::vector<std::string> formats;
     bool json = false;
-    std::string argumentString, ini, nodes, project;
+    InputOptions inputs;  // an empty or missing one is told by the run's own check
     std::string select, ignore, failOn = "error,change";
-    std::string diff;                       // "-": standard output
-    CLI::Option* argumentOption = nullptr;  // an empty or missing one is told by the run's own check
-    CLI::Option* iniOption = nullptr;
+    std::string diff;  // "-": standard output
 };
+
+// The inputs given; nothing when there are none.
+std::optional<RunPaths> PathsOf(const InputOptions& inputs) {
+    RunPaths paths;
+    paths.whole = inputs.iniOption->count() == 0;
+    if (paths.whole && inputs.argumentOption->count() == 0) return std::nullopt;
+    paths.argumentString = inputs.argumentString;
+    paths.iniFile = inputs.ini;
+    paths.nodesFile = inputs.nodes;
+    paths.project = inputs.project;
+    return paths;
+}
 
 void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
     run.call = app.add_subcommand("run", "One hook run over a project");
@@ -58,16 +88,7 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
     run.call->add_option("--fail-on", run.failOn,
                          "What gives a non-zero exit code: a comma list of error, change, or never (default "
                          "error,change); usage errors and inputs that cannot be read always do");
-    run.argumentOption = run.call->add_option(
-        "ARGSTRING", run.argumentString, "The hook's argument string, e.g. INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\"");
-    run.iniOption = run.call->add_option("--ini", run.ini, "The project's INI file");
-    CLI::Option* nodesOption = run.call->add_option("--nodes", run.nodes, "The project's node list file");
-    CLI::Option* projectOption = run.call->add_option("--project", run.project, "The project directory");
-    for (CLI::Option* option : {run.iniOption, nodesOption, projectOption}) {
-        option->excludes(run.argumentOption);
-        for (CLI::Option* other : {run.iniOption, nodesOption, projectOption})
-            if (other != option) option->needs(other);
-    }
+    DefineInputs(*run.call, run.inputs);
 }
 
 // A comma list of rule ids, or a usage error that lists the known ones.
@@ -131,14 +152,8 @@ void CompleteRun(const RunOptions& run, RunRequest& request) {
     request.diff = !run.diff.empty();
     request.diffFile = run.diff == "-" ? std::string() : run.diff;
     if (request.diff && request.diffFile.empty()) MakeRoomForTheDiff(request.reports);
-    request.paths.whole = run.iniOption->count() == 0;
-    if (request.paths.whole) {
-        request.paths.argumentString = run.argumentString;
-        return;
-    }
-    request.paths.iniFile = run.ini;
-    request.paths.nodesFile = run.nodes;
-    request.paths.project = run.project;
+    request.paths = PathsOf(run.inputs).value_or(RunPaths{});
+    if (request.paths.whole) return;
     // The host names the three in an argument string, which cannot carry a double quote.
     if (!ArgumentStringOf(request.paths))
         throw CLI::ValidationError("run", "a path of the argument string cannot hold a double quote");
@@ -169,6 +184,16 @@ CLI::App* DefineOnlineMode(CLI::App& app, Invocation& invocation) {
     return call;
 }
 
+CLI::App* DefineDoctor(CLI::App& app, InputOptions& inputs) {
+    CLI::App* call = app.add_subcommand(
+        "doctor",
+        "Say what a run would use (build, code page, settings, files, library) and, given a project's inputs, "
+        "whether each is readable, how many resources and tasks it has, and which settings and task files are "
+        "missing or not writable; run nothing");
+    DefineInputs(*call, inputs);
+    return call;
+}
+
 using Calls = std::vector<std::pair<CLI::App*, Call>>;
 
 // Names each argument that looks like an option none of the calls knows, with the nearest one;
@@ -196,7 +221,7 @@ bool SayUnknownOptions(const CLI::App& app, const std::vector<std::string>& argu
 
 // The calls and the options that every call shares, read into `invocation`; `version` is set by
 // --version.
-Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, bool& version) {
+Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, InputOptions& doctor, bool& version) {
     app.footer(kExitCodesHelp);
     app.require_subcommand(0, 1);
     app.fallthrough();
@@ -211,10 +236,7 @@ Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, bool& 
         {DefineSetDefaults(app, invocation.setDefaults), Call::kSetDefaults},
         {DefineProjectPath(app, invocation), Call::kProjectPath},
         {DefineOnlineMode(app, invocation), Call::kOnlineMode},
-        {app.add_subcommand("doctor",
-                            "Say what a run would use (build, code page, settings, files, library); run "
-                            "nothing"),
-         Call::kDoctor},
+        {DefineDoctor(app, doctor), Call::kDoctor},
     };
     for (const auto& [call, kind] : calls) call->footer(kExitCodesHelp);
     return calls;
@@ -226,8 +248,9 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
     Invocation invocation;
     CLI::App app("qent: the run engine of QentHandleResource for people, scripts and build servers.", "qent");
     RunOptions run;
+    InputOptions doctor;
     bool version = false;
-    const Calls calls = DefineCalls(app, invocation, run, version);
+    const Calls calls = DefineCalls(app, invocation, run, doctor, version);
     if (SayUnknownOptions(app, arguments)) {
         std::cerr << "Run with --help for more information.\n";
         exitCode = kExitUsage;
@@ -243,6 +266,7 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
         for (const auto& [call, kind] : calls)
             if (call->parsed()) invocation.call = kind;
         if (invocation.call == Call::kRun) CompleteRun(run, invocation.run);
+        if (invocation.call == Call::kDoctor) invocation.doctorProject = PathsOf(doctor);
     } catch (const CLI::ParseError& error) {
         exitCode = app.exit(error) == 0 ? kExitClean : kExitUsage;
         return std::nullopt;
