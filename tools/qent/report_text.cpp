@@ -1,7 +1,8 @@
 // The text report: a line an entry, written and flushed as it comes, whole, so that each line
 // reaches the system in one write. On a terminal a status line below the entries says how many
 // resources and tasks the run has done.
-#include <cstdio>
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 #include "report.h"
@@ -22,11 +23,12 @@ std::string Counted(size_t count, const char* what) {
 
 // `summary: 3 resources, 5 tasks, 4 errors, 0 warnings, 1 file changed, 0.02 s`.
 std::string SummaryLine(const RunSummary& summary, size_t errors, size_t warnings) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.2f s", summary.seconds);
+    std::ostringstream seconds;
+    seconds << std::fixed << std::setprecision(2) << summary.seconds << " s";
     return "summary: " + Counted(summary.resources, "resource") + ", " + Counted(summary.tasks, "task") + ", " +
            Counted(errors, "error") + ", " + Counted(warnings, "warning") + ", " +
-           Counted(summary.filesChanged, "file") + (summary.check ? " would change, " : " changed, ") + seconds + "\n";
+           Counted(summary.filesChanged, "file") + (summary.check ? " would change, " : " changed, ") + seconds.str() +
+           "\n";
 }
 
 class TextReport : public Report {
