@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "platform/platform.h"
 #include "run/node_line.h"
 #include "text/text.h"
 
