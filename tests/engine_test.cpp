@@ -311,6 +311,21 @@ TEST_F(EngineRun, AnInputThatCannotBeReadIsNamedWithoutAResourceOrTask) {
     EXPECT_EQ(ran.outcome.unreadableInput, original_ + "\\nodes.txt");
 }
 
+// The host hears one message for both; the outcome tells a file that is not there from one that
+// is read and lists no processor type, which is the project's own fault.
+TEST_F(EngineRun, AnIniFileWithoutProcessorTypesIsReadNotUnreadable) {
+    Put(original_, "nodes.txt", "CONFIGURATION,1,Conf1\r\n");
+    const Ran missing = RunOn(original_, WriteMode::kDryRun);
+    EXPECT_EQ(missing.outcome.unreadableInput, original_ + "\\Plant.ini");
+    EXPECT_FALSE(missing.outcome.noProcessorTypes);
+
+    Put(original_, "Plant.ini", "[OTHER]\r\nType1=TypeA\r\n");
+    const Ran without = RunOn(original_, WriteMode::kDryRun);
+    EXPECT_EQ(Lines(without.findings, original_), Lines(missing.findings, original_));
+    EXPECT_EQ(without.outcome.unreadableInput, "");
+    EXPECT_TRUE(without.outcome.noProcessorTypes);
+}
+
 // ---- What only qent hears ---------------------------------------------------------------------
 
 TEST_F(EngineRun, ANodeListWithoutResourcesIsAWarningThatTheHostNeverHears) {

@@ -1,6 +1,7 @@
 // qent's reports, fed with the findings of real engine runs over a scratch project.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -24,6 +25,12 @@ using test::ScratchDir;
 using test::ScratchStore;
 using test::WriteBytes;
 
+std::string Slashed(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
 const std::string kNotAtDefaults = "RESOURCE\r\n\tBOOL8_OPTION: NO\r\n\tIO_TARGET: T1\r\nEND_RESOURCE\r\n";
 const std::string kAtDefaults =
     "RESOURCE\r\n\tBOOL8_OPTION: YES\r\n\tINDEX_CHECK: NO\r\n\tBOOT_PROJECT: NO\r\n\tPROCESS_DATA: MARKED\r\n"
@@ -32,14 +39,15 @@ const std::string kAtDefaults =
 // The entries and places of a run, as the reports receive them.
 class Recorder : public engine::FindingSink {
 public:
-    explicit Recorder(const std::string& project) : files_(project) {}
+    // The files named from the project folder, as a build server that starts there names them.
+    explicit Recorder(const std::string& project) : files_(project, project) {}
     void Take(const engine::Finding& finding) override { entries.push_back(EntryOf(finding, files_)); }
     void Reached(const engine::Place& place) override { places.push_back(PlaceOf(place)); }
     std::vector<Entry> entries;
     std::vector<Place> places;
 
 private:
-    ProjectFiles files_;
+    FileNames files_;
 };
 
 // Conf1/ResA is forced to its defaults and its task Slow breaks the unit on line 4; ResB has no
@@ -81,8 +89,8 @@ protected:
         JUnitCases cases;
         for (const Place& place : run.places) cases.Reach(place);
         for (const Entry& entry : run.entries) cases.Add(entry);
-        return cases.Document(
-            {outcome_.resources, outcome_.tasks, outcome_.taskCheckOff, outcome_.unreadableInput.empty()});
+        return cases.Document({outcome_.resources, outcome_.tasks, outcome_.taskCheckOff,
+                               outcome_.unreadableInput.empty() && !outcome_.noProcessorTypes});
     }
 
     ScratchDir scratch_;
@@ -120,19 +128,19 @@ TEST_F(RunReports, EachEntryNamesItsResourceOrTaskAndFile) {
         EXPECT_EQ(got.resourceIndex, expected[k].resource);
         EXPECT_EQ(got.taskIndex, expected[k].task);
         EXPECT_EQ(got.file, expected[k].file);
-        EXPECT_TRUE(got.fileInProject);
+        EXPECT_TRUE(got.fileUnderRoot);
         EXPECT_EQ(got.line, expected[k].line);
     }
 }
 
 TEST_F(RunReports, AnInputThatCannotBeReadIsTheRunsOwnEntry) {
-    WriteBytes(ini_, "[OTHER]\r\n");
+    ini_ = scratch_.File("none.ini");
     const Recorder run = Run();
     ASSERT_EQ(run.entries.size(), 1u);
     EXPECT_EQ(run.entries[0].rule, engine::RuleId(engine::Rule::kInputUnreadable));
     EXPECT_FALSE(run.entries[0].resourceIndex);
-    EXPECT_EQ(run.entries[0].file, ini_);
-    EXPECT_FALSE(run.entries[0].fileInProject);
+    EXPECT_EQ(run.entries[0].file, Slashed(ini_));
+    EXPECT_FALSE(run.entries[0].fileUnderRoot);
     EXPECT_EQ(outcome_.unreadableInput, ini_);
 
     // JUnit: the inputs case fails, and the walk that never came is skipped.
@@ -145,7 +153,7 @@ TEST_F(RunReports, AnInputThatCannotBeReadIsTheRunsOwnEntry) {
 
 TEST_F(RunReports, SarifHasARuleForEachIdAndAResultWithALocationForEachEntry) {
     const Recorder run = Run();
-    const nlohmann::ordered_json log = SarifLog(run.entries, {"file:///P/", "file:///W/", nodes_});
+    const nlohmann::ordered_json log = SarifLog(run.entries, {"file:///P/", "nodes.txt"}, {3, 3, false, true, 1});
     EXPECT_EQ(log["version"], "2.1.0");
     ASSERT_EQ(log["runs"].size(), 1u);
     const auto& sarif = log["runs"][0];
@@ -164,11 +172,20 @@ TEST_F(RunReports, SarifHasARuleForEachIdAndAResultWithALocationForEachEntry) {
         EXPECT_EQ(result["message"]["text"], run.entries[k].text);
         const auto& where = result["locations"][0]["physicalLocation"];
         EXPECT_EQ(where["artifactLocation"]["uri"], run.entries[k].file);
-        EXPECT_EQ(where["artifactLocation"]["uriBaseId"], "PROJECTROOT");
+        EXPECT_EQ(where["artifactLocation"]["uriBaseId"], "%SRCROOT%");
+        EXPECT_GE(where["region"]["startLine"].get<int>(), 1);
     }
     EXPECT_EQ(sarif["results"][4]["ruleId"], "task-interval-unit");
     EXPECT_EQ(sarif["results"][4]["locations"][0]["physicalLocation"]["region"]["startLine"], 4);
-    EXPECT_EQ(sarif["originalUriBaseIds"]["PROJECTROOT"]["uri"], "file:///P/");
+    EXPECT_EQ(sarif["originalUriBaseIds"]["%SRCROOT%"]["uri"], "file:///P/");
+    EXPECT_EQ(sarif["invocations"][0]["executionSuccessful"], true);
+    EXPECT_EQ(sarif["invocations"][0]["exitCode"], 1);
+    // Conf1's and Conf2's ResA each have a fingerprint of their own, and a second run gives the same.
+    std::set<std::string> fingerprints;
+    for (const auto& result : sarif["results"]) fingerprints.insert(result["partialFingerprints"]["qentFinding/v1"]);
+    EXPECT_EQ(fingerprints.size(), run.entries.size());
+    EXPECT_EQ(SarifLog(run.entries, {"file:///Q/", "nodes.txt"}, {3, 3, false, true, 1})["runs"][0]["results"],
+              sarif["results"]);
 }
 
 TEST_F(RunReports, JUnitHasACasePerResourceAndTaskWithAFailurePerError) {
@@ -205,7 +222,7 @@ TEST(Reports, LineFormatsWriteEachEntryAtOnceTheOthersAtTheEnd) {
         std::string afterFirst;  // what the report has written once the first entry came
     } cases[] = {
         {ReportFormat::kText, "error: one\n"},
-        {ReportFormat::kJsonLines, "{\"kind\":\"error\",\"code\":0,\"text\":\"one\"}\n"},
+        {ReportFormat::kJsonLines, "{\"severity\":\"error\",\"text\":\"one\"}\n"},
         {ReportFormat::kJson, ""},
         {ReportFormat::kSarif, ""},
         {ReportFormat::kJUnit, ""},
@@ -214,8 +231,7 @@ TEST(Reports, LineFormatsWriteEachEntryAtOnceTheOthersAtTheEnd) {
     };
     for (const auto& c : cases) {
         std::ostringstream out;
-        const std::unique_ptr<Report> report =
-            MakeReport(c.format, {out, false, 0, 0, "file:///P/", "file:///W/", "", ""});
+        const std::unique_ptr<Report> report = MakeReport(c.format, {out, false, 0, 0, "file:///P/", ""});
         report->Start();
         report->Add(ErrorEntry("one"));
         EXPECT_EQ(out.str(), c.afterFirst);
@@ -227,21 +243,24 @@ TEST(Reports, LineFormatsWriteEachEntryAtOnceTheOthersAtTheEnd) {
 
 TEST(Reports, JsonLeavesOutTheFieldsThatDoNotApply) {
     std::ostringstream out;
-    const std::unique_ptr<Report> report = MakeReport(ReportFormat::kJsonLines, {out, false, 0, 0, "", "", "", ""});
+    const std::unique_ptr<Report> report = MakeReport(ReportFormat::kJsonLines, {out, false, 0, 0, "", ""});
     Entry entry = ErrorEntry("late");
     entry.rule = "task-interval-unit";
     entry.task = "Slow";
     entry.file = "C/P/R/A/Slow.set";
     entry.line = 4;
     report->Add(entry);
+    report->Finish({2, 1, false, true});
     EXPECT_EQ(out.str(),
-              "{\"kind\":\"error\",\"code\":0,\"text\":\"late\",\"rule\":\"task-interval-unit\",\"task\":\"Slow\","
-              "\"file\":\"C/P/R/A/Slow.set\",\"line\":4}\n");
+              "{\"severity\":\"error\",\"rule\":\"task-interval-unit\",\"text\":\"late\",\"task\":\"Slow\","
+              "\"file\":\"C/P/R/A/Slow.set\",\"line\":4}\n"
+              "{\"summary\":{\"resources\":2,\"tasks\":1,\"errors\":1,\"warnings\":0,\"changes\":0,"
+              "\"taskCheckOff\":false,\"completed\":true}}\n");
 }
 
 TEST(Reports, TextOnATerminalShowsWhereTheRunIsBelowTheEntries) {
     std::ostringstream out;
-    const std::unique_ptr<Report> report = MakeReport(ReportFormat::kText, {out, true, 3, 2, "", "", "", ""});
+    const std::unique_ptr<Report> report = MakeReport(ReportFormat::kText, {out, true, 3, 2, "", ""});
     report->Start();
     report->Reach({"C", "ResA", "", 0});
     report->Reach({"C", "ResB", "", 1});
@@ -255,7 +274,7 @@ TEST(Reports, TextOnATerminalShowsWhereTheRunIsBelowTheEntries) {
     EXPECT_EQ(out.str(), "qent: running over 3 resources and 2 tasks" + erase + "error: at ResB\n" +
                              "qent: 1 of 3 resources done" + erase + "error: at Task2\n" +
                              "qent: 3 of 3 resources done, 1 of 2 tasks" + erase +
-                             "qent: the run is over (3 resources, 2 tasks in the node list)\n");
+                             "summary: 3 resources, 2 tasks, 2 errors, 0 warnings, 0 files changed, 0.00 s\n");
 }
 
 TEST(FileUri, PercentEncodesAndKeepsTheDrive) {
@@ -264,27 +283,30 @@ TEST(FileUri, PercentEncodesAndKeepsTheDrive) {
     EXPECT_EQ(FileUri("/\xE3\x81\xAE"), "file:///%E3%81%AE");
 }
 
-TEST(ProjectFiles, NameFilesInsideTheProjectFromItWithSlashes) {
+TEST(FileNames, NameFilesFromTheRootWithSlashesAndOthersWhole) {
+    const std::string here = Slashed(std::filesystem::current_path().generic_u8string());
     const struct {
-        const char* project;
+        const char* root;
         const char* path;
-        const char* file;
-        bool inProject;
+        std::string file;
+        bool underRoot;
     } cases[] = {
-        {"P", "P\\C\\A\\R\\B\\B.SET", "C/A/R/B/B.SET", true},
-        {"P\\", "P\\C\\x.set", "C/x.set", true},
-        {"/tmp/p", "/tmp/p/C\\x.set", "C/x.set", true},
-        {"P", "PQ\\C\\x.set", "PQ\\C\\x.set", false},
-        {"P", "P", "P", false},
-        {"P", "Q\\Plant.ini", "Q\\Plant.ini", false},
+        {"R", "R\\C\\A\\R\\B\\B.SET", "C/A/R/B/B.SET", true},
+        {"R\\", "R\\C\\x.set", "C/x.set", true},
+        {"R", "R/C\\x\\..\\y.set", "C/y.set", true},
+        {"", "P\\C\\x.set", "P/C/x.set", true},
+        {"R", "RQ\\C\\x.set", here + "/RQ/C/x.set", false},
+        {"R", "R", here + "/R", false},
+        {"R\\S", "R\\Plant.ini", here + "/R/Plant.ini", false},
     };
     for (const auto& c : cases) {
-        std::string file;
-        bool inProject = false;
-        ProjectFiles(c.project).Name(c.path, file, inProject);
-        EXPECT_EQ(file, c.file) << c.path;
-        EXPECT_EQ(inProject, c.inProject) << c.path;
+        bool underRoot = !c.underRoot;
+        EXPECT_EQ(FileNames(c.root, "P").Named(c.path, underRoot), c.file) << c.root << " " << c.path;
+        EXPECT_EQ(underRoot, c.underRoot) << c.root << " " << c.path;
     }
+    // A diff names the files from the project folder, wherever the root is.
+    EXPECT_EQ(FileNames("", "P").FromProject("P\\C\\x.set"), "C/x.set");
+    EXPECT_EQ(FileNames("", "P\\C").FromProject("P\\x.set"), std::nullopt);
 }
 
 }  // namespace

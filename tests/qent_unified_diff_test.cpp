@@ -38,16 +38,15 @@ INSTANTIATE_TEST_SUITE_P(
         DiffCase{"a new file", "", "a\nb\n", kHeader + "@@ -0,0 +1,2 @@\n+a\n+b\n"},
         DiffCase{"removals come before the additions of a block", "a\nb\nc\n", "x\ny\nc\n",
                  kHeader + "@@ -1,3 +1,3 @@\n-a\n-b\n+x\n+y\n c\n"},
-        // Only the line ends differ: each line says which end it has.
-        DiffCase{
-            "LF lines become CR LF lines", "RESOURCE\nEND_RESOURCE\n", "RESOURCE\r\nEND_RESOURCE\r\n",
-            kHeader + "@@ -1,2 +1,2 @@\n-RESOURCE[LF]\n-END_RESOURCE[LF]\n+RESOURCE[CR LF]\n+END_RESOURCE[CR LF]\n"},
-        DiffCase{"a text change shows no line ends", "a\r\nb\r\n", "a\r\nc\r\n",
-                 kHeader + "@@ -1,2 +1,2 @@\n a\n-b\n+c\n"},
+        // Each line keeps its own end, CR and all, as `git apply` needs it.
+        DiffCase{"LF lines become CR LF lines", "RESOURCE\nEND_RESOURCE\n", "RESOURCE\r\nEND_RESOURCE\r\n",
+                 kHeader + "@@ -1,2 +1,2 @@\n-RESOURCE\n-END_RESOURCE\n+RESOURCE\r\n+END_RESOURCE\r\n"},
+        DiffCase{"a text change keeps the CR LF ends", "a\r\nb\r\n", "a\r\nc\r\n",
+                 kHeader + "@@ -1,2 +1,2 @@\n a\r\n-b\r\n+c\r\n"},
         DiffCase{"a last line loses its end", "a\nb\n", "a\nb",
-                 kHeader + "@@ -1,2 +1,2 @@\n a\n-b[LF]\n+b\n\\ No newline at end of file\n"},
+                 kHeader + "@@ -1,2 +1,2 @@\n a\n-b\n+b\n\\ No newline at end of file\n"},
         DiffCase{"a last line without an end gets one", "a", "a\r\n",
-                 kHeader + "@@ -1 +1 @@\n-a\n\\ No newline at end of file\n+a[CR LF]\n"}));
+                 kHeader + "@@ -1 +1 @@\n-a\n\\ No newline at end of file\n+a\r\n"}));
 
 // The lines of one side of a diff: the kept and removed ones (`side` '-') or kept and added ones.
 std::string SideOf(const std::string& diff, char side) {

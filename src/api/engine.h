@@ -132,9 +132,12 @@ struct RunOutcome {
     size_t selectedResources = 0;  // of them, those whose type the INI file lists
     size_t tasks = 0;              // task lines of the node list
     bool taskCheckOff = false;     // the machine settings switch the task check off
-    // The run input (INI file or node list) that could not be read, so that the run did not go
-    // through the project; empty when both were read. Its finding was reported as well.
+    // The run input (INI file or node list) that could not be opened or read, so that the run did
+    // not go through the project; empty when both were read. Its finding was reported as well.
     std::string unreadableInput;
+    // The INI file was read but names no processor type, so that the run did not go through the
+    // project either: a fault of the project, reported as a finding, not an input that is broken.
+    bool noProcessorTypes = false;
     std::vector<FileChange> changes;  // in the order in which they were made
 };
 

@@ -256,7 +256,11 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
                 engine::RunOutcome& outcome) {
     std::optional<std::vector<std::string>> processorTypes = ProcessorTypesOf(inputs.iniFile, sink);
     if (!processorTypes) {
-        outcome.unreadableInput = inputs.iniFile;
+        // The host hears the same message either way; a file that opens is one without the section.
+        if (platform::InputFile::Open(inputs.iniFile))
+            outcome.noProcessorTypes = true;
+        else
+            outcome.unreadableInput = inputs.iniFile;
         return;
     }
     // The node list stays open for both passes and is read a line at a time, as a text-mode read

@@ -96,6 +96,34 @@ function(expect_sarif log results)
   endforeach()
 endfunction()
 
+# expect_findings_json(<text> json|jsonl): the report validated against the findings' JSON Schema.
+function(expect_findings_json text form)
+  # Beside the scratch folder, whose tree some scenarios compare.
+  set(report "${SCRATCH}.report.${form}")
+  file(WRITE "${report}" "${text}")
+  execute_process(COMMAND ${PYTHON} ${VALIDATE_FINDINGS} ${FINDINGS_SCHEMA} ${form} "${report}"
+                  RESULT_VARIABLE code ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "the ${form} report breaks its schema:\n${err}\n${text}")
+  endif()
+endfunction()
+
+# expect_valid_sarif(<file>): the validator of code scanning's checks finds no error and no warning,
+# the tool's informationUri aside (qent has no page of its own).
+function(expect_valid_sarif file)
+  if(NOT SARIF_MULTITOOL)
+    message(FATAL_ERROR "the SARIF validator is missing: ./dev test installs it into build/sarif-multitool")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env DOTNET_SYSTEM_GLOBALIZATION_INVARIANT=1 ${SARIF_MULTITOOL} validate
+                          --rule-kind "Gh;Sarif" "${file}" RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX MATCHALL "[^\n]*: (error|warning) [^\n]*" faults "${out}${err}")
+  list(FILTER faults EXCLUDE REGEX "warning SARIF2005: [^\n]*'informationUri'")
+  if(NOT code EQUAL 0 OR faults OR NOT out MATCHES "1 files scanned")
+    file(READ "${file}" log)
+    message(FATAL_ERROR "the SARIF validator finds faults in ${file} (exit ${code}):\n${out}${err}\n${log}")
+  endif()
+endfunction()
+
 function(write_settings file)
   file(WRITE "${file}" "${ARGN}")
 endfunction()
@@ -123,6 +151,9 @@ function(make_faulty_project folder)
                                    "TASK,3,TaskA2,x,TypeA\nRESOURCE,2,ResB,TypeA\nTASK,3,TaskB1,x,TypeA\n")
 endfunction()
 
+# The text report's last line, which counts what the run went over and found.
+set(summary "summary: [0-9]+ resources?, [0-9]+ tasks?, [0-9]+ errors?, [0-9]+ warnings?, [0-9]+ files? (changed|would change), [0-9]+\\.[0-9][0-9] s\n")
+
 native_path(scratch "${SCRATCH}")
 set(project_args --ini "${scratch}/project/Plant.ini" --nodes "${scratch}/nodes.txt" --project "${scratch}/project")
 
@@ -131,7 +162,7 @@ if(SCENARIO STREQUAL "set-defaults")
   configure_file("${FIXTURES}/settings/typical.SET" "${SCRATCH}/Res/Res.SET" COPYONLY)
   file(SHA256 "${SCRATCH}/Res/Res.SET" before)
   qent_expect(EXIT 4 OUTPUT "^would change\n$" ARGS set-defaults --check "${scratch}/Res" Res)
-  qent_expect(EXIT 4 OUTPUT "^would change\n--- a/Res.SET\n\\+\\+\\+ b/Res.SET\n@@ -1,[0-9]+ \\+1,[0-9]+ @@\n-RESOURCE ResA\n-\tBOOL8_OPTION: NO\n-\tINDEX_CHECK: NO\\[LF\\]\n\\+RESOURCE\n\\+\tBOOL8_OPTION: YES\n\\+\tINDEX_CHECK: NO\\[CR LF\\]\n"
+  qent_expect(EXIT 4 OUTPUT "^would change\n--- a/Res.SET\n\\+\\+\\+ b/Res.SET\n@@ -1,[0-9]+ \\+1,[0-9]+ @@\n-RESOURCE ResA\n-\tBOOL8_OPTION: NO\n-\tINDEX_CHECK: NO\n\\+RESOURCE\n\\+\tBOOL8_OPTION: YES\n\\+\tINDEX_CHECK: NO\n"
               ARGS set-defaults --check --diff "${scratch}/Res" Res)
   file(SHA256 "${SCRATCH}/Res/Res.SET" after)
   expect_equal("Res.SET after --check" "${after}" "${before}")
@@ -214,39 +245,91 @@ elseif(SCENARIO STREQUAL "run-inputs")
   file(WRITE "${SCRATCH}/file" "")
   qent_expect(EXIT 3 OUTPUT "^$" ERROR "is not a folder"
               ARGS run --ini "${scratch}/none.ini" --nodes "${scratch}/none.txt" --project "${scratch}/file")
-  # Inputs the library cannot read are its own messages.
-  qent_expect(EXIT 1 OUTPUT "^error: FileOpenError \\([^\n]*none.ini\\)\n$"
-              ARGS run --ini "${scratch}/none.ini" --nodes "${scratch}/none.txt" --project "${scratch}")
+  # An input that cannot be read stops the run with 3 and is named on stderr; the report still
+  # carries the message as the host hears it. A folder is no file either.
+  file(WRITE "${SCRATCH}/Plant.ini" "[PROCTYPES]\nA=TypeA\n")
+  file(WRITE "${SCRATCH}/Other.ini" "[OTHER]\nA=TypeA\n")
+  file(MAKE_DIRECTORY "${SCRATCH}/folder")
+  foreach(case "none.ini;nodes.txt;INI file [^\n]*none.ini" "folder;nodes.txt;INI file [^\n]*folder"
+               "Plant.ini;none.txt;node list [^\n]*none.txt" "Plant.ini;folder;node list [^\n]*folder")
+    list(GET case 0 ini)
+    list(GET case 1 nodes)
+    list(GET case 2 named)
+    qent_expect(EXIT 3 OUTPUT "^error: FileOpenError \\([^\n]*(none|folder)[^\n]*\\)\n${summary}$" ERROR "cannot read the ${named}\n"
+                ARGS run --ini "${scratch}/${ini}" --nodes "${scratch}/${nodes}" --project "${scratch}")
+  endforeach()
+  qent_expect(EXIT 3 SAVE lines ERROR "cannot read the INI file" ARGS run --format jsonl --ini "${scratch}/none.ini"
+              --nodes "${scratch}/nodes.txt" --project "${scratch}")
+  expect_findings_json("${lines}" jsonl)
+  if(NOT lines MATCHES "\"rule\": *\"input-unreadable\"[^\n]*\n{\"summary\":[^\n]*\"completed\":false}}\n$")
+    message(FATAL_ERROR "the jsonl report lacks the unreadable input: ${lines}")
+  endif()
+  # A readable INI file without the processor types is the project's fault: a finding, not 3.
+  qent_expect(EXIT 1 OUTPUT "^error: FileOpenError \\([^\n]*Other.ini\\)\n${summary}$" ERROR "^$"
+              ARGS run --ini "${scratch}/Other.ini" --nodes "${scratch}/none.txt" --project "${scratch}")
+  # A node list that names no resource is a warning, and warnings leave the exit code alone.
+  file(WRITE "${SCRATCH}/nodes.txt" "CONFIGURATION,1,Conf1\n")
+  qent_expect(EXIT 0 OUTPUT "^warning: The node list names no resource \\([^\n]*nodes.txt\\)\n"
+              ARGS run --ini "${scratch}/Plant.ini" --nodes "${scratch}/nodes.txt" --project "${scratch}")
 
 elseif(SCENARIO STREQUAL "run-formats")
   make_faulty_project("${SCRATCH}")
   set(faults "^progress: [^\n]* default ResA -+\nerror: There is no target setting[^\n]*\\(ResB\\)\n"
-             "error: The task interval [^\n]*\\(ResA TaskA2\\)\nerror: FileOpenError \\([^\n]*TaskB1.set\\)\n$")
+             "error: The task interval [^\n]*\\(ResA TaskA2\\)\nerror: FileOpenError \\([^\n]*TaskB1.set\\)\n${summary}$")
   string(JOIN "" faults ${faults})
   qent_expect(EXIT 1 OUTPUT "${faults}" ARGS run ${project_args})
   make_faulty_project("${SCRATCH}")
   qent_expect(EXIT 1 OUTPUT "${faults}" ARGS run --format text ${project_args})
+  # The summary counts the node list's lines, the errors and the files the run changed; --quiet
+  # leaves it out.
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 1 OUTPUT "\nsummary: 2 resources, 3 tasks, 3 errors, 0 warnings, 1 file changed, [0-9]+\\.[0-9][0-9] s\n$"
+              ARGS run ${project_args})
+  qent_expect(EXIT 1 OUTPUT "\nsummary: 2 resources, 3 tasks, 3 errors, 0 warnings, 0 files changed, " ARGS run ${project_args})
+  make_faulty_project("${SCRATCH}")
+  string(REPLACE "${summary}$" "$" quiet "${faults}")
+  qent_expect(EXIT 1 OUTPUT "${quiet}" ARGS run --quiet ${project_args})
 
   make_faulty_project("${SCRATCH}")
   qent_expect(EXIT 1 SAVE json ARGS run --json ${project_args})
-  string(JSON count LENGTH "${json}")
-  expect_equal("--json entries" "${count}" 4)
-  string(JSON kind GET "${json}" 0 kind)
-  expect_equal("first kind" "${kind}" "progress")
+  expect_findings_json("${json}" json)
+  string(JSON version GET "${json}" version)
+  expect_equal("JSON version" "${version}" 1)
+  string(JSON count LENGTH "${json}" findings)
+  expect_equal("--json findings" "${count}" 4)
+  string(JSON severity GET "${json}" findings 0 severity)
+  expect_equal("first severity" "${severity}" "progress")
+  # The interval's finding with every field that applies, and only those.
+  string(JSON interval GET "${json}" findings 2)
+  string(JSON fields LENGTH "${interval}")
+  expect_equal("fields of the interval's finding" "${fields}" 8)
+  foreach(field "severity:error" "rule:task-interval-unit" "configuration:Conf1" "resource:ResA" "task:TaskA2"
+                "file:project/C/Conf1/R/ResA/TaskA2.set" "line:2")
+    string(REGEX MATCH "^[^:]+" name "${field}")
+    string(REGEX REPLACE "^[^:]+:" "" value "${field}")
+    string(JSON got GET "${interval}" ${name})
+    expect_equal("the interval's ${name}" "${got}" "${value}")
+  endforeach()
+  foreach(field resources tasks errors warnings changes)
+    string(JSON value${field} GET "${json}" summary ${field})
+  endforeach()
+  expect_equal("summary" "${valueresources} ${valuetasks} ${valueerrors} ${valuewarnings} ${valuechanges}" "2 3 3 0 0")
   make_faulty_project("${SCRATCH}")
   qent_expect(EXIT 1 SAVE same ARGS run --format json ${project_args})
   expect_equal("--format json" "${same}" "${json}")
 
   make_faulty_project("${SCRATCH}")
   qent_expect(EXIT 1 SAVE lines ARGS run --format jsonl ${project_args})
+  expect_findings_json("${lines}" jsonl)
   string(REGEX MATCHALL "[^\n]+" lines "${lines}")
   list(LENGTH lines count)
-  expect_equal("jsonl lines" "${count}" 4)
-  foreach(line IN LISTS lines)
-    string(JSON kind GET "${line}" kind)
-    string(JSON text GET "${line}" text)
-  endforeach()
-  expect_equal("last jsonl kind" "${kind}" "error")
+  expect_equal("jsonl lines" "${count}" 5)
+  list(GET lines 3 last)
+  string(JSON severity GET "${last}" severity)
+  expect_equal("last jsonl finding" "${severity}" "error")
+  list(GET lines 4 summary_line)
+  string(JSON errors GET "${summary_line}" summary errors)
+  expect_equal("jsonl summary errors" "${errors}" 3)
 
   make_faulty_project("${SCRATCH}")
   qent_expect(EXIT 1 SAVE sarif ARGS run --format sarif ${project_args})
@@ -254,7 +337,7 @@ elseif(SCENARIO STREQUAL "run-formats")
   string(JSON rule GET "${sarif}" runs 0 results 2 ruleId)
   expect_equal("interval rule" "${rule}" "task-interval-unit")
   string(JSON uri GET "${sarif}" runs 0 results 2 locations 0 physicalLocation artifactLocation uri)
-  expect_equal("interval file" "${uri}" "C/Conf1/R/ResA/TaskA2.set")
+  expect_equal("interval file" "${uri}" "project/C/Conf1/R/ResA/TaskA2.set")
   string(JSON line GET "${sarif}" runs 0 results 2 locations 0 physicalLocation region startLine)
   expect_equal("interval line" "${line}" 2)
 
@@ -283,18 +366,30 @@ elseif(SCENARIO STREQUAL "run-formats")
   file(MAKE_DIRECTORY "${SCRATCH}/project/C/Conf1/R/ResB")
   write_settings("${SCRATCH}/project/C/Conf1/R/ResB/ResB.SET" "${at_defaults}")
   file(WRITE "${SCRATCH}/nodes.txt" "CONFIGURATION,1,Conf1\nRESOURCE,2,ResB,TypeA\nRESOURCE,2,ResA,TypeA\n")
-  qent_expect(EXIT 1 OUTPUT "^error: There is no target setting[^\n]*\\(ResB\\)\nprogress: [^\n]* default ResA -+\n$"
+  qent_expect(EXIT 1 OUTPUT "^error: There is no target setting[^\n]*\\(ResB\\)\nprogress: [^\n]* default ResA -+\n${summary}$"
               ARGS run ${project_args})
 
 elseif(SCENARIO STREQUAL "run-check")
   make_clean_project("${SCRATCH}")
   file(SHA256 "${SCRATCH}/project/C/Conf1/R/ResA/ResA.SET" before)
-  qent_expect(EXIT 4 OUTPUT "^progress: [^\n]*ResA[^\n]*\nwould change: C/Conf1/R/ResA/ResA.SET\n$"
+  qent_expect(EXIT 4 OUTPUT "^progress: [^\n]*ResA[^\n]*\nwould change: project/C/Conf1/R/ResA/ResA.SET\n${summary}$"
               ARGS run --check ${project_args})
-  qent_expect(EXIT 4 OUTPUT "\nwould change: C/Conf1/R/ResA/ResA.SET\n--- a/C/Conf1/R/ResA/ResA.SET\n\\+\\+\\+ b/C/Conf1/R/ResA/ResA.SET\n@@ -1,4 \\+1,9 @@\n RESOURCE\n-\tBOOL8_OPTION: NO\n\\+\tBOOL8_OPTION: YES\n \tIO_TARGET: T1\n"
+  # The diff alone on standard output, the text report on standard error.
+  qent_expect(EXIT 4 OUTPUT "^--- a/C/Conf1/R/ResA/ResA.SET\n\\+\\+\\+ b/C/Conf1/R/ResA/ResA.SET\n@@ -1,4 \\+1,9 @@\n RESOURCE\n-\tBOOL8_OPTION: NO\n\\+\tBOOL8_OPTION: YES\n \tIO_TARGET: T1\n"
+              ERROR "^progress: [^\n]*ResA[^\n]*\nwould change: project/C/Conf1/R/ResA/ResA.SET\n${summary}$"
               ARGS run --check --diff ${project_args})
-  qent_expect(EXIT 4 SAVE json ARGS run --check --diff --format json ${project_args})
-  string(JSON diff GET "${json}" 1 diff)
+  # Beside another report on standard output the diff needs a file of its own.
+  qent_expect(EXIT 2 OUTPUT "^$" ERROR "--diff=FILE" ARGS run --check --diff --format json ${project_args})
+  qent_expect(EXIT 4 SAVE json ARGS run --check "--diff=${scratch}.patch" --format json ${project_args})
+  file(READ "${SCRATCH}.patch" patch)
+  if(NOT patch MATCHES "^--- a/C/Conf1/R/ResA/ResA.SET\n")
+    message(FATAL_ERROR "--diff=FILE holds no diff: ${patch}")
+  endif()
+  expect_findings_json("${json}" json)
+  string(JSON severity GET "${json}" findings 1 severity)
+  string(JSON changes GET "${json}" summary changes)
+  expect_equal("the change and its count" "${severity} ${changes}" "change 1")
+  string(JSON diff GET "${json}" findings 1 diff)
   if(NOT diff MATCHES "^--- a/C/Conf1/R/ResA/ResA.SET\n")
     message(FATAL_ERROR "the would-change entry lacks its diff: ${json}")
   endif()
@@ -306,11 +401,11 @@ elseif(SCENARIO STREQUAL "run-check")
   expect_equal("files after --check" "${files}"
                "nodes.txt;project/C/Conf1/R/ResA/ResA.SET;project/C/Conf1/R/ResA/TaskA1.set;project/Plant.ini")
   # The real run changes the file; then there is nothing left to change.
-  qent_expect(EXIT 0 OUTPUT "^progress: [^\n]*ResA[^\n]*\n$" ARGS run ${project_args})
+  qent_expect(EXIT 0 OUTPUT "^progress: [^\n]*ResA[^\n]*\n${summary}$" ARGS run ${project_args})
   qent_expect(EXIT 0 OUTPUT "^$" ARGS run --check --diff ${project_args})
   # Changes and errors at once.
   make_faulty_project("${SCRATCH}")
-  qent_expect(EXIT 5 OUTPUT "\nerror: FileOpenError [^\n]*\nwould change: C/Conf1/R/ResA/ResA.SET\n$"
+  qent_expect(EXIT 5 OUTPUT "\nerror: FileOpenError [^\n]*\nwould change: project/C/Conf1/R/ResA/ResA.SET\n${summary}$"
               ARGS run --check ${project_args})
   qent_expect(EXIT 5 SAVE sarif ARGS run --check --format sarif ${project_args})
   expect_sarif("${sarif}" 5)
@@ -385,6 +480,20 @@ elseif(SCENARIO STREQUAL "doctor")
   endif()
   qent_expect(EXIT 3 OUTPUT "\nlibrary: +not loaded: [^\n]+\n.*run: +could not start: the library could not be loaded\n$"
               ARGS --library "${scratch}/none" doctor)
+  # A project's inputs, checked without running it: nothing written, exit 0 when a run could start.
+  make_faulty_project("${SCRATCH}")
+  file(REMOVE "${SCRATCH}/project/C/Conf1/R/ResB/ResB.SET")
+  file(SHA256 "${SCRATCH}/project/C/Conf1/R/ResA/ResA.SET" before)
+  qent_expect(EXIT 0 OUTPUT "\nINI file: +[^\n]*Plant.ini: readable\nnode list: +[^\n]*nodes.txt: readable, 2 resources \\(2 of a listed type\\), 3 tasks\nproject folder: +[^\n]*project: a folder\nsettings files: +missing: [^\n]*ResB.SET *\ntask files: +missing: [^\n]*TaskB1.set\nrun: +could start\n$"
+              ARGS doctor ${project_args})
+  file(SHA256 "${SCRATCH}/project/C/Conf1/R/ResA/ResA.SET" after)
+  expect_equal("ResA.SET after doctor" "${after}" "${before}")
+  qent_expect(EXIT 0 OUTPUT "\nsettings files: +missing: [^\n]*ResB.SET"
+              ARGS doctor "INIFILE=\"${scratch}/project/Plant.ini\" NODES=\"${scratch}/nodes.txt\" PROJECT=\"${scratch}/project\"")
+  qent_expect(EXIT 3 OUTPUT "\nINI file: +[^\n]*none.ini: cannot be read\n.*\nproject folder: +[^\n]*nowhere: not a folder\n.*run: +could not start: the INI file cannot be read; the project folder is not a folder\n$"
+              ARGS doctor --ini "${scratch}/none.ini" --nodes "${scratch}/nodes.txt" --project "${scratch}/nowhere")
+  qent_expect(EXIT 3 OUTPUT "\nnode list: +[^\n]*none.txt: cannot be read\n"
+              ARGS doctor --ini "${scratch}/project/Plant.ini" --nodes "${scratch}/none.txt" --project "${scratch}/project")
 
 elseif(SCENARIO STREQUAL "terminal")
   # On a terminal the text report says how far the run has come, and ends with a line of its own.
@@ -394,12 +503,23 @@ elseif(SCENARIO STREQUAL "terminal")
   execute_process(COMMAND ${SCRIPT} -qec "${QENT} run ${joined}" /dev/null RESULT_VARIABLE code OUTPUT_VARIABLE out)
   expect_equal("exit code on a terminal" "${code}" 1)
   if(NOT out MATCHES "qent: running over 2 resources and 3 tasks" OR NOT out MATCHES "qent: 1 of 2 resources done"
-     OR NOT out MATCHES "qent: the run is over \\(2 resources, 3 tasks in the node list\\)")
+     OR NOT out MATCHES "summary: 2 resources, 3 tasks, 3 errors, ")
     message(FATAL_ERROR "no progress on the terminal:\n${out}")
+  endif()
+  # A terminal shows the kinds in colour, unless NO_COLOR is set; a pipe never.
+  string(ASCII 27 escape)
+  if(NOT out MATCHES "${escape}\\[31merror${escape}\\[0m: There is no target setting")
+    message(FATAL_ERROR "no colour on the terminal:\n${out}")
+  endif()
+  make_faulty_project("${SCRATCH}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env NO_COLOR=1 ${SCRIPT} -qec "${QENT} run ${joined}" /dev/null
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out)
+  if(NOT code EQUAL 1 OR out MATCHES "${escape}\\[3" OR NOT out MATCHES "\\[Kerror: There is no target setting")
+    message(FATAL_ERROR "colour on the terminal though NO_COLOR is set (exit ${code}):\n${out}")
   endif()
   # Not on a terminal: the messages alone.
   make_faulty_project("${SCRATCH}")
-  qent_expect(EXIT 1 OUTPUT "^progress: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\n$" ARGS run ${project_args})
+  qent_expect(EXIT 1 OUTPUT "^progress: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\n${summary}$" ARGS run ${project_args})
 
 elseif(SCENARIO STREQUAL "usage")
   qent_expect(EXIT 2 ARGS)
@@ -459,17 +579,19 @@ elseif(SCENARIO STREQUAL "run-check-read-only")
   qent_expect(EXIT 4 OUTPUT "^would change\n$" ERROR "Press.SET cannot be written there \\(read-only\\)"
               DIR "${SCRATCH}/read-only" AS "${UNPRIVILEGED}" ARGS set-defaults --check project/C/Plant/R/Press Press)
   qent_expect(EXIT 1 SAVE real DIR "${SCRATCH}/writable" ARGS run ${example})
+  expect_findings_json("${checked}" jsonl)
   # The findings alike, the warnings that a file cannot be written there aside.
   string(REGEX MATCHALL "[^\n]+" checked "${checked}")
-  list(FILTER checked EXCLUDE REGEX "\"rule\":\"settings-not-written\"")
+  list(FILTER checked EXCLUDE REGEX "\"rule\":\"settings-not-written\"|^{\"summary\"")
   set(changes ${checked})
-  list(FILTER checked EXCLUDE REGEX "\"kind\":\"would change\"")
-  list(FILTER changes INCLUDE REGEX "\"kind\":\"would change\"")
+  list(FILTER checked EXCLUDE REGEX "\"severity\":\"change\"")
+  list(FILTER changes INCLUDE REGEX "\"severity\":\"change\"")
   string(REGEX MATCHALL "[^\n]+" real "${real}")
+  list(FILTER real EXCLUDE REGEX "^{\"summary\"")
   expect_equal("the check's findings" "${checked}" "${real}")
   list(LENGTH real count)
   expect_equal("findings of the example project" "${count}" 5)
-  if(NOT changes MATCHES "\"file\":\"C/Plant/R/Press/Press.SET\"")
+  if(NOT changes MATCHES "\"file\":\"project/C/Plant/R/Press/Press.SET\"")
     message(FATAL_ERROR "the check does not name Press.SET as changing: ${changes}")
   endif()
   file(GLOB_RECURSE after RELATIVE "${SCRATCH}/read-only" "${SCRATCH}/read-only/*")
@@ -549,8 +671,10 @@ elseif(SCENARIO STREQUAL "output-writes")
       file(STRINGS "${SCRATCH}/trace" writes REGEX "writev?\\(1,")
       list(LENGTH writes count)
       set(expected 1)
-      if(format MATCHES "^(text|jsonl)$")
-        set(expected 4)
+      if(format STREQUAL "text")
+        set(expected 5)  # and the summary
+      elseif(format STREQUAL "jsonl")
+        set(expected 5)  # and the summary
       endif()
       expect_equal("writes of --format ${format} to ${target}" "${count}" "${expected}")
     endforeach()
@@ -567,10 +691,10 @@ elseif(SCENARIO STREQUAL "output-writes")
 elseif(SCENARIO STREQUAL "run-selection")
   # --select and --ignore by rule id, --fail-on, and a mistyped option named with the nearest one.
   make_faulty_project("${SCRATCH}")
-  qent_expect(EXIT 1 OUTPUT "^error: There is no target setting[^\n]*\\(ResB\\)\n$"
+  qent_expect(EXIT 1 OUTPUT "^error: There is no target setting[^\n]*\\(ResB\\)\n${summary}$"
               ARGS run --select io-target-missing ${project_args})
   make_faulty_project("${SCRATCH}")
-  qent_expect(EXIT 0 OUTPUT "^progress: [^\n]*ResA -+\n$"
+  qent_expect(EXIT 0 OUTPUT "^progress: [^\n]*ResA -+\n${summary}$"
               ARGS run --ignore io-target-missing,task-interval-unit,input-unreadable ${project_args})
   qent_expect(EXIT 2 OUTPUT "^$" ERROR "no rule has the id 'bogus'; the rules are settings-forced, [^\n]*would-change"
               ARGS run --select settings-forced,bogus ${project_args})
@@ -582,8 +706,8 @@ elseif(SCENARIO STREQUAL "run-selection")
     qent_expect(EXIT ${exit} ARGS run --check --fail-on ${failOn} ${project_args})
   endforeach()
   make_faulty_project("${SCRATCH}")
-  qent_expect(EXIT 5 OUTPUT "\nwould change: C/Conf1/R/ResA/ResA.SET\n$" ARGS run --check ${project_args})
-  qent_expect(EXIT 1 OUTPUT "FileOpenError[^\n]*\n$" ARGS run --check --ignore would-change ${project_args})
+  qent_expect(EXIT 5 OUTPUT "\nwould change: project/C/Conf1/R/ResA/ResA.SET\n${summary}$" ARGS run --check ${project_args})
+  qent_expect(EXIT 1 OUTPUT "FileOpenError[^\n]*\n${summary}$" ARGS run --check --ignore would-change ${project_args})
   qent_expect(EXIT 2 ERROR "--fail-on" ARGS run --fail-on sometimes ${project_args})
   qent_expect(EXIT 2 OUTPUT "^$" ERROR "qent: unknown option --fromat; did you mean --format\\?"
               ARGS run --fromat json ${project_args})
@@ -649,7 +773,7 @@ elseif(SCENARIO STREQUAL "run-ci-formats")
 elseif(SCENARIO STREQUAL "run-several-reports")
   # One run, three reports: SARIF and JUnit to files, text on standard output.
   make_faulty_project("${SCRATCH}")
-  qent_expect(EXIT 1 OUTPUT "^progress: [^\n]* default ResA -+\nerror: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\n$"
+  qent_expect(EXIT 1 OUTPUT "^progress: [^\n]* default ResA -+\nerror: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\n${summary}$"
               ARGS run --format "sarif=${scratch}/qent.sarif" --format text --format "junit=${scratch}/qent.xml"
                    ${project_args})
   file(READ "${SCRATCH}/qent.sarif" sarif)
@@ -663,6 +787,131 @@ elseif(SCENARIO STREQUAL "run-several-reports")
   qent_expect(EXIT 2 ERROR "not one of" ARGS run --format "xml=${scratch}/x" ${project_args})
   qent_expect(EXIT 3 OUTPUT "^$" ERROR "cannot write the report file [^\n]*nowhere"
               ARGS run --format "sarif=${scratch}/nowhere/qent.sarif" ${project_args})
+
+elseif(SCENARIO STREQUAL "run-paths")
+  # Every format names files from the root, the current folder unless --root names another, with
+  # '/' separators; a file outside the root is given whole.
+  make_faulty_project("${SCRATCH}")
+  native_path(outside "${SCRATCH}/none.txt")
+  string(REPLACE "\\" "/" outside "${outside}")
+  foreach(case "${SCRATCH};;project/C/Conf1/R/ResA/TaskA2.set" "${SCRATCH}/project;;C/Conf1/R/ResA/TaskA2.set"
+               "${SCRATCH};project/C;Conf1/R/ResA/TaskA2.set" "${SCRATCH};${scratch}/project/C/Conf1;R/ResA/TaskA2.set")
+    list(GET case 0 dir)
+    list(GET case 1 root)
+    list(GET case 2 file)
+    set(root_args "")
+    if(root)
+      set(root_args --root "${root}")
+    endif()
+    make_faulty_project("${SCRATCH}")
+    qent_expect(EXIT 1 DIR "${dir}" OUTPUT "\n::error file=${file},line=2,title=task-interval-unit::"
+                ARGS run --format github ${root_args} ${project_args})
+  endforeach()
+  qent_expect(EXIT 3 SAVE lines ARGS run --format jsonl --root project --ini "${scratch}/project/Plant.ini"
+              --nodes "${scratch}/none.txt" --project "${scratch}/project")
+  if(NOT lines MATCHES "\"file\":\"${outside}\"")
+    message(FATAL_ERROR "the node list outside the root is not named whole as ${outside}: ${lines}")
+  endif()
+
+  # SARIF as code scanning reads it: the root as %SRCROOT%, the invocation's outcome, a region for
+  # every result, fingerprints that two copies of the project at two places share.
+  foreach(copy a b)
+    make_faulty_project("${SCRATCH}/${copy}")
+    native_path(copy_path "${SCRATCH}/${copy}")
+    qent_expect(EXIT 1 DIR "${SCRATCH}/${copy}" ARGS run --format "sarif=${copy}.sarif" --ini "${copy_path}/project/Plant.ini"
+                --nodes "${copy_path}/nodes.txt" --project "${copy_path}/project")
+    file(READ "${SCRATCH}/${copy}/${copy}.sarif" sarif)
+    expect_sarif("${sarif}" 4)
+    string(JSON root GET "${sarif}" runs 0 originalUriBaseIds "%SRCROOT%" uri)
+    if(NOT root MATCHES "^file:///.*/${copy}/$")
+      message(FATAL_ERROR "%SRCROOT% is ${root}, not the folder ${copy}")
+    endif()
+    string(JSON success GET "${sarif}" runs 0 invocations 0 executionSuccessful)
+    string(JSON code GET "${sarif}" runs 0 invocations 0 exitCode)
+    expect_equal("the invocation" "${success} ${code}" "ON 1")
+    set(prints_${copy} "")
+    foreach(k RANGE 3)
+      string(JSON base GET "${sarif}" runs 0 results ${k} locations 0 physicalLocation artifactLocation uriBaseId)
+      string(JSON line GET "${sarif}" runs 0 results ${k} locations 0 physicalLocation region startLine)
+      string(JSON print GET "${sarif}" runs 0 results ${k} partialFingerprints "qentFinding/v1")
+      expect_equal("result ${k}'s base" "${base}" "%SRCROOT%")
+      list(APPEND prints_${copy} "${print}")
+    endforeach()
+    expect_valid_sarif("${SCRATCH}/${copy}/${copy}.sarif")
+  endforeach()
+  expect_equal("fingerprints of the two copies" "${prints_b}" "${prints_a}")
+  set(prints "${prints_a}")
+  list(REMOVE_DUPLICATES prints)
+  list(LENGTH prints count)
+  expect_equal("distinct fingerprints" "${count}" 4)
+  # A run that cannot go through the project failed as a run; the node list is named whole.
+  qent_expect(EXIT 3 ARGS run --format "sarif=${scratch}/broken.sarif" --root project --ini "${scratch}/a/project/Plant.ini"
+              --nodes "${scratch}/none.txt" --project "${scratch}/a/project")
+  file(READ "${SCRATCH}/broken.sarif" sarif)
+  string(JSON success GET "${sarif}" runs 0 invocations 0 executionSuccessful)
+  string(JSON code GET "${sarif}" runs 0 invocations 0 exitCode)
+  expect_equal("the broken run's invocation" "${success} ${code}" "OFF 3")
+  string(JSON uri GET "${sarif}" runs 0 results 0 locations 0 physicalLocation artifactLocation uri)
+  if(NOT uri MATCHES "^file:///.*/none.txt$")
+    message(FATAL_ERROR "the node list outside the root is ${uri}")
+  endif()
+  expect_valid_sarif("${SCRATCH}/broken.sarif")
+  # The check's changes, with their diffs, and the example project.
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 5 ARGS run --check --diff --format "sarif=${scratch}/check.sarif" ${project_args})
+  expect_valid_sarif("${SCRATCH}/check.sarif")
+  file(COPY "${EXAMPLES}/project" DESTINATION "${SCRATCH}/example")
+  qent_expect(EXIT 1 DIR "${SCRATCH}/example" ARGS run --format sarif=example.sarif --ini project/Plant.ini
+              --nodes project/nodes.txt --project project)
+  expect_valid_sarif("${SCRATCH}/example/example.sarif")
+
+elseif(SCENARIO STREQUAL "run-diff-applies")
+  # The check's diff, applied by git in the project folder of one copy of the example project, makes
+  # what a real run makes of another, byte for byte: CRs kept, new files from /dev/null. Oven.SET
+  # has LF ends here, which the run turns into CR LF.
+  find_program(GIT git REQUIRED)
+  foreach(copy real checked)
+    file(COPY "${EXAMPLES}/project" "${EXAMPLES}/tool" DESTINATION "${SCRATCH}/${copy}")
+    file(READ "${SCRATCH}/${copy}/project/C/Plant/R/Oven/Oven.SET" oven)
+    string(REPLACE "\r\n" "\n" oven "${oven}")
+    file(WRITE "${SCRATCH}/${copy}/project/C/Plant/R/Oven/Oven.SET" "${oven}")
+  endforeach()
+  if(NOT EMULATOR)
+    file(WRITE "${SCRATCH}/machine.ini" "[SOFTWARE\\KARVELIN\\Quorvant\\General]\nInstallPath=${SCRATCH}/real/tool\\\n")
+  endif()
+  set(example --ini project/Plant.ini --nodes project/nodes.txt --project project)
+  qent_expect(EXIT 1 DIR "${SCRATCH}/real" ARGS run ${example})
+  execute_process(COMMAND ${EMULATOR} ${QENT} run --check --diff ${example} WORKING_DIRECTORY "${SCRATCH}/checked"
+                  RESULT_VARIABLE code OUTPUT_FILE "${SCRATCH}/check.patch" ERROR_VARIABLE err)
+  expect_equal("exit code of the check" "${code}" 5)
+  if(NOT err MATCHES "\nwould change: project/C/Plant/R/Oven/Oven.SET\n")
+    message(FATAL_ERROR "the check's report on standard error lacks Oven.SET:\n${err}")
+  endif()
+  file(READ "${SCRATCH}/check.patch" patch)
+  file(READ "${SCRATCH}/check.patch" bytes HEX)  # file(READ) alone drops the CRs
+  if(NOT patch MATCHES "^--- a/C/Plant/R/Press/Press.SET\n" OR NOT bytes MATCHES "0d0a")
+    message(FATAL_ERROR "the diff does not start with Press.SET's, or has no CR:\n${patch}")
+  endif()
+  if(NOT EMULATOR AND NOT patch MATCHES "\n--- /dev/null\n\\+\\+\\+ b/C/Plant/R/Press/RevNo_QV.txt\n")
+    message(FATAL_ERROR "the diff lacks the new revision file:\n${patch}")
+  endif()
+  # Outside any repository, as a plain tree is patched.
+  foreach(step "--check" "")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env GIT_CEILING_DIRECTORIES=${SCRATCH} ${GIT} apply ${step}
+                            "${SCRATCH}/check.patch" WORKING_DIRECTORY "${SCRATCH}/checked/project"
+                    RESULT_VARIABLE code ERROR_VARIABLE err)
+    expect_equal("git apply ${step}: ${err}" "${code}" 0)
+  endforeach()
+  file(GLOB_RECURSE real RELATIVE "${SCRATCH}/real/project" "${SCRATCH}/real/project/*")
+  file(GLOB_RECURSE checked RELATIVE "${SCRATCH}/checked/project" "${SCRATCH}/checked/project/*")
+  list(SORT real)
+  list(SORT checked)
+  expect_equal("the files after git apply" "${checked}" "${real}")
+  foreach(file IN LISTS real)
+    file(SHA256 "${SCRATCH}/real/project/${file}" one)
+    file(SHA256 "${SCRATCH}/checked/project/${file}" other)
+    expect_equal("${file} after git apply" "${other}" "${one}")
+  endforeach()
 
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")

@@ -16,45 +16,79 @@ namespace qent::cli {
 
 namespace {
 
+// The project inputs of a call, as an argument string or as --ini, --nodes and --project.
+struct InputOptions {
+    std::string argumentString, ini, nodes, project;
+    CLI::Option* argumentOption = nullptr;
+    CLI::Option* iniOption = nullptr;
+};
+
+void DefineInputs(CLI::App& call, InputOptions& inputs) {
+    inputs.argumentOption = call.add_option("ARGSTRING", inputs.argumentString,
+                                            "The hook's argument string, e.g. INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\"");
+    inputs.iniOption = call.add_option("--ini", inputs.ini, "The project's INI file");
+    CLI::Option* nodesOption = call.add_option("--nodes", inputs.nodes, "The project's node list file");
+    CLI::Option* projectOption = call.add_option("--project", inputs.project, "The project directory");
+    for (CLI::Option* option : {inputs.iniOption, nodesOption, projectOption}) {
+        option->excludes(inputs.argumentOption);
+        for (CLI::Option* other : {inputs.iniOption, nodesOption, projectOption})
+            if (other != option) option->needs(other);
+    }
+}
+
 // What the options of `run` are read into before they become a request.
 struct RunOptions {
     CLI::App* call = nullptr;
     std::string language = "0x0409";
     std::vector<std::string> formats;
     bool json = false;
-    std::string argumentString, ini, nodes, project;
+    InputOptions inputs;  // an empty or missing one is told by the run's own check
     std::string select, ignore, failOn = "error,change";
-    CLI::Option* argumentOption = nullptr;  // an empty or missing one is told by the run's own check
-    CLI::Option* iniOption = nullptr;
+    std::string diff;  // "-": standard output
 };
+
+// The inputs given; nothing when there are none.
+std::optional<RunPaths> PathsOf(const InputOptions& inputs) {
+    RunPaths paths;
+    paths.whole = inputs.iniOption->count() == 0;
+    if (paths.whole && inputs.argumentOption->count() == 0) return std::nullopt;
+    paths.argumentString = inputs.argumentString;
+    paths.iniFile = inputs.ini;
+    paths.nodesFile = inputs.nodes;
+    paths.project = inputs.project;
+    return paths;
+}
 
 void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
     run.call = app.add_subcommand("run", "One hook run over a project");
     run.call->add_option("--lang", run.language, "Language identifier, decimal or 0x hexadecimal (default 0x0409)");
     CLI::Option* format = run.call->add_option(
         "--format", run.formats,
-        "How the findings are reported: text (the default), json, jsonl, sarif, junit, github or gitlab; F=FILE "
-        "writes that report to FILE. May be given several times, at most one report going to standard output");
+        "How the findings are reported: text (the default), json ({\"version\": 1, \"findings\": [...], \"summary\": "
+        "{...}}), jsonl (a finding a line, {\"summary\": {...}} last), sarif, junit, github or gitlab; the JSON forms "
+        "follow findings.schema.json. F=FILE writes that report to FILE. May be given several times, at most one "
+        "report going to standard output");
     run.call->add_flag("--json", run.json, "Short for --format json")->excludes(format);
     CLI::Option* check = run.call->add_flag(
         "--check", invocation.run.check, "A dry run: write nothing anywhere, and name each file the run would change");
-    run.call->add_flag("--diff", invocation.run.diff, "With --check, show a unified diff of each such file")
+    run.call
+        ->add_flag("--diff{-}", run.diff,
+                   "With --check, a unified diff of each such file, its bytes as they are, which `git apply` takes in "
+                   "the project folder; on standard output (the text report then goes to standard error), or "
+                   "--diff=FILE to FILE, which it needs beside any other report on standard output")
         ->needs(check);
+    run.call->add_flag("--quiet", invocation.run.quiet,
+                       "The text report gives the findings only, without the summary line at its end");
+    run.call->add_option("--root", invocation.run.root,
+                         "The folder that every report names files from, with / separators (default: the current "
+                         "folder, where a build server's job starts); SARIF's %SRCROOT%. A file outside it is given "
+                         "whole");
     run.call->add_option("--select", run.select, "Report only the findings of these rule ids (a comma list)");
     run.call->add_option("--ignore", run.ignore, "Report no finding of these rule ids (a comma list)");
     run.call->add_option("--fail-on", run.failOn,
                          "What gives a non-zero exit code: a comma list of error, change, or never (default "
                          "error,change); usage errors and inputs that cannot be read always do");
-    run.argumentOption = run.call->add_option(
-        "ARGSTRING", run.argumentString, "The hook's argument string, e.g. INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\"");
-    run.iniOption = run.call->add_option("--ini", run.ini, "The project's INI file");
-    CLI::Option* nodesOption = run.call->add_option("--nodes", run.nodes, "The project's node list file");
-    CLI::Option* projectOption = run.call->add_option("--project", run.project, "The project directory");
-    for (CLI::Option* option : {run.iniOption, nodesOption, projectOption}) {
-        option->excludes(run.argumentOption);
-        for (CLI::Option* other : {run.iniOption, nodesOption, projectOption})
-            if (other != option) option->needs(other);
-    }
+    DefineInputs(*run.call, run.inputs);
 }
 
 // A comma list of rule ids, or a usage error that lists the known ones.
@@ -71,6 +105,19 @@ void CompleteSelection(const RunOptions& run, RunRequest& request) {
     const std::optional<FailOn> failOn = FailOnOf(run.failOn);
     if (!failOn) throw CLI::ValidationError("--fail-on", "takes error, change or never, not " + run.failOn);
     request.failOn = *failOn;
+}
+
+// With the diff on standard output, a text report there goes to standard error; any other is a
+// usage error.
+void MakeRoomForTheDiff(std::vector<ReportSpec>& specs) {
+    for (ReportSpec& spec : specs) {
+        if (!spec.file.empty()) continue;
+        if (spec.format != ReportFormat::kText)
+            throw CLI::ValidationError("--diff",
+                                       "the diff and another report would both go to standard output; give "
+                                       "one of them a file (--diff=FILE or --format F=FILE)");
+        spec.toStandardError = true;
+    }
 }
 
 // The reports of --format F[=FILE], text on standard output when none is given.
@@ -102,14 +149,11 @@ void CompleteRun(const RunOptions& run, RunRequest& request) {
     if (!languageId) throw CLI::ValidationError("--lang", "not a decimal or 0x hexadecimal number: " + run.language);
     request.languageId = *languageId;
     request.reports = ReportSpecsOf(run.json ? std::vector<std::string>{"json"} : run.formats);
-    request.paths.whole = run.iniOption->count() == 0;
-    if (request.paths.whole) {
-        request.paths.argumentString = run.argumentString;
-        return;
-    }
-    request.paths.iniFile = run.ini;
-    request.paths.nodesFile = run.nodes;
-    request.paths.project = run.project;
+    request.diff = !run.diff.empty();
+    request.diffFile = run.diff == "-" ? std::string() : run.diff;
+    if (request.diff && request.diffFile.empty()) MakeRoomForTheDiff(request.reports);
+    request.paths = PathsOf(run.inputs).value_or(RunPaths{});
+    if (request.paths.whole) return;
     // The host names the three in an argument string, which cannot carry a double quote.
     if (!ArgumentStringOf(request.paths))
         throw CLI::ValidationError("run", "a path of the argument string cannot hold a double quote");
@@ -140,6 +184,16 @@ CLI::App* DefineOnlineMode(CLI::App& app, Invocation& invocation) {
     return call;
 }
 
+CLI::App* DefineDoctor(CLI::App& app, InputOptions& inputs) {
+    CLI::App* call = app.add_subcommand(
+        "doctor",
+        "Say what a run would use (build, code page, settings, files, library) and, given a project's inputs, "
+        "whether each is readable, how many resources and tasks it has, and which settings and task files are "
+        "missing or not writable; run nothing");
+    DefineInputs(*call, inputs);
+    return call;
+}
+
 using Calls = std::vector<std::pair<CLI::App*, Call>>;
 
 // Names each argument that looks like an option none of the calls knows, with the nearest one;
@@ -167,7 +221,7 @@ bool SayUnknownOptions(const CLI::App& app, const std::vector<std::string>& argu
 
 // The calls and the options that every call shares, read into `invocation`; `version` is set by
 // --version.
-Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, bool& version) {
+Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, InputOptions& doctor, bool& version) {
     app.footer(kExitCodesHelp);
     app.require_subcommand(0, 1);
     app.fallthrough();
@@ -182,10 +236,7 @@ Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, bool& 
         {DefineSetDefaults(app, invocation.setDefaults), Call::kSetDefaults},
         {DefineProjectPath(app, invocation), Call::kProjectPath},
         {DefineOnlineMode(app, invocation), Call::kOnlineMode},
-        {app.add_subcommand("doctor",
-                            "Say what a run would use (build, code page, settings, files, library); run "
-                            "nothing"),
-         Call::kDoctor},
+        {DefineDoctor(app, doctor), Call::kDoctor},
     };
     for (const auto& [call, kind] : calls) call->footer(kExitCodesHelp);
     return calls;
@@ -197,8 +248,9 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
     Invocation invocation;
     CLI::App app("qent: the run engine of QentHandleResource for people, scripts and build servers.", "qent");
     RunOptions run;
+    InputOptions doctor;
     bool version = false;
-    const Calls calls = DefineCalls(app, invocation, run, version);
+    const Calls calls = DefineCalls(app, invocation, run, doctor, version);
     if (SayUnknownOptions(app, arguments)) {
         std::cerr << "Run with --help for more information.\n";
         exitCode = kExitUsage;
@@ -214,6 +266,7 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
         for (const auto& [call, kind] : calls)
             if (call->parsed()) invocation.call = kind;
         if (invocation.call == Call::kRun) CompleteRun(run, invocation.run);
+        if (invocation.call == Call::kDoctor) invocation.doctorProject = PathsOf(doctor);
     } catch (const CLI::ParseError& error) {
         exitCode = app.exit(error) == 0 ? kExitClean : kExitUsage;
         return std::nullopt;

@@ -18,8 +18,9 @@ struct Invocation {
     std::string libraryPath;  // --library; empty: the library beside qent
     RunRequest run;
     SetDefaultsRequest setDefaults;
-    std::string configuration, path;  // project-path
-    std::string onlineArgument;       // online-mode
+    std::string configuration, path;        // project-path
+    std::string onlineArgument;             // online-mode
+    std::optional<RunPaths> doctorProject;  // doctor: the project inputs to check, when given
 };
 
 // Reads the arguments (UTF-8, the program's name first). Nothing when the call ends here, with

@@ -4,6 +4,7 @@
 #define QENT_CLI_COMMANDS_H
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,7 +20,10 @@ struct RunRequest {
     std::vector<ReportSpec> reports{ReportSpec{}};  // at most one on standard output
     bool check = false;
     bool diff = false;
-    RunPaths paths;  // UTF-8
+    bool quiet = false;    // the text report without its summary line
+    std::string diffFile;  // UTF-8: where the diff goes; empty: standard output
+    RunPaths paths;        // UTF-8
+    std::string root;      // UTF-8: where the reports name files from; empty: the current folder
     RuleSelection rules;
     FailOn failOn;
 };
@@ -41,7 +45,10 @@ int ProjectPath(const std::string& configuration, const std::string& path, std::
 int OnlineMode(const std::string& argument, std::ostream& out, std::ostream& err);
 // `libraryPath`: the built library that the DLL-driving calls would load (empty: the one beside
 // qent). What keeps a run from starting is named on `err` as well.
-int Doctor(const std::string& libraryPath, std::ostream& out, std::ostream& err);
+// With `project`, its inputs as well: each readable, what the node list holds, the settings and
+// task files missing or not writable.
+int Doctor(const std::string& libraryPath, const std::optional<RunPaths>& project, std::ostream& out,
+           std::ostream& err);
 
 }  // namespace qent::cli
 

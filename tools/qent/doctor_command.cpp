@@ -7,6 +7,7 @@
 #include "exit_codes.h"
 #include "library.h"
 #include "platform/platform.h"
+#include "run_inputs.h"
 #include "text_encoding.h"
 
 namespace qent::cli {
@@ -72,9 +73,46 @@ void SayLibrary(std::ostream& out, const std::string& libraryPath, std::vector<s
     Say(out, "library version", identity.version.empty() ? "not known" : identity.version);
 }
 
+std::string Listed(const std::vector<std::string>& files) {
+    std::string text;
+    for (const std::string& file : files) text += (text.empty() ? "" : ", ") + AnsiToUtf8(file);
+    return text;
+}
+
+// The project's inputs, surveyed as a run would find them; an input that a run could not read
+// keeps it from starting.
+void SayProject(std::ostream& out, const RunPaths& paths, std::vector<std::string>& obstacles) {
+    const RunPaths resolved = Resolved(paths);
+    if (const std::string missing = MissingItems(resolved); !missing.empty()) {
+        Say(out, "project", "the argument string lacks " + missing);
+        obstacles.push_back("the argument string lacks " + missing);
+        return;
+    }
+    const engine::ProjectSurvey survey = engine::SurveyProject(
+        {Utf8ToAnsi(resolved.iniFile), Utf8ToAnsi(resolved.nodesFile), Utf8ToAnsi(resolved.project)});
+    const auto input = [&](const char* what, const std::string& path, bool good, const std::string& details) {
+        Say(out, what, path + (good ? ": " + details : ": cannot be read"));
+        if (!good) obstacles.push_back(std::string("the ") + what + " cannot be read");
+    };
+    input("INI file", resolved.iniFile, survey.iniReadable, "readable");
+    input("node list", resolved.nodesFile, survey.nodesReadable,
+          "readable, " + std::to_string(survey.resources) + " resources (" + std::to_string(survey.selectedResources) +
+              " of a listed type), " + std::to_string(survey.tasks) + " tasks");
+    Say(out, "project folder", resolved.project + (survey.projectIsFolder ? ": a folder" : ": not a folder"));
+    if (!survey.projectIsFolder) obstacles.push_back("the project folder is not a folder");
+    Say(out, "settings files",
+        survey.settingsMissing.empty() && survey.settingsNotWritable.empty()
+            ? "all present and writable"
+            : (survey.settingsMissing.empty() ? "" : "missing: " + Listed(survey.settingsMissing) + " ") +
+                  (survey.settingsNotWritable.empty() ? "" : "not writable: " + Listed(survey.settingsNotWritable)));
+    Say(out, "task files",
+        survey.taskFilesMissing.empty() ? "all found" : "missing: " + Listed(survey.taskFilesMissing));
+}
+
 }  // namespace
 
-int Doctor(const std::string& libraryPath, std::ostream& out, std::ostream& err) {
+int Doctor(const std::string& libraryPath, const std::optional<RunPaths>& project, std::ostream& out,
+           std::ostream& err) {
     std::vector<std::string> obstacles;
     Say(out, "build", BuildDescription());
     if (const std::optional<std::string> problem = CodePageProblem()) {
@@ -92,6 +130,7 @@ int Doctor(const std::string& libraryPath, std::ostream& out, std::ostream& err)
     SaySettings(out, setup);
     SayFiles(out, setup);
     SayLibrary(out, libraryPath, obstacles);
+    if (project) SayProject(out, *project, obstacles);
 
     std::string reasons;
     for (const std::string& obstacle : obstacles) reasons += (reasons.empty() ? "" : "; ") + obstacle;

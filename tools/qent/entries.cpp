@@ -1,5 +1,8 @@
 #include "entries.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "text_encoding.h"
 #include "unified_diff.h"
 
@@ -7,14 +10,24 @@ namespace qent::cli {
 
 namespace {
 
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
+namespace fs = std::filesystem;
 
-std::string Slashed(std::string path) {
+// The path made absolute against the current folder and normal, with '/' separators. Both builds
+// take either separator in the run's paths.
+std::string Absolute(std::string path) {
     for (char& c : path)
         if (c == '\\') c = '/';
-    return path;
+    std::error_code failed;
+    const fs::path given = fs::u8path(path);
+    const fs::path absolute = fs::absolute(given, failed);
+    return (failed ? given : absolute).lexically_normal().generic_u8string();
+}
+
+// `path` from `folder` (both absolute and normal); nothing when it does not lie under it.
+std::optional<std::string> Below(const std::string& folder, const std::string& path) {
+    const std::string prefix = !folder.empty() && folder.back() == '/' ? folder : folder + "/";
+    if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    return path.substr(prefix.size());
 }
 
 EntryKind KindOf(engine::Severity severity) {
@@ -31,18 +44,21 @@ EntryKind KindOf(engine::Severity severity) {
 
 }  // namespace
 
-ProjectFiles::ProjectFiles(const std::string& project) : project_(AnsiToUtf8(project)) {
-    while (project_.size() > 1 && IsSeparator(project_.back())) project_.pop_back();
+FileNames::FileNames(const std::string& root, const std::string& project)
+    : root_(Absolute(root.empty() ? "." : root)), project_(Absolute(project)) {}
+
+std::string FileNames::Named(const std::string& path, bool& underRoot) const {
+    const std::string absolute = Absolute(AnsiToUtf8(path));
+    const std::optional<std::string> below = Below(root_, absolute);
+    underRoot = below.has_value();
+    return below.value_or(absolute);
 }
 
-void ProjectFiles::Name(const std::string& path, std::string& file, bool& inProject) const {
-    file = AnsiToUtf8(path);
-    inProject = !project_.empty() && file.size() > project_.size() + 1 &&
-                file.compare(0, project_.size(), project_) == 0 && IsSeparator(file[project_.size()]);
-    if (inProject) file = Slashed(file.substr(project_.size() + 1));
+std::optional<std::string> FileNames::FromProject(const std::string& path) const {
+    return Below(project_, Absolute(AnsiToUtf8(path)));
 }
 
-Entry EntryOf(const engine::Finding& finding, const ProjectFiles& files) {
+Entry EntryOf(const engine::Finding& finding, const FileNames& files) {
     Entry entry;
     entry.kind = KindOf(finding.severity);
     entry.rule = engine::RuleId(finding.rule);
@@ -53,7 +69,7 @@ Entry EntryOf(const engine::Finding& finding, const ProjectFiles& files) {
     entry.task = AnsiToUtf8(finding.task);
     entry.resourceIndex = finding.resourceIndex;
     entry.taskIndex = finding.taskIndex;
-    if (!finding.file.empty()) files.Name(finding.file, entry.file, entry.fileInProject);
+    if (!finding.file.empty()) entry.file = files.Named(finding.file, entry.fileUnderRoot);
     entry.line = finding.line;
     return entry;
 }
@@ -62,17 +78,18 @@ Place PlaceOf(const engine::Place& place) {
     return {AnsiToUtf8(place.configuration), AnsiToUtf8(place.resource), AnsiToUtf8(place.task), place.index};
 }
 
-Entry ChangeEntryOf(const engine::FileChange& change, const ProjectFiles& files, bool diff) {
+Entry ChangeEntryOf(const engine::FileChange& change, const FileNames& files, bool diff) {
     Entry entry;
     entry.kind = EntryKind::kWouldChange;
     entry.rule = kWouldChangeRule;
-    files.Name(change.path, entry.file, entry.fileInProject);
+    entry.file = files.Named(change.path, entry.fileUnderRoot);
     entry.text = entry.file;
     if (!diff) return entry;
-    // The files are narrow text in the ANSI code page; the diff is shown in UTF-8.
-    const std::string before = entry.fileInProject ? "a/" + entry.file : entry.file;
-    const std::string after = entry.fileInProject ? "b/" + entry.file : entry.file;
-    entry.diff = UnifiedDiff(AnsiToUtf8(change.before.value_or("")), change.after ? AnsiToUtf8(*change.after) : "",
+    // The bytes of the files as they are, for `git apply`; the names in UTF-8.
+    const std::optional<std::string> inProject = files.FromProject(change.path);
+    const std::string before = inProject ? "a/" + *inProject : entry.file;
+    const std::string after = inProject ? "b/" + *inProject : entry.file;
+    entry.diff = UnifiedDiff(change.before.value_or(""), change.after ? std::string_view(*change.after) : "",
                              change.before ? before : "/dev/null", after);
     return entry;
 }

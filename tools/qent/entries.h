@@ -1,8 +1,9 @@
 // The engine's findings and changed files as report entries: UTF-8, and the files named relative
-// to the project folder where they lie in it.
+// to the reports' root where they lie under it.
 #ifndef QENT_CLI_ENTRIES_H
 #define QENT_CLI_ENTRIES_H
 
+#include <optional>
 #include <string>
 
 #include "engine.h"
@@ -10,23 +11,26 @@
 
 namespace qent::cli {
 
-// Where a path of the run (narrow text in the ANSI code page) stands: relative to `project` with
-// '/' separators when it lies inside it, else whole.
-class ProjectFiles {
+// Names the run's files (narrow text in the ANSI code page) for the reports: relative to the root
+// with '/' separators where they lie under it, else whole with '/' separators; and, for a diff
+// that `git apply` takes in the project folder, relative to that folder.
+class FileNames {
 public:
-    explicit ProjectFiles(const std::string& project);
-    void Name(const std::string& path, std::string& file, bool& inProject) const;
+    FileNames(const std::string& root, const std::string& project);  // UTF-8; paths as the run has them
+    std::string Named(const std::string& path, bool& underRoot) const;
+    std::optional<std::string> FromProject(const std::string& path) const;  // nothing: outside it
+    const std::string& Root() const { return root_; }
 
 private:
-    std::string project_;  // UTF-8, without a final separator
+    std::string root_, project_;  // absolute and normal, with '/' separators
 };
 
-Entry EntryOf(const engine::Finding& finding, const ProjectFiles& files);
+Entry EntryOf(const engine::Finding& finding, const FileNames& files);
 Place PlaceOf(const engine::Place& place);
 
 // A file that the call would change; with `diff`, its unified diff, paths a/... and b/... from
 // the project folder, as `git apply` takes them there.
-Entry ChangeEntryOf(const engine::FileChange& change, const ProjectFiles& files, bool diff);
+Entry ChangeEntryOf(const engine::FileChange& change, const FileNames& files, bool diff);
 
 }  // namespace qent::cli
 

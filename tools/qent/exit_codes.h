@@ -27,8 +27,9 @@ constexpr const char* kExitCodesHelp =
     "  1  an error message came, or the call failed (the settings file could not be rewritten, the path\n"
     "     holds no marker)\n"
     "  2  a usage error, or a missing or empty argument\n"
-    "  3  the library, the query program or an input could not be loaded or started, or QENT_ACP names a\n"
-    "     code page that this build does not convert\n"
+    "  3  the library or the query program could not be loaded or started, an input (INI file, node list,\n"
+    "     project folder) could not be read, named on stderr, or QENT_ACP names a code page that this build\n"
+    "     does not convert; an INI file that is read but lists no processor type is an error finding (1)\n"
     "  4  --check found files that the call would change\n"
     "  5  --check found files that the call would change, and error messages came as well\n"
     "`run --fail-on` chooses whether error findings and changes count (default error,change); 2 and 3 always do";

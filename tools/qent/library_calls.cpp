@@ -30,7 +30,7 @@ int RunLibrary(const HandleResourceExports& library, const RunRequest& request, 
         err << "qent: a path of the argument string cannot hold a double quote\n";
         return kExitUsage;
     }
-    const std::unique_ptr<Report> report = MakeReport(format, {out, false, 0, 0, "", "", "", ""});
+    const std::unique_ptr<Report> report = MakeReport(format, {out, false, 0, 0, "", ""});
     bool errors = false;
     report->Start();
     CallHook(library, *arguments, request.languageId, [&](const Entry& entry) {

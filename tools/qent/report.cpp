@@ -8,6 +8,7 @@ std::unique_ptr<Report> MakeSarifReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeJUnitReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeGitHubReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeGitLabReport(const ReportTarget& target);
+std::unique_ptr<Report> MakeDiffReport(const ReportTarget& target);
 
 const char* KindName(EntryKind kind) {
     constexpr const char* kNames[] = {"progress", "warning", "error", "would change"};
@@ -39,6 +40,8 @@ std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& targ
             return MakeGitHubReport(target);
         case ReportFormat::kGitLab:
             return MakeGitLabReport(target);
+        case ReportFormat::kDiff:
+            return MakeDiffReport(target);
         case ReportFormat::kText:
             break;
     }
@@ -47,6 +50,15 @@ std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& targ
 
 std::string TextLine(const Entry& entry) {
     return std::string(KindName(entry.kind)) + ": " + entry.text;
+}
+
+std::string StableHash(const std::string& text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (int shift = 60; shift >= 0; shift -= 4) hex += kHex[(hash >> shift) & 0xF];
+    return hex;
 }
 
 }  // namespace qent::cli

@@ -13,7 +13,8 @@
 
 namespace qent::cli {
 
-enum class ReportFormat { kText, kJson, kJsonLines, kSarif, kJUnit, kGitHub, kGitLab };
+// kDiff is --diff's: the unified diffs of the files that --check finds would change, and nothing else.
+enum class ReportFormat { kText, kJson, kJsonLines, kSarif, kJUnit, kGitHub, kGitLab, kDiff };
 
 // "text", "json", "jsonl", "sarif", "junit", "github" or "gitlab".
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name);
@@ -36,10 +37,10 @@ struct Entry {
     std::string text;  // for a would-change entry, the file's path
     std::string configuration, resource, task;
     std::optional<size_t> resourceIndex, taskIndex;  // the node list's resource and task lines, from 0
-    // The file, relative to the project folder with '/' separators when it lies inside it, else
-    // its path as the run built it. Empty when the entry names no file.
+    // The file, relative to the reports' root with '/' separators when it lies under it, else its
+    // whole path with '/' separators. Empty when the entry names no file.
     std::string file;
-    bool fileInProject = false;
+    bool fileUnderRoot = false;
     int line = 0;      // 1-based; 0 when there is none
     std::string diff;  // a would-change entry's unified diff, when one was asked for
 };
@@ -54,7 +55,11 @@ struct Place {
 struct RunSummary {
     size_t resources = 0, tasks = 0;
     bool taskCheckOff = false;
-    bool walked = true;  // false when an input could not be read and the run ended before its walk
+    bool walked = true;       // false when an input could not be read and the run ended before its walk
+    int exitCode = 0;         // the exit code that the call ends with
+    size_t filesChanged = 0;  // by the run, or under --check the files it would change
+    bool check = false;
+    double seconds = 0;  // how long the run took
 };
 
 class Report {
@@ -72,10 +77,10 @@ struct ReportTarget {
     // node list's resource and task lines.
     bool terminal = false;
     size_t plannedResources = 0, plannedTasks = 0;
-    std::string projectUri;        // file URI of the project folder, with a final '/'
-    std::string workingFolderUri;  // file URI of the current folder, for relative paths outside it
-    std::string nodesFile;         // where an entry that names no file points (SARIF, GitLab)
-    std::string projectFromRoot;   // the project folder from the current folder, '/' separators and a final '/'
+    std::string rootUri;    // file URI of the root that entries name their files from, with a final '/'
+    std::string nodesFile;  // where an entry that names no file points (SARIF, GitLab), named as entries are
+    bool colour = false;    // the text report marks the kinds of its lines in colour (a terminal that takes it)
+    bool quiet = false;     // the text report gives the findings only, without its summary line
 };
 
 std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& target);
@@ -83,11 +88,16 @@ std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& targ
 // A report of a run: its format, and the file it goes to (empty: standard output).
 struct ReportSpec {
     ReportFormat format = ReportFormat::kText;
-    std::string file;  // UTF-8
+    std::string file;              // UTF-8
+    bool toStandardError = false;  // without a file: standard error, as the diff has standard output
 };
 
 // `progress: TEXT`, `error: TEXT` or `would change: PATH`.
 std::string TextLine(const Entry& entry);
+
+// A name for a finding that is the same on every machine and run: 16 hexadecimal digits of
+// FNV-1a over `text`, which must hold nothing that differs between them (no absolute path).
+std::string StableHash(const std::string& text);
 
 }  // namespace qent::cli
 

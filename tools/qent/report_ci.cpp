@@ -1,6 +1,6 @@
 // The reports that build servers read themselves: GitHub's workflow commands, a line a finding as
 // it comes, and GitLab's Code Quality report, one JSON document at the end. Both name files from
-// the current folder, where a build server's job starts in the repository.
+// the root (the current folder by default, where a build server's job starts in the repository).
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -13,14 +13,6 @@
 namespace qent::cli {
 
 namespace {
-
-// The file as the repository names it: from the current folder, with '/' separators.
-std::string RepositoryPath(const Entry& entry, const std::string& projectFromRoot) {
-    std::string path = entry.fileInProject ? projectFromRoot + entry.file : entry.file;
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
 
 // Workflow commands carry their texts percent-encoded where they would end a part of the command.
 std::string Escaped(const std::string& text, bool property) {
@@ -68,7 +60,7 @@ public:
     explicit GitHubReport(const ReportTarget& target) : target_(target) {}
 
     void Add(const Entry& entry) override {
-        target_.out << WorkflowCommand(entry, RepositoryPath(entry, target_.projectFromRoot));
+        target_.out << WorkflowCommand(entry, entry.file);
         target_.out.flush();
     }
 
@@ -76,30 +68,20 @@ private:
     const ReportTarget target_;
 };
 
-// A stable name for a finding, the same on every machine and run: FNV-1a over what it says.
-std::string Fingerprint(const std::string& text) {
-    uint64_t hash = 14695981039346656037ull;
-    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (int shift = 60; shift >= 0; shift -= 4) hex += kHex[(hash >> shift) & 0xF];
-    return hex;
-}
-
 class GitLabReport : public Report {
 public:
     explicit GitLabReport(const ReportTarget& target) : target_(target) {}
 
     void Add(const Entry& entry) override {
-        const std::string path = RepositoryPath(entry, target_.projectFromRoot);
-        const std::string file = path.empty() ? target_.nodesFile : path;
-        const std::string description = entry.kind == EntryKind::kWouldChange ? "would change: " + path : entry.text;
+        const std::string file = entry.file.empty() ? target_.nodesFile : entry.file;
+        const std::string description =
+            entry.kind == EntryKind::kWouldChange ? "would change: " + entry.file : entry.text;
         // The same finding twice is told apart by its count, not by its place among the others.
         const std::string key = entry.rule + "\n" + file + "\n" + std::to_string(entry.line) + "\n" + description;
         const int occurrence = ++occurrences_[key];
         all_.push_back({{"description", description},
                         {"check_name", entry.rule},
-                        {"fingerprint", Fingerprint(key + "\n" + std::to_string(occurrence))},
+                        {"fingerprint", StableHash(key + "\n" + std::to_string(occurrence))},
                         {"severity", WordsOf(entry.kind).severity},
                         {"location", {{"path", file}, {"lines", {{"begin", entry.line > 0 ? entry.line : 1}}}}}});
     }

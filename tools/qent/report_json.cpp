@@ -1,4 +1,5 @@
-// The JSON reports: one array of every entry at the end, or one object a line as each comes.
+// The JSON reports: one document of every finding and the summary at the end, or one finding a
+// line as each comes and the summary last. tools/qent/findings.schema.json describes both.
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -9,11 +10,21 @@ namespace qent::cli {
 
 namespace {
 
+// The format's own version: raised only when a field changes its meaning.
+constexpr int kFormatVersion = 1;
+
+// "progress", "warning", "error", or "change" for a file that the call would change.
+const char* SeverityOf(EntryKind kind) {
+    constexpr const char* kNames[] = {"progress", "warning", "error", "change"};
+    return kNames[static_cast<size_t>(kind)];
+}
+
 // The fields that apply; those that do not are left out.
 nlohmann::ordered_json JsonOf(const Entry& entry) {
-    nlohmann::ordered_json object = {{"kind", KindName(entry.kind)}, {"code", entry.code}, {"text", entry.text}};
-    const std::pair<const char*, const std::string*> texts[] = {{"rule", &entry.rule},
-                                                                {"configuration", &entry.configuration},
+    nlohmann::ordered_json object = {{"severity", SeverityOf(entry.kind)}};
+    if (!entry.rule.empty()) object["rule"] = entry.rule;
+    object["text"] = entry.text;
+    const std::pair<const char*, const std::string*> texts[] = {{"configuration", &entry.configuration},
                                                                 {"resource", &entry.resource},
                                                                 {"task", &entry.task},
                                                                 {"file", &entry.file}};
@@ -29,28 +40,52 @@ std::string Dump(const nlohmann::ordered_json& value, int indent) {
     return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+struct Counts {
+    size_t errors = 0, warnings = 0, changes = 0;
+
+    void Count(EntryKind kind) {
+        errors += kind == EntryKind::kError ? 1 : 0;
+        warnings += kind == EntryKind::kWarning ? 1 : 0;
+        changes += kind == EntryKind::kWouldChange ? 1 : 0;
+    }
+};
+
+nlohmann::ordered_json SummaryOf(const RunSummary& summary, const Counts& counts) {
+    return {{"resources", summary.resources}, {"tasks", summary.tasks},    {"errors", counts.errors},
+            {"warnings", counts.warnings},    {"changes", counts.changes}, {"taskCheckOff", summary.taskCheckOff},
+            {"completed", summary.walked}};
+}
+
 class JsonReport : public Report {
 public:
     JsonReport(const ReportTarget& target, bool lines) : out_(target.out), lines_(lines) {}
 
     void Add(const Entry& entry) override {
+        counts_.Count(entry.kind);
         if (!lines_) {
-            all_.push_back(JsonOf(entry));
+            findings_.push_back(JsonOf(entry));
             return;
         }
         out_ << Dump(JsonOf(entry), -1) + "\n";
         out_.flush();
     }
 
-    void Finish(const RunSummary& /*summary*/) override {
-        if (!lines_) out_ << Dump(all_, 2) + "\n";
+    void Finish(const RunSummary& summary) override {
+        if (lines_) {
+            out_ << Dump({{"summary", SummaryOf(summary, counts_)}}, -1) + "\n";
+        } else {
+            const nlohmann::ordered_json document = {
+                {"version", kFormatVersion}, {"findings", findings_}, {"summary", SummaryOf(summary, counts_)}};
+            out_ << Dump(document, 2) + "\n";
+        }
         out_.flush();
     }
 
 private:
     std::ostream& out_;
     bool lines_;
-    nlohmann::ordered_json all_ = nlohmann::ordered_json::array();
+    Counts counts_;
+    nlohmann::ordered_json findings_ = nlohmann::ordered_json::array();
 };
 
 }  // namespace

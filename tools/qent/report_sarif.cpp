@@ -1,7 +1,9 @@
 #include "report_sarif.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "engine.h"
 #include "qent_version.h"
@@ -60,37 +62,55 @@ bool IsAbsolute(const std::string& path) {
     return drive || (!path.empty() && (path[0] == '/' || path[0] == '\\'));
 }
 
-nlohmann::ordered_json ArtifactLocation(const std::string& file, bool inProject) {
-    if (inProject) return {{"uri", PercentEncoded(file, "/")}, {"uriBaseId", "PROJECTROOT"}};
+// The base of the files under the root, as code scanning names it.
+constexpr const char* kRootBase = "%SRCROOT%";
+
+// A file under the root is relative to it; one outside it is given whole.
+nlohmann::ordered_json ArtifactLocation(const std::string& file) {
     if (IsAbsolute(file)) return {{"uri", FileUri(file)}};
-    return {{"uri", PercentEncoded(Slashed(file), "/")}, {"uriBaseId", "WORKINGFOLDER"}};
+    return {{"uri", PercentEncoded(file, "/")}, {"uriBaseId", kRootBase}};
 }
 
-nlohmann::ordered_json ResultOf(const Entry& entry, const SarifBases& bases, const std::vector<std::string>& ids) {
-    const size_t index = static_cast<size_t>(std::find(ids.begin(), ids.end(), entry.rule) - ids.begin());
-    nlohmann::ordered_json physical;
-    if (entry.file.empty()) {
-        physical["artifactLocation"] = ArtifactLocation(bases.nodesFile, false);
-    } else {
-        physical["artifactLocation"] = ArtifactLocation(entry.file, entry.fileInProject);
-        if (entry.line > 0) physical["region"] = {{"startLine", entry.line}};
+// What a finding says that stays the same from one machine and run to the next: its rule, the
+// node list's names and the file from the root (no message text, which may hold whole paths), and
+// its count among findings alike.
+class Fingerprints {
+public:
+    std::string Next(const Entry& entry, const std::string& file) {
+        const std::string key = entry.rule + "\n" + entry.configuration + "\n" + entry.resource + "\n" + entry.task +
+                                "\n" + file + "\n" + std::to_string(entry.line);
+        return StableHash(key + "\n" + std::to_string(++occurrences_[key]));
     }
+
+private:
+    std::map<std::string, int> occurrences_;
+};
+
+nlohmann::ordered_json ResultOf(const Entry& entry, const SarifBases& bases, const std::vector<std::string>& ids,
+                                Fingerprints& fingerprints) {
+    const size_t index = static_cast<size_t>(std::find(ids.begin(), ids.end(), entry.rule) - ids.begin());
+    const std::string& file = entry.file.empty() ? bases.nodesFile : entry.file;
+    // A finding of a whole file points at its start.
+    const nlohmann::ordered_json physical = {{"artifactLocation", ArtifactLocation(file)},
+                                             {"region", {{"startLine", entry.line > 0 ? entry.line : 1}}}};
     nlohmann::ordered_json result = {{"ruleId", entry.rule},
                                      {"ruleIndex", index},
                                      {"level", LevelOf(entry.kind)},
                                      {"message", {{"text", entry.text}}},
-                                     {"locations", nlohmann::ordered_json::array({{{"physicalLocation", physical}}})}};
+                                     {"locations", nlohmann::ordered_json::array({{{"physicalLocation", physical}}})},
+                                     {"partialFingerprints", {{"qentFinding/v1", fingerprints.Next(entry, file)}}}};
     if (!entry.diff.empty()) result["properties"] = {{"diff", entry.diff}};
     return result;
 }
 
 class SarifReport : public Report {
 public:
-    explicit SarifReport(const ReportTarget& target)
-        : out_(target.out), bases_{target.projectUri, target.workingFolderUri, target.nodesFile} {}
+    explicit SarifReport(const ReportTarget& target) : out_(target.out), bases_{target.rootUri, target.nodesFile} {}
     void Add(const Entry& entry) override { entries_.push_back(entry); }
-    void Finish(const RunSummary& /*summary*/) override {
-        out_ << SarifLog(entries_, bases_).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    void Finish(const RunSummary& summary) override {
+        out_ << SarifLog(entries_, bases_, summary)
+                        .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+                    "\n";
         out_.flush();
     }
 
@@ -107,7 +127,7 @@ std::string FileUri(const std::string& absolutePath) {
     return "file://" + std::string(!path.empty() && path[0] == '/' ? "" : "/") + PercentEncoded(path, "/:");
 }
 
-nlohmann::ordered_json SarifLog(const std::vector<Entry>& entries, const SarifBases& bases) {
+nlohmann::ordered_json SarifLog(const std::vector<Entry>& entries, const SarifBases& bases, const RunSummary& summary) {
     const std::vector<std::string> ids = RuleIds();
     nlohmann::ordered_json rules = nlohmann::ordered_json::array();
     for (const std::string& id : ids) {
@@ -118,11 +138,14 @@ nlohmann::ordered_json SarifLog(const std::vector<Entry>& entries, const SarifBa
                          {"help", {{"text", description}}}});
     }
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
-    for (const Entry& entry : entries) results.push_back(ResultOf(entry, bases, ids));
+    Fingerprints fingerprints;
+    for (const Entry& entry : entries) results.push_back(ResultOf(entry, bases, ids, fingerprints));
+    // The run failed as a run only when it could not go through the project; findings are results.
+    const nlohmann::ordered_json invocation = {{"executionSuccessful", summary.walked}, {"exitCode", summary.exitCode}};
     const nlohmann::ordered_json run = {
         {"tool", {{"driver", {{"name", "qent"}, {"version", QENT_VERSION_TEXT}, {"rules", rules}}}}},
-        {"originalUriBaseIds",
-         {{"PROJECTROOT", {{"uri", bases.projectUri}}}, {"WORKINGFOLDER", {{"uri", bases.workingFolderUri}}}}},
+        {"invocations", nlohmann::ordered_json::array({invocation})},
+        {"originalUriBaseIds", {{kRootBase, {{"uri", bases.rootUri}}}}},
         {"results", results},
     };
     return {{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},

@@ -1,5 +1,6 @@
-// The SARIF 2.1.0 log of a run: one rule per rule id, a result for each entry with its file, and
-// the line where it has one.
+// The SARIF 2.1.0 log of a run, as code scanning reads it: one rule per rule id, a result for each
+// entry with its file relative to %SRCROOT% (the root) and a region, a fingerprint of its own that
+// is the same on every machine and run, and the invocation's outcome.
 #ifndef QENT_CLI_REPORT_SARIF_H
 #define QENT_CLI_REPORT_SARIF_H
 
@@ -12,14 +13,14 @@
 
 namespace qent::cli {
 
-// The bases of the files inside the project folder and of relative paths outside it, and the file
-// that an entry naming none points at (the node list, the input it came from).
+// The root that the entries name their files from, and the file that an entry naming none points
+// at (the node list, the input it came from), named as entries name theirs.
 struct SarifBases {
-    std::string projectUri, workingFolderUri;  // file URIs ending in '/'
+    std::string rootUri;  // a file URI ending in '/'
     std::string nodesFile;
 };
 
-nlohmann::ordered_json SarifLog(const std::vector<Entry>& entries, const SarifBases& bases);
+nlohmann::ordered_json SarifLog(const std::vector<Entry>& entries, const SarifBases& bases, const RunSummary& summary);
 
 // An absolute path (UTF-8, either separator) as a file URI: file:///tmp/a%20b, file:///Z:/Proj.
 std::string FileUri(const std::string& absolutePath);

@@ -7,17 +7,22 @@ namespace qent::cli {
 namespace {
 
 ReportTarget ToFile(std::ostream& out, const ReportTarget& standard) {
-    return {
-        out, false, 0, 0, standard.projectUri, standard.workingFolderUri, standard.nodesFile, standard.projectFromRoot};
+    return {out, false, 0, 0, standard.rootUri, standard.nodesFile, false, standard.quiet};
 }
 
 }  // namespace
 
-bool ReportSet::Open(const std::vector<ReportSpec>& specs, const ReportTarget& standard, std::string& error) {
+bool ReportSet::Open(const std::vector<ReportSpec>& specs, const ReportTarget& standard, std::ostream& standardError,
+                     std::string& error) {
     for (const ReportSpec& spec : specs) {
+        if (spec.file.empty() && spec.toStandardError) {
+            reports_.push_back(MakeReport(spec.format, ToFile(standardError, standard)));
+            continue;
+        }
         if (spec.file.empty()) {
             ReportTarget target = ToFile(standard.out, standard);
             target.terminal = standard.terminal && spec.format == ReportFormat::kText;
+            target.colour = standard.colour && spec.format == ReportFormat::kText;
             target.plannedResources = standard.plannedResources;
             target.plannedTasks = standard.plannedTasks;
             reports_.push_back(MakeReport(spec.format, target));

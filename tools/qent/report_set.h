@@ -15,8 +15,10 @@ namespace qent::cli {
 class ReportSet : public Report {
 public:
     // Makes a report for each spec, the one without a file on `standard.out`, which alone may show
-    // the terminal's progress. False when a file cannot be made; `error` then names it.
-    bool Open(const std::vector<ReportSpec>& specs, const ReportTarget& standard, std::string& error);
+    // the terminal's progress, or on `standardError` when the spec says so. False when a file
+    // cannot be made; `error` then names it.
+    bool Open(const std::vector<ReportSpec>& specs, const ReportTarget& standard, std::ostream& standardError,
+              std::string& error);
 
     void Start() override;
     void Reach(const Place& place) override;

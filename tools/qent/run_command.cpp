@@ -1,5 +1,6 @@
 // `qent run`: one run of the engine, its findings reported as they come in the format asked for;
 // with --check a dry run that writes nothing anywhere, followed by the files it would change.
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,20 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The project folder as the current folder reaches it, with '/' separators and a final '/'.
-std::string FromCurrentFolder(const fs::path& folder) {
-    std::error_code failed;
-    std::string text = fs::relative(fs::absolute(folder, failed), fs::current_path(failed), failed).generic_u8string();
-    if (failed || text.empty()) text = fs::absolute(folder, failed).lexically_normal().generic_u8string();
-    if (text == ".") return std::string();
-    return text.back() == '/' ? text : text + "/";
-}
-
-std::string FolderUri(const fs::path& folder) {
-    std::error_code failed;
-    std::string text = fs::absolute(folder, failed).lexically_normal().generic_u8string();
-    if (text.empty() || text.back() != '/') text += '/';
-    return FileUri(text);
+std::string FolderUri(const std::string& folder) {
+    return FileUri(folder.back() == '/' ? folder : folder + "/");
 }
 
 void WarnOfGarbledJapanese(const RunRequest& request, std::ostream& err) {
@@ -48,7 +37,7 @@ void WarnOfGarbledJapanese(const RunRequest& request, std::ostream& err) {
 // so that a file the run would change is reported against the same resource.
 class ReportSink : public engine::FindingSink {
 public:
-    ReportSink(Report& report, const ProjectFiles& files, const RuleSelection& rules)
+    ReportSink(Report& report, const FileNames& files, const RuleSelection& rules)
         : report_(report), files_(files), rules_(rules) {}
 
     void Take(const engine::Finding& finding) override {
@@ -81,7 +70,7 @@ public:
 
 private:
     Report& report_;
-    const ProjectFiles& files_;
+    const FileNames& files_;
     const RuleSelection& rules_;
     std::map<std::string, Entry> concerns_;
     bool errors_ = false;
@@ -92,21 +81,17 @@ engine::RunInputs EngineInputs(const RunPaths& resolved) {
     return {Utf8ToAnsi(resolved.iniFile), Utf8ToAnsi(resolved.nodesFile), Utf8ToAnsi(resolved.project)};
 }
 
-ReportTarget TargetOf(const RunRequest& request, const RunPaths& resolved, const engine::RunInputs& inputs,
+ReportTarget TargetOf(const RunRequest& request, const FileNames& files, const engine::RunInputs& inputs,
                       std::ostream& out) {
-    std::error_code failed;
-    const fs::path project = FileSystemPath(resolved.project);
-    ReportTarget target{out,
-                        false,
-                        0,
-                        0,
-                        FolderUri(project),
-                        FolderUri(fs::current_path(failed)),
-                        resolved.nodesFile,
-                        FromCurrentFolder(project)};
+    bool underRoot = false;
+    ReportTarget target{out, false, 0, 0, FolderUri(files.Root()), files.Named(inputs.nodesFile, underRoot)};
     for (const ReportSpec& spec : request.reports)
-        target.terminal = target.terminal || (spec.file.empty() && spec.format == ReportFormat::kText);
+        target.terminal =
+            target.terminal || (spec.file.empty() && !spec.toStandardError && spec.format == ReportFormat::kText);
     target.terminal = target.terminal && StandardOutputIsTerminal();
+    // As every program that honours NO_COLOR: set and not empty, no colour.
+    target.colour = target.terminal && platform::EnvironmentValue("NO_COLOR").empty();
+    target.quiet = request.quiet;
     if (target.terminal) {
         // Only a terminal shows how far the run has come, against the counts of the node list.
         const engine::ProjectSurvey survey = engine::SurveyProject(inputs);
@@ -114,6 +99,17 @@ ReportTarget TargetOf(const RunRequest& request, const RunPaths& resolved, const
         target.plannedTasks = survey.tasks;
     }
     return target;
+}
+
+// The exit code of a run that is over; an input that could not be read is named on `err`.
+int ExitCodeOfRun(const RunRequest& request, const engine::RunOutcome& outcome, const engine::RunInputs& inputs,
+                  const ReportSink& sink, std::ostream& err) {
+    if (!outcome.unreadableInput.empty()) {
+        err << "qent: cannot read the " << (outcome.unreadableInput == inputs.iniFile ? "INI file " : "node list ")
+            << AnsiToUtf8(outcome.unreadableInput) << "\n";
+        return kExitCannotStart;
+    }
+    return ExitCodeOf(sink.Errors() && request.failOn.errors, sink.Changes() && request.failOn.changes);
 }
 
 }  // namespace
@@ -144,24 +140,30 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
         return kExitCannotStart;
     }
     WarnOfGarbledJapanese(request, err);
-    const RunPaths resolved = Resolved(request.paths);
-    const engine::RunInputs inputs = EngineInputs(resolved);
+    const engine::RunInputs inputs = EngineInputs(Resolved(request.paths));
+    const FileNames files(request.root, AnsiToUtf8(inputs.project));
+    std::vector<ReportSpec> specs = request.reports;
+    if (request.diff) specs.push_back({ReportFormat::kDiff, request.diffFile});
     ReportSet reports;
     std::string error;
-    if (!reports.Open(request.reports, TargetOf(request, resolved, inputs, out), error)) {
+    if (!reports.Open(specs, TargetOf(request, files, inputs, out), err, error)) {
         err << "qent: " << error << "\n";
         return kExitCannotStart;
     }
-    const ProjectFiles files(inputs.project);
     ReportSink sink(reports, files, request.rules);
 
     reports.Start();
     const engine::WriteMode mode = request.check ? engine::WriteMode::kDryRun : engine::WriteMode::kReal;
+    const auto started = std::chrono::steady_clock::now();
     const engine::RunOutcome outcome = engine::Run(inputs, request.languageId, mode, sink);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     if (request.check)
         for (const engine::FileChange& change : outcome.changes) sink.AddChange(change, request.diff);
-    reports.Finish({outcome.resources, outcome.tasks, outcome.taskCheckOff, outcome.unreadableInput.empty()});
-    return ExitCodeOf(sink.Errors() && request.failOn.errors, sink.Changes() && request.failOn.changes);
+    const int exitCode = ExitCodeOfRun(request, outcome, inputs, sink, err);
+    reports.Finish({outcome.resources, outcome.tasks, outcome.taskCheckOff,
+                    outcome.unreadableInput.empty() && !outcome.noProcessorTypes, exitCode, outcome.changes.size(),
+                    request.check, took.count()});
+    return exitCode;
 }
 
 }  // namespace qent::cli

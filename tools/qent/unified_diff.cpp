@@ -1,7 +1,6 @@
 #include "unified_diff.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -139,46 +138,11 @@ std::vector<Edit> EditScript(const std::vector<Line>& a, const std::vector<Line>
     return script;
 }
 
-std::string EndMark(std::string_view end) {
-    if (end == "\r\n") return "[CR LF]";
-    if (end == "\n") return "[LF]";
-    return std::string();
-}
-
 std::string Range(size_t start, size_t count) {
     // As diff -u: a range of no lines names the line before it.
     std::string text = std::to_string(count == 0 ? start : start + 1);
     if (count != 1) text += "," + std::to_string(count);
     return text;
-}
-
-// Marks the removed and added lines of one block of changes that differ only in their line end.
-std::vector<bool> LineEndsToShow(const std::vector<Edit>& script, const std::vector<Line>& a,
-                                 const std::vector<Line>& b) {
-    std::vector<bool> show(script.size(), false);
-    for (size_t start = 0; start < script.size();) {
-        if (script[start].op == Op::kKeep) {
-            ++start;
-            continue;
-        }
-        size_t end = start;
-        std::multimap<std::string_view, size_t> removed;  // text -> index into the script
-        for (; end < script.size() && script[end].op != Op::kKeep; ++end)
-            if (script[end].op == Op::kRemove) removed.emplace(a[script[end].before].text, end);
-        for (size_t k = start; k < end; ++k) {
-            if (script[k].op != Op::kAdd) continue;
-            const Line& added = b[script[k].after];
-            auto [first, last] = removed.equal_range(added.text);
-            for (auto it = first; it != last; ++it) {
-                if (a[script[it->second].before].end == added.end) continue;
-                show[k] = show[it->second] = true;
-                removed.erase(it);
-                break;
-            }
-        }
-        start = end;
-    }
-    return show;
 }
 
 // One past the last change of the hunk that begins with the change at `at`: every later change
@@ -194,12 +158,11 @@ size_t HunkLastChange(const std::vector<Edit>& script, size_t at, size_t context
     return last;
 }
 
-// What a diff compares, and the line ends it shows.
+// What a diff compares.
 struct Sides {
     const std::vector<Line>& a;
     const std::vector<Line>& b;
     const std::vector<Edit>& script;
-    const std::vector<bool>& showEnd;
 };
 
 // The hunk of script[first, end): its header, then a line each.
@@ -217,9 +180,7 @@ std::string Hunk(const Sides& sides, size_t first, size_t end) {
         if (edit.op != Op::kRemove) ++afterCount;
         body += edit.op == Op::kKeep ? ' ' : edit.op == Op::kRemove ? '-' : '+';
         body += line.text;
-        if (sides.showEnd[k]) body += EndMark(line.end);
-        body += "\n";
-        if (line.end.empty()) body += "\\ No newline at end of file\n";
+        body += line.end.empty() ? std::string_view("\n\\ No newline at end of file\n") : line.end;
     }
     return "@@ -" + Range(beforeStart, beforeCount) + " +" + Range(afterStart, afterCount) + " @@\n" + body;
 }
@@ -230,8 +191,7 @@ std::string UnifiedDiff(std::string_view before, std::string_view after, const s
                         const std::string& afterLabel, size_t context) {
     const std::vector<Line> a = LinesOf(before), b = LinesOf(after);
     const std::vector<Edit> script = EditScript(a, b);
-    const std::vector<bool> showEnd = LineEndsToShow(script, a, b);
-    const Sides sides{a, b, script, showEnd};
+    const Sides sides{a, b, script};
     std::string out;
     for (size_t at = 0; at < script.size();) {
         if (script[at].op == Op::kKeep) {

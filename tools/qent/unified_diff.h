@@ -9,8 +9,9 @@
 namespace qent::cli {
 
 // `--- <beforeLabel>` and `+++ <afterLabel>`, then hunks with `context` lines of context around
-// each change. A line whose counterpart differs from it only in its line end shows its end, as
-// [CR LF] or [LF]; a last line without one is followed by "\ No newline at end of file".
+// each change. Each line keeps its bytes and its own line end (CR LF or LF), so that `git apply`
+// makes the new text byte for byte; a last line without one is followed by "\ No newline at end
+// of file".
 // Empty when the texts are equal. The edit is a shortest one unless the texts differ in very
 // many lines; then the differing middle is shown as removed and added whole.
 std::string UnifiedDiff(std::string_view before, std::string_view after, const std::string& beforeLabel,
