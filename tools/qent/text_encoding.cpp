@@ -19,6 +19,14 @@ std::u16string Decode(unsigned codePage, std::string_view text) {
 
 constexpr unsigned kUtf8 = 65001;
 
+// Every ANSI code page reads the bytes below 0x80 as ASCII, as UTF-8 does: such text is the same
+// in both, and needs no trip through UTF-16 (the names of a node list's every line pass here).
+bool IsAscii(std::string_view text) {
+    for (const char byte : text)
+        if (static_cast<unsigned char>(byte) >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view text) {
@@ -30,10 +38,12 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 }
 
 std::string Utf8ToAnsi(std::string_view text) {
+    if (IsAscii(text)) return std::string(text);
     return platform::WideToAnsi(Decode(kUtf8, text).c_str());
 }
 
 std::string AnsiToUtf8(std::string_view text) {
+    if (IsAscii(text)) return std::string(text);
     return text::Utf16ToUtf8(Decode(platform::kAnsiCodePage, text));
 }
 
