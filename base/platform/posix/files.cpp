@@ -305,8 +305,10 @@ bool HeldFile::Replace(std::string_view content) {
 
 bool HeldFile::RewriteInPlace(std::string_view content) {
     const int fd = static_cast<int>(handle_);
-    return fd != kClosed && ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) &&
-           ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+    // The new bytes first, the tail cut after them: a failure on the way leaves the file no shorter.
+    return fd != kClosed && !detail::HeldFileStepFails() && ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) &&
+           !detail::HeldFileStepFails() && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
+           ::fsync(fd) == 0;
 }
 
 bool HeldFile::CanHold(const std::string& path) {

@@ -334,7 +334,9 @@ bool HeldFile::Replace(std::string_view content) {
 
 bool HeldFile::RewriteInPlace(std::string_view content) {
     HANDLE file = AsHandle(handle_);
-    return file != INVALID_HANDLE_VALUE && SeekTo(file, 0) && WriteToHandle(file, content) && SetEndOfFile(file) &&
+    // The new bytes first, the tail cut after them: a failure on the way leaves the file no shorter.
+    return file != INVALID_HANDLE_VALUE && !detail::HeldFileStepFails() && SeekTo(file, 0) &&
+           WriteToHandle(file, content) && !detail::HeldFileStepFails() && SetEndOfFile(file) &&
            FlushFileBuffers(file);
 }
 
