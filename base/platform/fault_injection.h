@@ -20,6 +20,11 @@ namespace qent::platform {
 void FailHeldFileOperationAfter(int operations);
 void DieAtHeldFileOperationAfter(int operations);
 
+// The next replacement of a held file stops just before its new file takes the name (on Windows
+// after the old file has been let go, as it must be there): it makes the file `reached` and goes on
+// once the file `proceed` appears, or after a minute. An empty `reached` switches it off.
+void PauseBeforeRenameUntil(const std::string& reached, const std::string& proceed);
+
 // The process dies `microseconds` from now, wherever it is then, as if it were killed.
 void DieAfterMicroseconds(long long microseconds);
 
