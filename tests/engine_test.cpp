@@ -19,6 +19,7 @@
 #include "scratch.h"
 #include "store.h"
 #include "unusual_inputs.h"
+#include "write_protected_folder.h"
 
 namespace qent {
 namespace {
@@ -419,14 +420,13 @@ TEST_F(SettingsNotWritten, AReadOnlyFileIsReadOnlyAndADryRunStillPlansItsDefault
     EXPECT_EQ(ReadBytes(SettingsFile()), kSettings);
 }
 
-#ifndef _WIN32
-// As a plain user: a folder in which no new file can be made (a Windows folder's read-only
-// attribute keeps nobody from making one).
+// As a plain user: a folder in which no new file can be made.
 TEST_F(SettingsNotWritten, AFileInAWriteProtectedFolderIsRewrittenInPlaceWithAWarning) {
     WriteBytes(SettingsFile(), kSettings);
     const std::string folder = test::Join(original_, "C\\Conf1\\R\\ResA");
     const std::string forced = *engine::SetResourceDefaults(folder, "ResA", WriteMode::kDryRun).change->after;
     test::MakeTreeReadOnly(folder);
+    const test::WriteProtectedFolder noNewFiles(folder);
     // The file itself stays writable.
     std::filesystem::permissions(SettingsFile(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
@@ -444,7 +444,6 @@ TEST_F(SettingsNotWritten, AFileInAWriteProtectedFolderIsRewrittenInPlaceWithAWa
     EXPECT_EQ(test::NamesIn(folder).size(), 1u) << "no stray file";
     EXPECT_EQ(QentSetResourceDefault(folder.c_str(), "ResA"), 0) << "in place again, nothing to change";
 }
-#endif
 
 TEST(NameText, ALeadByteNeedsATrailByteOfItsCodePage) {
     struct Case {

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "scratch.h"
 #include "settings/resource_defaults.h"
+#include "write_protected_folder.h"
 
 namespace qent {
 namespace {
@@ -290,6 +291,33 @@ TEST_F(SetResourceDefault, FailsOnAReadOnlyFileAndLeavesIt) {
         GTEST_SKIP() << "this user may write to read-only files (root ignores the permission bits)";
     EXPECT_EQ(Run("ResA"), -1);
     EXPECT_EQ(ReadBytes(SettingsFile("ResA")), "RESOURCE\n");
+}
+
+// As a plain user: a folder in which no new file can be made, the file in it writable. The new
+// bytes go over the old ones before the tail is cut, so a failure at the cut leaves them all there.
+TEST_F(SetResourceDefault, RewritesAFileInAWriteProtectedFolderInPlace) {
+    // Longer than its defaults, as the name on its first line goes.
+    const std::string old = "RESOURCE " + std::string(300, 'x') + "\r\n" +
+                            Written({"\tBOOL8_OPTION: NO", kIndex, kBoot, kProcess, kCsv, kReserve}).substr(10);
+    ASSERT_EQ(Force(old).text, kDefaultsOnly);
+    WriteBytes(SettingsFile("ResA"), old);
+    const test::WriteProtectedFolder noNewFiles(dir_.Path());
+    {
+        std::optional<platform::HeldFile> held = platform::HeldFile::Open(SettingsFile("ResA"));
+        ASSERT_TRUE(held.has_value()) << "the file itself must stay writable";
+        ASSERT_FALSE(held->BeginReplace()) << "a new file could be made in the folder";
+        ASSERT_EQ(platform::LastFileError(), platform::FileError::kAccessDenied);
+    }
+    // The steps: the read, the new file refused, the write in place, the cut of the tail.
+    platform::FailHeldFileOperationAfter(3);
+    EXPECT_EQ(Run("ResA"), -1);
+    platform::FailHeldFileOperationAfter(-1);
+    EXPECT_EQ(ReadBytes(SettingsFile("ResA")), kDefaultsOnly + old.substr(kDefaultsOnly.size()));
+
+    WriteBytes(SettingsFile("ResA"), old);
+    EXPECT_EQ(Run("ResA"), 1);
+    EXPECT_EQ(ReadBytes(SettingsFile("ResA")), kDefaultsOnly);
+    EXPECT_EQ(test::NamesIn(dir_.Path()), std::vector<std::string>{"ResA.SET"});
 }
 
 TEST_F(SetResourceDefault, FailsWhileAnotherOpenHoldsTheFileAndWorksAfterwards) {

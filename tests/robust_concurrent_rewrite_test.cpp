@@ -18,6 +18,7 @@
 #include "rewrite_states.h"
 #include "scratch.h"
 #include "second_program.h"
+#include "settings/resource_defaults.h"
 #include "store.h"
 
 namespace qent {
@@ -75,6 +76,45 @@ TEST(RobustConcurrentRewrite, TwoProgramsRewritingOneFileNeverTearOrMixIt) {
     EXPECT_TRUE(IsWholeState(ReadBytes(file)));
     EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"A.result", "B.result", "Res.SET"}))
         << "a rewrite left a file behind";
+}
+
+// A run stopped just before its new file takes the name, while another run tries the file and
+// another program opens it and holds it for a moment: the run that held the file first puts its
+// new bytes in place all the same. Natively the old file stays held through the rename, so both
+// are refused at once; on Windows it must be let go just before the rename, so the program that
+// opens it then gets it, and the paused run waits for it to let go.
+TEST(RobustConcurrentRewrite, ARunPausedBeforeItsRenameWinsOverAProgramThatOpensTheFileMeanwhile) {
+    ScratchDir dir;
+    const std::string resources = dir.File("R");
+    MakeFolder(resources);
+    const std::string file = Join(resources, "Res.SET");
+    const std::string old = "RESOURCE\r\n\tBOOL8_OPTION: NO\r\nEND_RESOURCE\r\n";
+    WriteBytes(file, old);
+    bool changed = false;
+    const std::string forced = ForceResourceDefaults(old, platform::AnsiCodePage(), changed);
+    std::optional<platform::ChildProcess> paused =
+        StartChild({"pause-before-rename", resources, "Res", dir.File("paused"), dir.File("go-on")});
+    ASSERT_TRUE(AppearsWithin(dir.File("paused"), std::chrono::seconds(60)));
+
+    // die-at with no step to die at: the call's result plus 101.
+    std::optional<platform::ChildProcess> otherRun = StartChild({"die-at", resources, "Res", "-1"});
+    EXPECT_EQ(ExitCodeOf(otherRun), 100u) << "another run was not refused";
+    EXPECT_EQ(ReadBytes(file), old);
+
+    std::optional<platform::ChildProcess> opener = StartChild({"hold", file, dir.File("held"), dir.File("release")});
+#ifdef _WIN32
+    ASSERT_TRUE(AppearsWithin(dir.File("held"), std::chrono::seconds(60)));
+    WriteBytes(dir.File("go-on"), "1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WriteBytes(dir.File("release"), "1");
+    EXPECT_EQ(ExitCodeOf(opener), 0u);
+#else
+    EXPECT_EQ(ExitCodeOf(opener), 2u) << "another program held the file while the run held it";
+    WriteBytes(dir.File("go-on"), "1");
+#endif
+    EXPECT_EQ(ExitCodeOf(paused), 102u) << "the run that held the file first did not force its defaults";
+    EXPECT_EQ(ReadBytes(file), forced);
+    EXPECT_EQ(test::NamesIn(resources), std::vector<std::string>{"Res.SET"}) << "a file was left behind";
 }
 
 // Whatever way another program asks for a held file, it is refused; once the file is let go, the

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -37,6 +38,13 @@ Countdown platformCalls;
 std::mutex failedLock;
 std::optional<FailedCall> failed;
 
+struct Pause {
+    std::string reached;  // made when the pause begins
+    std::string proceed;  // waited for
+};
+std::mutex pauseLock;
+std::optional<Pause> pause;
+
 void InjectAfter(int operations, bool kills) {
     heldSteps.Arm(-1);
     heldStepKills = kills;
@@ -56,6 +64,12 @@ void FailHeldFileOperationAfter(int operations) {
 
 void DieAtHeldFileOperationAfter(int operations) {
     InjectAfter(operations, true);
+}
+
+void PauseBeforeRenameUntil(const std::string& reached, const std::string& proceed) {
+    const std::lock_guard<std::mutex> lock(pauseLock);
+    pause.reset();
+    if (!reached.empty()) pause = Pause{reached, proceed};
 }
 
 void DieAfterMicroseconds(long long microseconds) {
@@ -85,6 +99,19 @@ bool detail::HeldFileStepFails() {
         return true;
     }
     return PlatformCallFails(PlatformCall::kHeldFileStep, {});
+}
+
+void detail::PauseBeforeRename() {
+    std::optional<Pause> now;
+    {
+        const std::lock_guard<std::mutex> lock(pauseLock);
+        now.swap(pause);
+    }
+    if (!now) return;
+    std::ofstream(now->reached, std::ios::binary) << "1";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!std::ifstream(now->proceed) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool detail::PlatformCallFails(PlatformCall kind, std::string_view subject) {

@@ -1,7 +1,8 @@
 // Fault injection for tests: a thin layer in front of both platforms, in a target of its own
 // (qent_base_faults) that only test programs link. Two counts run side by side:
 // - the steps of a HeldFile: the read, and each step of a replacement (making the new file, each
-//   write to it, flushing it, putting it in place, flushing the folder);
+//   write to it, flushing it, putting it in place, flushing the folder) or of a rewrite in place
+//   (the write of the new bytes, the cut of the tail);
 // - every platform call that a run makes: each open and each read of a file, each INI read, each
 //   read of a settings store, each copy and each step of it, the log append, the search for a
 //   program, its start and the wait for it, the current folder, and the held file's steps too.
@@ -18,6 +19,11 @@ namespace qent::platform {
 // with nothing cleaned up. A negative count switches either off.
 void FailHeldFileOperationAfter(int operations);
 void DieAtHeldFileOperationAfter(int operations);
+
+// The next replacement of a held file stops just before its new file takes the name (on Windows
+// after the old file has been let go, as it must be there): it makes the file `reached` and goes on
+// once the file `proceed` appears, or after a minute. An empty `reached` switches it off.
+void PauseBeforeRenameUntil(const std::string& reached, const std::string& proceed);
 
 // The process dies `microseconds` from now, wherever it is then, as if it were killed.
 void DieAfterMicroseconds(long long microseconds);

@@ -19,6 +19,10 @@ bool HeldFileStepFails();
 // error of an I/O error.
 bool PlatformCallFails(PlatformCall kind, std::string_view subject);
 
+// Waits here when a pause before the rename of a replacement has been asked for; the product
+// never waits.
+void PauseBeforeRename();
+
 // Leaves the platform's error of the calling thread as an I/O error leaves it, so that an injected
 // failure reads as one.
 void SetInjectedError();

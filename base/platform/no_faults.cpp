@@ -13,4 +13,6 @@ bool detail::PlatformCallFails(PlatformCall, std::string_view) {
     return false;
 }
 
+void detail::PauseBeforeRename() {}
+
 }  // namespace qent::platform

@@ -16,6 +16,10 @@
 //     Makes the file READY and waits for the file GO to appear (a minute at most), then runs the hook with the argument
 //     string ARGUMENTS (ASCII) and writes the messages it sent to MESSAGES, one a line in UTF-8:
 //     "progress: TEXT" or "error: TEXT".
+//   qent_robust_child pause-before-rename DIR NAME PAUSED GO-ON
+//     Forces the defaults of DIR\NAME.SET with QentSetResourceDefault, stopping just before the
+//     new file takes the name: makes the file PAUSED there and goes on once GO-ON appears. Exits
+//     as die-at does.
 //   qent_robust_child take FILE
 //     Takes FILE every way another program might (locks, an open that shares everything) and
 //     exits with the bits of the ways that succeeded (see lock_attempt.h).
@@ -152,6 +156,13 @@ int DieAt(const std::string& dir, const std::string& name, int steps) {
     return kReturned + result + 1;
 }
 
+int PauseBeforeRename(const std::string& dir, const std::string& name, const std::string& paused,
+                      const std::string& goOn) {
+    qent::platform::PauseBeforeRenameUntil(paused, goOn);
+    const int32_t result = QentSetResourceDefault(dir.c_str(), name.c_str());
+    return kReturned + result + 1;
+}
+
 int CopyDyingAfter(long long microseconds, const std::string& from, const std::string& to, const std::string& result) {
     const std::unique_ptr<qent::writes::Writer> writer =
         qent::writes::MakeWriter(qent::engine::WriteMode::kReal, false);
@@ -178,6 +189,7 @@ int main(int argc, char** argv) {
     if (mode == "run" && argc == 6) return RunHook(argv[2], argv[3], argv[4], argv[5]);
     if (mode == "take" && argc == 3) return qent::test::TakeFileEveryWay(argv[2]);
     if (mode == "die-at" && argc == 5) return DieAt(argv[2], argv[3], std::atoi(argv[4]));
+    if (mode == "pause-before-rename" && argc == 6) return PauseBeforeRename(argv[2], argv[3], argv[4], argv[5]);
     if (mode == "copy-dying-after" && argc == 6) return CopyDyingAfter(std::atoll(argv[2]), argv[3], argv[4], argv[5]);
 #ifndef _WIN32
     if (mode == "within-memory" && argc == 5) return WithinMemory(std::strtoul(argv[2], nullptr, 10), argv[3], argv[4]);
@@ -185,6 +197,7 @@ int main(int argc, char** argv) {
     (void)std::fprintf(stderr,
                        "usage: qent_robust_child rewrite DIR NAME TAG ROUNDS RESULT | hold FILE HELD RELEASE |"
                        " run READY GO ARGUMENTS MESSAGES | take FILE | die-at DIR NAME STEPS |"
+                       " pause-before-rename DIR NAME PAUSED GO-ON |"
                        " copy-dying-after MICROSECONDS FROM TO RESULT | within-memory MIB DIR NAME\n");
     return 64;
 }

@@ -1,34 +1,16 @@
 #include <windows.h>
 
 #include <atomic>
-#include <optional>
+#include <cstdint>
 #include <random>
 #include <string>
 
-#include "platform/platform.h"
+#include "linux_shell.h"
 #include "tiny_disk.h"
 
 namespace qent::test {
 
 namespace {
-
-bool UnderWine() {
-    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-// Wine starts a Linux program through CreateProcess like a Windows one, but gives no handle to
-// wait on and no exit code: the script leaves a marker file when it is done, which is waited for.
-void RunLinuxShell(const std::string& script, const std::string& nativeMarker, const std::string& marker) {
-    DeleteFileA(marker.c_str());
-    uint32_t error = 0;
-    std::optional<platform::ChildProcess> shell = platform::ChildProcess::Start(
-        "Z:\\bin\\sh", "/bin/sh -c \"" + script + "; touch " + nativeMarker + "\"", "C:\\", error);
-    if (!shell) return;
-    for (int waited = 0; waited < 10000 && GetFileAttributesA(marker.c_str()) == INVALID_FILE_ATTRIBUTES; waited += 10)
-        Sleep(10);
-    DeleteFileA(marker.c_str());
-}
 
 uint64_t TotalBytes(const std::string& folder) {
     ULARGE_INTEGER total;

@@ -286,8 +286,13 @@ bool HeldFile::CommitReplace() {
     // Made before the rename, after which memory that runs short must not turn a done replace
     // into a failure.
     const std::string folder = NativeFolderOf(path_);
-    if (detail::HeldFileStepFails() || ::fsync(static_cast<int>(new_)) != 0 || detail::HeldFileStepFails() ||
-        ::rename(newPath.c_str(), path_.c_str()) != 0) {
+    if (detail::HeldFileStepFails() || ::fsync(static_cast<int>(new_)) != 0 || detail::HeldFileStepFails()) {
+        AbandonReplace();
+        return false;
+    }
+    // The old file stays held through the rename: whoever opens the name meanwhile is refused.
+    detail::PauseBeforeRename();
+    if (::rename(newPath.c_str(), path_.c_str()) != 0) {
         AbandonReplace();
         return false;
     }
@@ -305,8 +310,9 @@ bool HeldFile::Replace(std::string_view content) {
 
 bool HeldFile::RewriteInPlace(std::string_view content) {
     const int fd = static_cast<int>(handle_);
-    return fd != kClosed && ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) &&
-           ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+    // The new bytes first, the tail cut after them: a failure on the way leaves the file no shorter.
+    return fd != kClosed && !detail::HeldFileStepFails() && ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) &&
+           !detail::HeldFileStepFails() && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
 }
 
 bool HeldFile::CanHold(const std::string& path) {

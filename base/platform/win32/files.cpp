@@ -317,6 +317,7 @@ bool HeldFile::CommitReplace() {
     // until this object goes, where MoveFileExW would need it closed first.
     CloseHandle(AsHandle(handle_));
     handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+    detail::PauseBeforeRename();
     if (!RenameOnceLetGo(file, target, old)) {
         AbandonReplace();
         return false;
@@ -334,8 +335,9 @@ bool HeldFile::Replace(std::string_view content) {
 
 bool HeldFile::RewriteInPlace(std::string_view content) {
     HANDLE file = AsHandle(handle_);
-    return file != INVALID_HANDLE_VALUE && SeekTo(file, 0) && WriteToHandle(file, content) && SetEndOfFile(file) &&
-           FlushFileBuffers(file);
+    // The new bytes first, the tail cut after them: a failure on the way leaves the file no shorter.
+    return file != INVALID_HANDLE_VALUE && !detail::HeldFileStepFails() && SeekTo(file, 0) &&
+           WriteToHandle(file, content) && !detail::HeldFileStepFails() && SetEndOfFile(file) && FlushFileBuffers(file);
 }
 
 bool HeldFile::CanHold(const std::string& path) {
