@@ -109,20 +109,20 @@ void CompleteSelection(const RunOptions& run, RunRequest& request) {
 
 // With the diff on standard output, a text report there goes to standard error; any other is a
 // usage error.
-void MakeRoomForTheDiff(std::vector<ReportSpec>& specs) {
-    for (ReportSpec& spec : specs) {
-        if (!spec.file.empty()) continue;
-        if (spec.format != ReportFormat::kText)
+void MakeRoomForTheDiff(std::vector<ReportOrder>& orders) {
+    for (ReportOrder& order : orders) {
+        if (!order.file.empty()) continue;
+        if (order.format != ReportFormat::kText)
             throw CLI::ValidationError("--diff",
                                        "the diff and another report would both go to standard output; give "
                                        "one of them a file (--diff=FILE or --format F=FILE)");
-        spec.toStandardError = true;
+        order.toStandardError = true;
     }
 }
 
 // The reports of --format F[=FILE], text on standard output when none is given.
-std::vector<ReportSpec> ReportSpecsOf(const std::vector<std::string>& formats) {
-    std::vector<ReportSpec> specs;
+std::vector<ReportOrder> ReportOrdersOf(const std::vector<std::string>& formats) {
+    std::vector<ReportOrder> orders;
     size_t onStandardOutput = 0;
     for (const std::string& format : formats) {
         const size_t equals = format.find('=');
@@ -130,16 +130,16 @@ std::vector<ReportSpec> ReportSpecsOf(const std::vector<std::string>& formats) {
         if (!named)
             throw CLI::ValidationError("--format",
                                        format + ": not one of text, json, jsonl, sarif, junit, github, gitlab");
-        specs.push_back({*named, equals == std::string::npos ? std::string() : format.substr(equals + 1)});
+        orders.push_back({*named, equals == std::string::npos ? std::string() : format.substr(equals + 1)});
         if (equals == std::string::npos) ++onStandardOutput;
-        if (equals != std::string::npos && specs.back().file.empty())
+        if (equals != std::string::npos && orders.back().file.empty())
             throw CLI::ValidationError("--format", format + ": the file is empty");
     }
     if (onStandardOutput > 1)
         throw CLI::ValidationError("--format",
                                    "more than one report on standard output; give the others a file (F=FILE)");
-    if (specs.empty()) specs.push_back({});
-    return specs;
+    if (orders.empty()) orders.push_back({});
+    return orders;
 }
 
 // The run's options as a request; a usage error is thrown as CLI11's.
@@ -148,7 +148,7 @@ void CompleteRun(const RunOptions& run, RunRequest& request) {
     const std::optional<int32_t> languageId = ParseLanguageId(run.language);
     if (!languageId) throw CLI::ValidationError("--lang", "not a decimal or 0x hexadecimal number: " + run.language);
     request.languageId = *languageId;
-    request.reports = ReportSpecsOf(run.json ? std::vector<std::string>{"json"} : run.formats);
+    request.reports = ReportOrdersOf(run.json ? std::vector<std::string>{"json"} : run.formats);
     request.diff = !run.diff.empty();
     request.diffFile = run.diff == "-" ? std::string() : run.diff;
     if (request.diff && request.diffFile.empty()) MakeRoomForTheDiff(request.reports);

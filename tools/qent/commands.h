@@ -17,7 +17,7 @@ namespace qent::cli {
 
 struct RunRequest {
     int32_t languageId = 0x0409;
-    std::vector<ReportSpec> reports{ReportSpec{}};  // at most one on standard output
+    std::vector<ReportOrder> reports{ReportOrder{}};  // at most one on standard output
     bool check = false;
     bool diff = false;
     bool quiet = false;    // the text report without its summary line

@@ -86,7 +86,7 @@ struct ReportTarget {
 std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& target);
 
 // A report of a run: its format, and the file it goes to (empty: standard output).
-struct ReportSpec {
+struct ReportOrder {
     ReportFormat format = ReportFormat::kText;
     std::string file;              // UTF-8
     bool toStandardError = false;  // without a file: standard error, as the diff has standard output

@@ -12,31 +12,31 @@ ReportTarget ToFile(std::ostream& out, const ReportTarget& standard) {
 
 }  // namespace
 
-bool ReportSet::Open(const std::vector<ReportSpec>& specs, const ReportTarget& standard, std::ostream& standardError,
+bool ReportSet::Open(const std::vector<ReportOrder>& orders, const ReportTarget& standard, std::ostream& standardError,
                      std::string& error) {
-    for (const ReportSpec& spec : specs) {
-        if (spec.file.empty() && spec.toStandardError) {
-            reports_.push_back(MakeReport(spec.format, ToFile(standardError, standard)));
+    for (const ReportOrder& order : orders) {
+        if (order.file.empty() && order.toStandardError) {
+            reports_.push_back(MakeReport(order.format, ToFile(standardError, standard)));
             continue;
         }
-        if (spec.file.empty()) {
+        if (order.file.empty()) {
             ReportTarget target = ToFile(standard.out, standard);
-            target.terminal = standard.terminal && spec.format == ReportFormat::kText;
-            target.colour = standard.colour && spec.format == ReportFormat::kText;
+            target.terminal = standard.terminal && order.format == ReportFormat::kText;
+            target.colour = standard.colour && order.format == ReportFormat::kText;
             target.plannedResources = standard.plannedResources;
             target.plannedTasks = standard.plannedTasks;
-            reports_.push_back(MakeReport(spec.format, target));
+            reports_.push_back(MakeReport(order.format, target));
             continue;
         }
         // Unbuffered: each line or document that a report flushes goes out in one write.
         auto file = std::make_unique<std::ofstream>();
         file->rdbuf()->pubsetbuf(nullptr, 0);
-        file->open(std::filesystem::u8path(spec.file), std::ios::binary | std::ios::trunc);
+        file->open(std::filesystem::u8path(order.file), std::ios::binary | std::ios::trunc);
         if (!*file) {
-            error = "cannot write the report file " + spec.file;
+            error = "cannot write the report file " + order.file;
             return false;
         }
-        reports_.push_back(MakeReport(spec.format, ToFile(*file, standard)));
+        reports_.push_back(MakeReport(order.format, ToFile(*file, standard)));
         files_.push_back(std::move(file));
     }
     return true;

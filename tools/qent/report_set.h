@@ -14,10 +14,10 @@ namespace qent::cli {
 
 class ReportSet : public Report {
 public:
-    // Makes a report for each spec, the one without a file on `standard.out`, which alone may show
-    // the terminal's progress, or on `standardError` when the spec says so. False when a file
-    // cannot be made; `error` then names it.
-    bool Open(const std::vector<ReportSpec>& specs, const ReportTarget& standard, std::ostream& standardError,
+    // Makes each report that `orders` asks for: one without a file goes to `standard.out`, which
+    // alone may show the terminal's progress, or to `standardError` when it is sent there (a text
+    // report beside a diff on standard output). False when a file cannot be made; `error` names it.
+    bool Open(const std::vector<ReportOrder>& orders, const ReportTarget& standard, std::ostream& standardError,
               std::string& error);
 
     void Start() override;

@@ -85,9 +85,9 @@ ReportTarget TargetOf(const RunRequest& request, const FileNames& files, const e
                       std::ostream& out) {
     bool underRoot = false;
     ReportTarget target{out, false, 0, 0, FolderUri(files.Root()), files.Named(inputs.nodesFile, underRoot)};
-    for (const ReportSpec& spec : request.reports)
+    for (const ReportOrder& order : request.reports)
         target.terminal =
-            target.terminal || (spec.file.empty() && !spec.toStandardError && spec.format == ReportFormat::kText);
+            target.terminal || (order.file.empty() && !order.toStandardError && order.format == ReportFormat::kText);
     target.terminal = target.terminal && StandardOutputIsTerminal();
     // As every program that honours NO_COLOR: set and not empty, no colour.
     target.colour = target.terminal && platform::EnvironmentValue("NO_COLOR").empty();
@@ -142,11 +142,11 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     WarnOfGarbledJapanese(request, err);
     const engine::RunInputs inputs = EngineInputs(Resolved(request.paths));
     const FileNames files(request.root, AnsiToUtf8(inputs.project));
-    std::vector<ReportSpec> specs = request.reports;
-    if (request.diff) specs.push_back({ReportFormat::kDiff, request.diffFile});
+    std::vector<ReportOrder> orders = request.reports;
+    if (request.diff) orders.push_back({ReportFormat::kDiff, request.diffFile});
     ReportSet reports;
     std::string error;
-    if (!reports.Open(specs, TargetOf(request, files, inputs, out), err, error)) {
+    if (!reports.Open(orders, TargetOf(request, files, inputs, out), err, error)) {
         err << "qent: " << error << "\n";
         return kExitCannotStart;
     }
