@@ -212,6 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AnsiCodePageFromEnvironment,
     testing::Values(LocaleCase{"ForcedNumberWins", "65001", "ja_JP.UTF-8", nullptr, nullptr, 65001},
                     LocaleCase{"EmptyForcedNumberIsIgnored", "", "ja_JP.UTF-8", nullptr, nullptr, 932},
+                    LocaleCase{"ForcedNumberReadAsStrtoulReadsIt", " 932 pages", "C", nullptr, nullptr, 932},
+                    LocaleCase{"ForcedTextWithoutANumberIsIgnored", "x1252", "ja_JP.UTF-8", nullptr, nullptr, 932},
+                    LocaleCase{"ForcedZeroIsIgnored", "0", "ja_JP.UTF-8", nullptr, nullptr, 932},
                     LocaleCase{"JapaneseLocale", nullptr, "ja_JP.UTF-8", nullptr, nullptr, 932},
                     LocaleCase{"AllCategoriesBeforeLang", nullptr, "C", nullptr, "ja_JP.UTF-8", 1252},
                     LocaleCase{"CharacterTypesBeforeLang", nullptr, nullptr, "ja_JP.eucJP", "en_US.UTF-8", 932},
@@ -220,6 +223,22 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleCase{"EnglishInUtf8", nullptr, "en_US.UTF-8", nullptr, nullptr, 1252},
                     LocaleCase{"NothingSet", nullptr, nullptr, nullptr, nullptr, 1252}),
     test::CaseName());
+
+TEST(NativePath, EveryBackslashOfAnAsciiPathBecomesASlashWhereverItStands) {
+    // Paths of every length across a few machine words, a backslash at each place in turn, beside
+    // the bytes next to it in value; ASCII reads the same in every code page.
+    for (size_t length = 1; length <= 24; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            std::string path(length, ']');
+            for (size_t k = 0; k < length; ++k) path[k] = "a[]\\/"[k % 5];
+            path[at] = '\\';
+            std::string expected = path;
+            for (char& c : expected)
+                if (c == '\\') c = '/';
+            EXPECT_EQ(NativePath(path), expected) << path;
+        }
+    }
+}
 
 TEST(NativePathCp932, ABackslashEndingADoubleByteCharacterIsNoSeparator) {
     if (AnsiCodePage() != 932) GTEST_SKIP() << "needs 932 as the ANSI code page";

@@ -45,7 +45,8 @@ struct Entry {
     std::string diff;  // a would-change entry's unified diff, when one was asked for
 };
 
-// A resource line (task empty) or task line of the node list, as the run reaches it.
+// A resource line (task empty) or task line of the node list, as the run reaches it. The
+// configuration and resource are given only to a report that asks for them (NeedsPlaceNames).
 struct Place {
     std::string configuration, resource, task;
     size_t index = 0;  // among the node list's resource lines, or its task lines, from 0
@@ -67,6 +68,8 @@ public:
     virtual ~Report() = default;
     virtual void Start() {}
     virtual void Reach(const Place& /*place*/) {}
+    // Whether Reach needs the configuration and resource of each line; most reports count lines.
+    virtual bool NeedsPlaceNames() const { return false; }
     virtual void Add(const Entry& entry) = 0;
     virtual void Finish(const RunSummary& /*summary*/) {}
 };

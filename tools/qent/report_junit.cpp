@@ -58,6 +58,7 @@ class JUnitReport : public Report {
 public:
     explicit JUnitReport(const ReportTarget& target) : out_(target.out) {}
     void Reach(const Place& place) override { cases_.Reach(place); }
+    bool NeedsPlaceNames() const override { return true; }
     void Add(const Entry& entry) override { cases_.Add(entry); }
     void Finish(const RunSummary& summary) override {
         out_ << cases_.Document(summary);

@@ -50,6 +50,12 @@ void ReportSet::Reach(const Place& place) {
     for (const std::unique_ptr<Report>& report : reports_) report->Reach(place);
 }
 
+bool ReportSet::NeedsPlaceNames() const {
+    for (const std::unique_ptr<Report>& report : reports_)
+        if (report->NeedsPlaceNames()) return true;
+    return false;
+}
+
 void ReportSet::Add(const Entry& entry) {
     for (const std::unique_ptr<Report>& report : reports_) report->Add(entry);
 }

@@ -22,6 +22,7 @@ public:
 
     void Start() override;
     void Reach(const Place& place) override;
+    bool NeedsPlaceNames() const override;
     void Add(const Entry& entry) override;
     void Finish(const RunSummary& summary) override;
 

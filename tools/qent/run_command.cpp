@@ -38,7 +38,7 @@ void WarnOfGarbledJapanese(const RunRequest& request, std::ostream& err) {
 class ReportSink : public engine::FindingSink {
 public:
     ReportSink(Report& report, const FileNames& files, const RuleSelection& rules)
-        : report_(report), files_(files), rules_(rules) {}
+        : report_(report), files_(files), rules_(rules), names_(report.NeedsPlaceNames()) {}
 
     void Take(const engine::Finding& finding) override {
         Entry entry = EntryOf(finding, files_);
@@ -48,7 +48,18 @@ public:
         report_.Add(entry);
     }
 
-    void Reached(const engine::Place& place) override { report_.Reach(PlaceOf(place)); }
+    // Every line of the node list passes here: its names are converted only for a report that
+    // shows them, while the task name alone tells a task line from a resource line.
+    void Reached(const engine::Place& place) override {
+        if (names_) {
+            report_.Reach(PlaceOf(place));
+            return;
+        }
+        Place reached;
+        reached.index = place.index;
+        if (!place.task.empty()) reached.task = AnsiToUtf8(place.task);
+        report_.Reach(reached);
+    }
 
     void AddChange(const engine::FileChange& change, bool diff) {
         if (!rules_.Reports(kWouldChangeRule)) return;
@@ -72,6 +83,7 @@ private:
     Report& report_;
     const FileNames& files_;
     const RuleSelection& rules_;
+    const bool names_;
     std::map<std::string, Entry> concerns_;
     bool errors_ = false;
     bool changes_ = false;

@@ -37,11 +37,22 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 // The locale as setlocale would pick it: LC_ALL, then LC_CTYPE, then LANG.
-std::string LocaleName() {
+std::string_view LocaleName() {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        if (std::string value = EnvironmentValue(name); !value.empty()) return value;
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return value;
     }
     return "C";
+}
+
+// The number that QENT_ACP gives, as strtoul reads it; 0 when it gives none. Every path that is
+// opened asks for the code page, so the plain decimal number that the variable holds is read
+// here without the C library's general reader.
+unsigned long ForcedCodePage(const char* forced) {
+    unsigned long number = 0;
+    const char* at = forced;
+    for (; *at >= '0' && *at <= '9' && at - forced < 9; ++at) number = number * 10 + static_cast<unsigned>(*at - '0');
+    return *at == '\0' ? number : std::strtoul(forced, nullptr, 10);
 }
 
 // One converter per thread and direction; glibc's CP932 agrees with Windows on every double-byte
@@ -166,8 +177,8 @@ std::vector<unsigned> SupportedCodePages() {
 }
 
 unsigned AnsiCodePage() {
-    if (const std::string forced = EnvironmentValue("QENT_ACP"); !forced.empty()) {
-        const unsigned long number = std::strtoul(forced.c_str(), nullptr, 10);
+    if (const char* forced = std::getenv("QENT_ACP"); forced != nullptr) {
+        const unsigned long number = ForcedCodePage(forced);
         if (number != 0) return static_cast<unsigned>(number);
     }
     // As Wine derives it: the language alone counts, a UTF-8 locale included.
@@ -225,22 +236,30 @@ std::string WideToAnsi(const char16_t* text) {
 
 bool AsciiNativePath(const std::string& path, char* room, size_t roomBytes) {
     if (path.size() >= roomBytes) return false;
-    std::memcpy(room, path.c_str(), path.size() + 1);
-    // A word at a time: any high bit ends it, and only a word that holds a backslash is looked at
-    // byte by byte.
+    // A word at a time: any high bit ends it, and each backslash of a word turns into a slash at
+    // once. The test for a byte equal to the backslash is exact in every byte, since no sum of the
+    // low seven bits carries into the next byte.
     constexpr uint64_t kHighBits = 0x8080808080808080;
+    constexpr uint64_t kLowBits = ~kHighBits;
     constexpr uint64_t kOnes = 0x0101010101010101;
     constexpr uint64_t kBackslashes = kOnes * '\\';
-    for (size_t at = 0; at < path.size(); at += sizeof(uint64_t)) {
-        uint64_t word = 0;
-        const size_t bytes = std::min(sizeof word, path.size() - at);
-        std::memcpy(&word, room + at, bytes);
+    constexpr uint64_t kToSlash = '\\' ^ '/';
+    size_t at = 0;
+    for (; at + sizeof(uint64_t) <= path.size(); at += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, path.data() + at, sizeof word);
         if ((word & kHighBits) != 0) return false;
-        const uint64_t backslashes = word ^ kBackslashes;
-        if (((backslashes - kOnes) & ~backslashes & kHighBits) == 0) continue;
-        for (size_t k = at; k < at + bytes; ++k)
-            if (room[k] == '\\') room[k] = '/';
+        const uint64_t differs = word ^ kBackslashes;
+        const uint64_t backslashes = ~(((differs & kLowBits) + kLowBits) | differs) & kHighBits;
+        word ^= (backslashes >> 7) * kToSlash;
+        std::memcpy(room + at, &word, sizeof word);
     }
+    for (; at < path.size(); ++at) {
+        const char byte = path[at];
+        if ((static_cast<unsigned char>(byte) & 0x80) != 0) return false;
+        room[at] = byte == '\\' ? '/' : byte;
+    }
+    room[path.size()] = '\0';
     // Every code page that this build converts reads ASCII as ASCII; a path in any other reads as
     // no path at all, as NativePath makes it.
     return IsSupportedCodePage(AnsiCodePage());
