@@ -27,7 +27,6 @@ public:
     void Append(std::string_view piece) override {
         if (!differs_ && old_.substr(written_, piece.size()) == piece) {
             written_ += piece.size();
-            if (keepNew_) whole_.append(piece);
             return;
         }
         if (!differs_) Begin();
@@ -53,8 +52,11 @@ public:
 private:
     static constexpr size_t kGathered = size_t{64} * 1024;
 
+    // Until the first difference the new text is the old text's start, taken from there at once
+    // rather than gathered piece by piece for every file that turns out to need no change.
     void Begin() {
         differs_ = true;
+        if (keepNew_) whole_.assign(old_.substr(0, written_));
         if (file_.BeginReplace()) {
             Put(old_.substr(0, written_));
             return;
@@ -62,7 +64,7 @@ private:
         const platform::FileError error = platform::LastFileError();
         if (error == platform::FileError::kAccessDenied) {
             inPlace_ = true;
-            if (!keepNew_) whole_.assign(old_.substr(0, written_));
+            whole_.assign(old_.substr(0, written_));
             return;
         }
         Fail(error);
