@@ -10,13 +10,19 @@ namespace qent::writes {
 
 void Writer::Note(const std::string& path, const std::optional<std::string>& before,
                   std::shared_ptr<const std::string> after, bool inPlace) {
-    for (engine::FileChange& change : changes_) {
-        if (change.path != path) continue;
+    const auto [noted, added] = noted_.emplace(path, changes_.size());
+    if (!added) {
+        engine::FileChange& change = changes_[noted->second];
         change.after = std::move(after);
         change.inPlace = change.inPlace || inPlace;
         return;
     }
-    changes_.push_back(engine::FileChange{path, before, std::move(after), inPlace});
+    try {
+        changes_.push_back(engine::FileChange{path, before, std::move(after), inPlace});
+    } catch (...) {
+        noted_.erase(noted);
+        throw;
+    }
 }
 
 engine::WriteFailure FailureOf(platform::FileError error, bool opening) {

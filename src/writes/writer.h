@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "api/engine.h"
@@ -67,7 +68,10 @@ public:
 
     // The files changed (or, in a dry run, to be changed) so far, one entry a file, in the order
     // of their first change.
-    std::vector<engine::FileChange> TakeChanges() { return std::move(changes_); }
+    std::vector<engine::FileChange> TakeChanges() {
+        noted_.clear();
+        return std::move(changes_);
+    }
 
 protected:
     // Notes a change of `path`; a second change of a file keeps its first old bytes.
@@ -76,6 +80,8 @@ protected:
 
 private:
     std::vector<engine::FileChange> changes_;
+    // Where each noted file stands in changes_: a run notes every resource's files.
+    std::unordered_map<std::string, size_t> noted_;
 };
 
 // What the platform's error of a failed open (`opening`) or of a failed write means for the file.
