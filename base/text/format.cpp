@@ -15,8 +15,10 @@ std::string FormatV(const char* format, va_list arguments) {
 }
 
 std::string Substitute(std::string_view format, const std::string_view* arguments, size_t count, size_t maxBytes) {
+    size_t size = format.size();
+    for (size_t k = 0; k < count; ++k) size += arguments[k].size();
     std::string text;
-    text.reserve(format.size());
+    text.reserve(size < maxBytes ? size : maxBytes);
     size_t next = 0;
     for (size_t at = 0; at < format.size() && text.size() < maxBytes; ++at) {
         const char c = format[at];

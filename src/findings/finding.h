@@ -49,8 +49,8 @@ engine::Finding ForHost(engine::Severity severity, engine::Rule rule, const Plac
     engine::Finding finding = FindingAt(severity, rule, place);
     finding.message.format = text.format;
     finding.message.codePage = text.codePage;
-    finding.message.arguments = {Argument(arguments)...};
-    finding.message.argumentCount = sizeof...(Arguments);
+    size_t& count = finding.message.argumentCount;
+    ((finding.message.arguments[count++] = Argument(arguments)), ...);
     finding.text = HostText(finding.message);
     return finding;
 }
