@@ -115,10 +115,10 @@ show_changes english
 echo "-- english/C/Plant/R/Press/Press.SET now reads:"
 tr -d '\r' <english/C/Plant/R/Press/Press.SET | sed 's/^/   | /'
 
-say "Linux build, Japanese (language 0x0411): its messages are code page 932 text, so QENT_ACP=932"
+say "Linux build, Japanese (language 0x0411) under code page 1252: qent reads the messages' code page 932 text as such"
 fresh_copy japanese
 # shellcheck disable=SC2046
-native QENT_ACP=932 run --lang 0x0411 $(inputs japanese)
+native QENT_ACP=1252 run --lang 0x0411 $(inputs japanese)
 
 say "Linux build, the report as SARIF 2.1.0, for code-scanning tools (--format junit gives JUnit XML)"
 fresh_copy sarif

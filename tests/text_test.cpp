@@ -213,6 +213,44 @@ TEST(Format, CutsAt2047Bytes) {
     EXPECT_EQ(Format("%s-%d (%s)", "x", -3, ""), "x--3 ()");
 }
 
+struct SubstituteCase {
+    const char* name;
+    std::string format;
+    std::vector<std::string> arguments;
+    size_t maxBytes;
+    std::string text;
+};
+
+std::ostream& operator<<(std::ostream& out, const SubstituteCase& c) {
+    return out << c.name;
+}
+
+class SubstituteCases : public testing::TestWithParam<SubstituteCase> {};
+
+TEST_P(SubstituteCases, PutsEachArgumentInItsPlace) {
+    const SubstituteCase& c = GetParam();
+    std::vector<std::string_view> arguments(c.arguments.begin(), c.arguments.end());
+    EXPECT_EQ(Substitute(c.format, arguments.data(), arguments.size(), c.maxBytes), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Substitute, SubstituteCases,
+    testing::Values(
+        SubstituteCase{"InOrder", "%s Resource %s %s", {"--", "ResA", "--"}, kMessageBytes, "-- Resource ResA --"},
+        SubstituteCase{"Numbers", "%dms, code page %u", {"-3", "932"}, kMessageBytes, "-3ms, code page 932"},
+        SubstituteCase{"PercentSign", "100%% (%s) 5%", {"x"}, kMessageBytes, "100% (x) 5%"},
+        SubstituteCase{"OtherDirectiveStays", "%x%s", {"a"}, kMessageBytes, "%xa"},
+        SubstituteCase{"MissingArgumentIsEmpty", "(%s)", {}, kMessageBytes, "()"},
+        SubstituteCase{
+            "DoubleByteTextAroundIt", "\x82\xCC%s\x81\x42", {"\x83\x65"}, kMessageBytes, "\x82\xCC\x83\x65\x81\x42"},
+        SubstituteCase{"FitsWhole", "%sb", {std::string(2046, 'a')}, kMessageBytes, std::string(2046, 'a') + "b"},
+        SubstituteCase{"CutAtTheLimit", "%sb", {std::string(2047, 'a')}, kMessageBytes, std::string(2047, 'a')},
+        SubstituteCase{
+            "CutInsideAnArgument", "(%s)", {std::string(5000, 'c')}, kMessageBytes, "(" + std::string(2046, 'c')},
+        SubstituteCase{
+            "NoLimit", "(%s)", {std::string(5000, 'c')}, std::string::npos, "(" + std::string(5000, 'c') + ")"}),
+    test::CaseName());
+
 TEST(FindCharacterwise, NeverMatchesFromTheSecondByteOfADoubleByteCharacter) {
     // 0x83 0x5C is one Shift-JIS character whose second byte is a backslash.
     const std::string text = "\x83\\C\\x";

@@ -14,6 +14,29 @@ std::string FormatV(const char* format, va_list arguments) {
     return std::string(buffer, kept);
 }
 
+std::string Substitute(std::string_view format, const std::string_view* arguments, size_t count, size_t maxBytes) {
+    size_t size = format.size();
+    for (size_t k = 0; k < count; ++k) size += arguments[k].size();
+    std::string text;
+    text.reserve(size < maxBytes ? size : maxBytes);
+    size_t next = 0;
+    for (size_t at = 0; at < format.size() && text.size() < maxBytes; ++at) {
+        const char c = format[at];
+        const char kind = at + 1 < format.size() ? format[at + 1] : '\0';
+        if (c != '%' || (kind != 's' && kind != 'd' && kind != 'u' && kind != '%')) {
+            text += c;
+            continue;
+        }
+        ++at;
+        if (kind == '%')
+            text += '%';
+        else if (next < count)
+            text.append(arguments[next++]);
+    }
+    if (text.size() > maxBytes) text.resize(maxBytes);
+    return text;
+}
+
 std::string Format(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);

@@ -138,6 +138,12 @@ std::string FormatV(const char* format, va_list arguments)
 #endif
     ;
 
+// `format` with each %s, %d and %u replaced, in order, by the next of `arguments`, which hold the
+// text that printf would write there (a number already in decimal); "%%" gives one percent sign.
+// For a format of only those, the bytes that printf gives. At most `maxBytes` bytes are kept.
+std::string Substitute(std::string_view format, const std::string_view* arguments, size_t count,
+                       size_t maxBytes = std::string::npos);
+
 // Whether `byte` starts a double-byte character in the ANSI code page `codePage`. Inline, since
 // the readers ask it of every byte of their names and keys, and ASCII, which no code page leads
 // with, answers at once.

@@ -4,6 +4,7 @@
 #ifndef QENT_API_ENGINE_H
 #define QENT_API_ENGINE_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,6 +63,28 @@ enum class WriteFailure {
 // "read-only", "held by another program", ...: the reason in words (English).
 const char* WriteFailureText(WriteFailure failure);
 
+// The code page of a message's piece that is in the ANSI code page of the run, as the host's
+// conversion reads it. English texts and numbers are ASCII, which every ANSI code page reads alike.
+constexpr unsigned kAnsiCodePage = 0;
+
+// One argument of a message: a name or a path as the run has it, or a number in ASCII decimal.
+struct MessageArgument {
+    std::string text;
+    unsigned codePage = kAnsiCodePage;
+};
+
+// A finding's message as its catalog text and arguments, each in its own code page, so that a
+// reader can render it in any encoding: the host's text is its pieces put together as narrow text.
+struct Message {
+    static constexpr size_t kMostArguments = 4;
+    // printf-like, with only %s, %d and %u, each standing for the next argument; null when the
+    // finding has no catalog text.
+    const char* format = nullptr;
+    unsigned codePage = kAnsiCodePage;  // 932 for the Japanese texts
+    std::array<MessageArgument, kMostArguments> arguments;
+    size_t argumentCount = 0;
+};
+
 struct Finding {
     Severity severity = Severity::kError;
     Rule rule = Rule::kInputUnreadable;
@@ -72,6 +95,7 @@ struct Finding {
     // The message exactly as the host receives it before its conversion to UTF-16: narrow, in the
     // ANSI code page, in the language asked, cut at 2047 bytes. For qent's own findings, English.
     std::string text;
+    Message message;  // the same message as its parts
     // What the finding concerns, as the node list names them; empty where it names none.
     std::string configuration;
     std::string resource;

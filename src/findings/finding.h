@@ -1,13 +1,15 @@
-// How the subsystems make their findings: what a finding concerns, and its kind, text and audience.
+// How the subsystems make their findings: what a finding concerns, and its kind, message and
+// audience.
 #ifndef QENT_FINDINGS_FINDING_H
 #define QENT_FINDINGS_FINDING_H
 
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "api/engine.h"
+#include "findings/messages.h"
 
 namespace qent::findings {
 
@@ -21,25 +23,43 @@ struct Place {
     std::optional<size_t> resourceIndex, taskIndex;  // as engine::Place counts the node list's lines
 };
 
-// A message that the host receives through its callbacks as well.
-inline engine::Finding ForHost(engine::Severity severity, engine::Rule rule, const Place& place, std::string text) {
-    engine::Finding finding;
-    finding.severity = severity;
-    finding.rule = rule;
-    finding.text = std::move(text);
-    finding.configuration = place.configuration;
-    finding.resource = place.resource;
-    finding.task = place.task;
-    finding.file = place.file;
-    finding.line = place.line;
-    finding.resourceIndex = place.resourceIndex;
-    finding.taskIndex = place.taskIndex;
+// The arguments of a message: names, paths and fixed words in the ANSI code page, numbers in ASCII
+// decimal, as printf writes them.
+inline engine::MessageArgument Argument(std::string_view text) {
+    return {std::string(text), engine::kAnsiCodePage};
+}
+inline engine::MessageArgument Argument(int number) {
+    return {std::to_string(number), engine::kAnsiCodePage};
+}
+inline engine::MessageArgument Argument(unsigned number) {
+    return {std::to_string(number), engine::kAnsiCodePage};
+}
+
+// The message's pieces put together as the host receives them: narrow, cut at 2047 bytes.
+std::string HostText(const engine::Message& message);
+
+engine::Finding FindingAt(engine::Severity severity, engine::Rule rule, const Place& place);
+
+// A message that the host receives through its callbacks as well: the catalog's text and its
+// arguments, kept as they are and put together into the host's text.
+template <typename... Arguments>
+engine::Finding ForHost(engine::Severity severity, engine::Rule rule, const Place& place, const CatalogText& text,
+                        const Arguments&... arguments) {
+    static_assert(sizeof...(Arguments) <= engine::Message::kMostArguments, "a message has at most four arguments");
+    engine::Finding finding = FindingAt(severity, rule, place);
+    finding.message.format = text.format;
+    finding.message.codePage = text.codePage;
+    size_t& count = finding.message.argumentCount;
+    ((finding.message.arguments[count++] = Argument(arguments)), ...);
+    finding.text = HostText(finding.message);
     return finding;
 }
 
 // A finding that only qent reports: the host hears nothing of it.
-inline engine::Finding OwnOnly(engine::Severity severity, engine::Rule rule, const Place& place, std::string text) {
-    engine::Finding finding = ForHost(severity, rule, place, std::move(text));
+template <typename... Arguments>
+engine::Finding OwnOnly(engine::Severity severity, engine::Rule rule, const Place& place, const CatalogText& text,
+                        const Arguments&... arguments) {
+    engine::Finding finding = ForHost(severity, rule, place, text, arguments...);
     finding.toHost = false;
     return finding;
 }

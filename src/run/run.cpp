@@ -76,16 +76,15 @@ Place InputPlace(const std::string& file) {
 }
 
 void ReportUnreadable(engine::FindingSink& sink, const Place& place) {
-    sink.Take(
-        ForHost(Severity::kError, Rule::kInputUnreadable, place, text::Format(kFileOpenError, place.file.c_str())));
+    sink.Take(ForHost(Severity::kError, Rule::kInputUnreadable, place, kFileOpenError, place.file));
 }
 
 void ReportTooLarge(engine::FindingSink& sink, const Place& place) {
-    sink.Take(ForHost(Severity::kError, Rule::kInputTooLarge, place, text::Format(kFileTooLarge, place.file.c_str())));
+    sink.Take(ForHost(Severity::kError, Rule::kInputTooLarge, place, kFileTooLarge, place.file));
 }
 
 void ReportOutOfMemory(engine::FindingSink& sink, const Place& place) {
-    sink.Take(ForHost(Severity::kError, Rule::kOutOfMemory, place, text::Format(kOutOfMemory, place.file.c_str())));
+    sink.Take(ForHost(Severity::kError, Rule::kOutOfMemory, place, kOutOfMemory, place.file));
 }
 
 // Runs one step of the run. A step that cannot hold what it works on gives up and is reported with
@@ -108,8 +107,7 @@ bool RunStep(engine::FindingSink& sink, PlaceOf placeOf, Step step) {
 engine::Finding NotWritten(const RunState& state, const Place& place, engine::WriteFailure failure) {
     engine::Finding finding =
         OwnOnly(state.writer.IsDryRun() ? Severity::kWarning : Severity::kError, Rule::kSettingsNotWritten, place,
-                text::Format(kSettingsNotWritten, state.resource.c_str(), engine::WriteFailureText(failure),
-                             place.file.c_str()));
+                kSettingsNotWritten, state.resource, engine::WriteFailureText(failure), place.file);
     finding.failure = failure;
     return finding;
 }
@@ -121,13 +119,12 @@ void ForceSettings(const RunState& state, const std::string& resourceDir, const 
     if (settings.failure == engine::WriteFailure::kTooLarge) ReportTooLarge(state.sink, place);
     if (settings.failure == engine::WriteFailure::kOutOfMemory) ReportOutOfMemory(state.sink, place);
     if (SettingChanged(settings))
-        state.sink.Take(ForHost(Severity::kProgress, Rule::kSettingsForced, place,
-                                text::Format(kDefaultsForced, kRule, state.resource.c_str(), kRule)));
+        state.sink.Take(
+            ForHost(Severity::kProgress, Rule::kSettingsForced, place, kDefaultsForced, kRule, state.resource, kRule));
     if (settings.failure != engine::WriteFailure::kNone) state.sink.Take(NotWritten(state, place, settings.failure));
     if (settings.inPlace)
-        state.sink.Take(OwnOnly(
-            Severity::kWarning, Rule::kRewrittenInPlace, place,
-            text::Format(state.writer.IsDryRun() ? kRewrittenInPlaceDryRun : kRewrittenInPlace, place.file.c_str())));
+        state.sink.Take(OwnOnly(Severity::kWarning, Rule::kRewrittenInPlace, place,
+                                state.writer.IsDryRun() ? kRewrittenInPlaceDryRun : kRewrittenInPlace, place.file));
 }
 
 void RunResourceActions(const RunState& state) {
@@ -140,10 +137,9 @@ void RunResourceActions(const RunState& state) {
     const auto settingsPlace = [&]() -> const Place& { return settings; };
     RunStep(state.sink, settingsPlace, [&] { ForceSettings(state, resourceDir, settings); });
     if (CheckTargetDefinition(resourceDir.c_str(), state.resource.c_str(), state.writer) != 0)
-        state.sink.Take(
-            ForHost(Severity::kError, Rule::kIoTargetMissing, settings,
-                    text::Format(state.languageId == engine::kJapanese ? kMissingTargetJapanese : kMissingTargetEnglish,
-                                 state.resource.c_str())));
+        state.sink.Take(ForHost(Severity::kError, Rule::kIoTargetMissing, settings,
+                                state.languageId == engine::kJapanese ? kMissingTargetJapanese : kMissingTargetEnglish,
+                                state.resource));
 }
 
 void CopyRevisionFile(const RunState& state) {
@@ -192,9 +188,8 @@ void CheckName(const RunState& state, const NodeLine& node, const std::string& n
     place.line = static_cast<int>(line);
     if (node.kind == NodeKind::kConfiguration) place.resource.clear();
     if (node.kind == NodeKind::kConfiguration) place.resourceIndex.reset();
-    state.sink.Take(
-        OwnOnly(Severity::kWarning, Rule::kNameUnreadable, place,
-                text::Format(kNameUnreadable, name.c_str(), place.line, state.codePage, nodesFile.c_str())));
+    state.sink.Take(OwnOnly(Severity::kWarning, Rule::kNameUnreadable, place, kNameUnreadable, name, place.line,
+                            state.codePage, nodesFile));
 }
 
 void ResourcePass(text::LineReader& lines, const std::string& nodesFile, RunState& state) {
@@ -218,8 +213,8 @@ void ResourcePass(text::LineReader& lines, const std::string& nodesFile, RunStat
         CopyRevisionFile(state);
     });
     if (state.outcome.resources == 0)
-        state.sink.Take(OwnOnly(Severity::kWarning, Rule::kNodeListEmpty, InputPlace(nodesFile),
-                                text::Format(kNodeListEmpty, nodesFile.c_str())));
+        state.sink.Take(
+            OwnOnly(Severity::kWarning, Rule::kNodeListEmpty, InputPlace(nodesFile), kNodeListEmpty, nodesFile));
 }
 
 void TaskPass(text::LineReader& lines, const std::string& nodesFile, RunState& state) {

@@ -34,7 +34,7 @@ int32_t CheckTaskInterval(const TaskToCheck& task, engine::FindingSink& sink) {
     std::optional<platform::InputFile> input = platform::InputFile::Open(file);
     if (!input) {
         sink.Take(findings::ForHost(engine::Severity::kError, engine::Rule::kInputUnreadable, PlaceOf(task, file, 0),
-                                    text::Format(kFileOpenError, file.c_str())));
+                                    kFileOpenError, file));
         return -1;
     }
     const char* const type = task.processorType != nullptr ? task.processorType : "";
@@ -42,11 +42,11 @@ int32_t CheckTaskInterval(const TaskToCheck& task, engine::FindingSink& sink) {
     text::LineReader lines(*input, text::kLineBufferBytes, text::TextEnd::kCtrlZ);
     const TaskFinding finding = CheckTaskLines(lines, TaskTimeUnit(type));
     if (!finding.messageDue) return 0;
-    std::string message =
-        text::Format(task.languageId == engine::kJapanese ? kIntervalMessageJapanese : kIntervalMessageEnglish, type,
-                     finding.unit, task.resourceName, task.taskName);
-    sink.Take(findings::ForHost(engine::Severity::kError, engine::Rule::kTaskIntervalUnit,
-                                PlaceOf(task, file, static_cast<int>(lines.LineNumber())), std::move(message)));
+    sink.Take(
+        findings::ForHost(engine::Severity::kError, engine::Rule::kTaskIntervalUnit,
+                          PlaceOf(task, file, static_cast<int>(lines.LineNumber())),
+                          task.languageId == engine::kJapanese ? kIntervalMessageJapanese : kIntervalMessageEnglish,
+                          type, finding.unit, task.resourceName, task.taskName));
     return 0;
 }
 

@@ -22,6 +22,22 @@ function(native_path out path)
   set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
+# ansi_code_page(<number>): the ANSI code page of the qent calls that follow, 1252 or 932: QENT_ACP on
+# Linux, the locale under Wine, which reads LC_ALL alone (LOCPATH: where ./dev built the Japanese
+# one, on a machine that lacks it).
+function(ansi_code_page number)
+  if(NOT EMULATOR)
+    set(ENV{QENT_ACP} ${number})
+  elseif(number EQUAL 932)
+    set(ENV{LC_ALL} ja_JP.UTF-8)
+    if(EXISTS "${LOCALES}/ja_JP.UTF-8")
+      set(ENV{LOCPATH} "${LOCALES}")
+    endif()
+  else()
+    unset(ENV{LC_ALL})
+  endif()
+endfunction()
+
 # qent_expect(EXIT <code> [OUTPUT <regex>] [ERROR <regex>] [SAVE <variable>] [QENT <program>] [DIR <folder>]
 #             [AS <program>...] ARGS <arguments>...)
 # SAVE keeps the standard output (line ends as LF) in the caller's variable; DIR is the working
@@ -461,6 +477,24 @@ elseif(SCENARIO STREQUAL "code-page")
     set(ENV{QENT_ACP} 932)
     qent_expect(EXIT 0 OUTPUT "code page: +932, from QENT_ACP\n" ARGS doctor)
   endif()
+
+  # The Japanese messages are code page 932 text and the names are the ANSI code page's: under 1252
+  # too, each is read in its own and the report is readable UTF-8, with nothing on standard error.
+  ansi_code_page(1252)
+  file(COPY "${EXAMPLES}/project" DESTINATION "${SCRATCH}/example")
+  qent_expect(EXIT 1 DIR "${SCRATCH}/example" ERROR "^$"
+              OUTPUT "^progress: [^\n]* Press [^\n]*\nerror: ﾀｰｹﾞｯﾄの設定が行われていません。ﾀｰｹﾞｯﾄ設定ﾀﾞｲｱﾛｸﾞでﾀｰｹﾞｯﾄの設定を行って下さい。\\(Oven\\)\nerror: ﾌﾟﾛｾｯｻﾀｲﾌﾟ 'QZR_B' のﾀｽｸ周期は、5ms単位で指定してください。\\(Press Slow\\)\nerror: ﾌﾟﾛｾｯｻﾀｲﾌﾟ 'QZR_A' のﾀｽｸ周期は、10ms単位で指定してください。\\(Oven Heat\\)\nerror: FileOpenError \\(project.C.Plant.R.Logger.Spare.set\\)\n${summary}$"
+              ARGS run --lang 0x0411 --ini project/Plant.ini --nodes project/nodes.txt --project project)
+
+  # A name whose bytes are no text of 932, a lead byte without its second byte: a warning that names
+  # its line, which leaves the exit code alone.
+  ansi_code_page(932)
+  make_clean_project("${SCRATCH}")
+  string(ASCII 129 lead)
+  file(APPEND "${SCRATCH}/nodes.txt" "CONFIGURATION,1,Conf${lead}\n")
+  qent_expect(EXIT 0 OUTPUT "\nwarning: The name Conf・ on line 4 of the node list is no text of code page 932 \\([^\n]*nodes.txt\\)\n"
+              ARGS run ${project_args})
+  qent_expect(EXIT 0 OUTPUT "\"rule\": *\"name-unreadable\",[^\n]*\"line\": *4" ARGS run --format jsonl ${project_args})
 
 elseif(SCENARIO STREQUAL "doctor")
   if(EMULATOR)

@@ -1,8 +1,11 @@
 #include "entries.h"
 
+#include <array>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
+#include "text/text.h"
 #include "text_encoding.h"
 #include "unified_diff.h"
 
@@ -42,6 +45,20 @@ EntryKind KindOf(engine::Severity severity) {
     return EntryKind::kError;
 }
 
+// The message in UTF-8, each of its pieces read in its own code page: a Japanese text reads right
+// whatever the ANSI code page is. The whole of it: only the host's buffer cuts a long message.
+std::string MessageText(const engine::Finding& finding) {
+    const engine::Message& message = finding.message;
+    if (message.format == nullptr) return AnsiToUtf8(finding.text);
+    std::array<std::string, engine::Message::kMostArguments> arguments;
+    std::array<std::string_view, engine::Message::kMostArguments> pieces;
+    for (size_t k = 0; k < message.argumentCount; ++k) {
+        arguments[k] = CodePageToUtf8(message.arguments[k].codePage, message.arguments[k].text);
+        pieces[k] = arguments[k];
+    }
+    return text::Substitute(CodePageToUtf8(message.codePage, message.format), pieces.data(), message.argumentCount);
+}
+
 }  // namespace
 
 FileNames::FileNames(const std::string& root, const std::string& project)
@@ -63,7 +80,7 @@ Entry EntryOf(const engine::Finding& finding, const FileNames& files) {
     entry.kind = KindOf(finding.severity);
     entry.rule = engine::RuleId(finding.rule);
     entry.code = finding.code;
-    entry.text = AnsiToUtf8(finding.text);
+    entry.text = MessageText(finding);
     entry.configuration = AnsiToUtf8(finding.configuration);
     entry.resource = AnsiToUtf8(finding.resource);
     entry.task = AnsiToUtf8(finding.task);

@@ -61,9 +61,6 @@ std::optional<std::string> CodePageProblem();
 // Where the ANSI code page comes from, in words.
 std::string CodePageOrigin();
 
-// What makes code page 932 the ANSI code page, so that Japanese messages arrive readable.
-std::string JapaneseCodePageHint();
-
 }  // namespace qent::cli
 
 #endif

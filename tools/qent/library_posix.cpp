@@ -93,8 +93,4 @@ std::string CodePageOrigin() {
     return platform::EnvironmentValue("QENT_ACP").empty() ? "from the locale (QENT_ACP is not set)" : "from QENT_ACP";
 }
 
-std::string JapaneseCodePageHint() {
-    return "QENT_ACP=932";
-}
-
 }  // namespace qent::cli

@@ -120,8 +120,4 @@ std::string CodePageOrigin() {
                : "the system's ANSI code page (QENT_ACP is for the Linux build and is not read here)";
 }
 
-std::string JapaneseCodePageHint() {
-    return "a Japanese system locale (under Wine: LC_ALL=ja_JP.UTF-8)";
-}
-
 }  // namespace qent::cli

@@ -26,13 +26,6 @@ std::string FolderUri(const std::string& folder) {
     return FileUri(folder.back() == '/' ? folder : folder + "/");
 }
 
-void WarnOfGarbledJapanese(const RunRequest& request, std::ostream& err) {
-    const unsigned codePage = platform::AnsiCodePage();
-    if (request.languageId != engine::kJapanese || codePage == 932) return;
-    err << "qent: the Japanese messages are code page 932 text, and the ANSI code page is " << codePage
-        << ": they arrive garbled. " << JapaneseCodePageHint() << " makes 932 the ANSI code page.\n";
-}
-
 // Hands each finding to the report as it comes, and remembers what each file's findings concern,
 // so that a file the run would change is reported against the same resource.
 class ReportSink : public engine::FindingSink {
@@ -151,7 +144,6 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
         err << "qent: " << AnsiToUtf8(problem) << "\n";
         return kExitCannotStart;
     }
-    WarnOfGarbledJapanese(request, err);
     const engine::RunInputs inputs = EngineInputs(Resolved(request.paths));
     const FileNames files(request.root, AnsiToUtf8(inputs.project));
     std::vector<ReportOrder> orders = request.reports;

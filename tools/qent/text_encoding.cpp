@@ -43,8 +43,12 @@ std::string Utf8ToAnsi(std::string_view text) {
 }
 
 std::string AnsiToUtf8(std::string_view text) {
+    return CodePageToUtf8(platform::kAnsiCodePage, text);
+}
+
+std::string CodePageToUtf8(unsigned codePage, std::string_view text) {
     if (IsAscii(text)) return std::string(text);
-    return text::Utf16ToUtf8(Decode(platform::kAnsiCodePage, text));
+    return text::Utf16ToUtf8(Decode(codePage, text));
 }
 
 }  // namespace qent::cli

@@ -17,6 +17,10 @@ std::string Utf16ToUtf8(std::u16string_view text);
 std::string Utf8ToAnsi(std::string_view text);
 std::string AnsiToUtf8(std::string_view text);
 
+// Narrow text of `codePage` (a number, or a selector such as the ANSI code page's) in UTF-8;
+// bytes that are not valid in it are replaced, as the host's conversion replaces them.
+std::string CodePageToUtf8(unsigned codePage, std::string_view text);
+
 }  // namespace qent::cli
 
 #endif
