@@ -287,7 +287,7 @@ TEST(FileNames, NameFilesFromTheRootWithSlashesAndOthersWhole) {
     const std::string here = Slashed(std::filesystem::current_path().generic_u8string());
     const struct {
         const char* root;
-        const char* path;
+        std::string path;
         std::string file;
         bool underRoot;
     } cases[] = {
@@ -298,6 +298,8 @@ TEST(FileNames, NameFilesFromTheRootWithSlashesAndOthersWhole) {
         {"R", "RQ\\C\\x.set", here + "/RQ/C/x.set", false},
         {"R", "R", here + "/R", false},
         {"R\\S", "R\\Plant.ini", here + "/R/Plant.ini", false},
+        {"R", here + "/R//C/./x.set", "C/x.set", true},
+        {"R", here + "\\R\\C\\x.set", "C/x.set", true},
     };
     for (const auto& c : cases) {
         bool underRoot = !c.underRoot;

@@ -1,5 +1,6 @@
 #include "entries.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string_view>
@@ -15,15 +16,51 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The path made absolute against the current folder and normal, with '/' separators. Both builds
-// take either separator in the run's paths.
-std::string Absolute(std::string path) {
+// The path with '/' separators: both builds take either separator in the run's paths.
+std::string Slashed(std::string path) {
     for (char& c : path)
         if (c == '\\') c = '/';
+    return path;
+}
+
+bool IsRooted(std::string_view path) {
+#ifdef _WIN32
+    return path.size() >= 3 && path[1] == ':' && path[2] == '/';
+#else
+    return !path.empty() && path[0] == '/';
+#endif
+}
+
+// No empty, "." or ".." part after its root, and no '/' at its end: as lexically_normal gives it.
+// The run's paths nearly always are, and each finding that names a file passes here.
+bool IsNormal(std::string_view path) {
+    if (!IsRooted(path) && path.find(':') != std::string_view::npos) return false;  // a drive, or a stream
+    size_t start = IsRooted(path) ? path.find('/') + 1 : 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The path made absolute against `folder` (absolute and normal) and normal, with '/' separators.
+std::string Absolute(const std::string& path, const std::string& folder) {
+    std::string slashed = Slashed(path);
+    if (IsNormal(slashed)) {
+        if (IsRooted(slashed)) return slashed;
+        return folder.back() == '/' ? folder + slashed : folder + "/" + slashed;
+    }
+    const fs::path given = fs::u8path(slashed);
+    return (given.is_absolute() ? given : fs::u8path(folder) / given).lexically_normal().generic_u8string();
+}
+
+// The current folder, absolute and normal, with '/' separators; "." when it cannot be had.
+std::string CurrentFolder() {
     std::error_code failed;
-    const fs::path given = fs::u8path(path);
-    const fs::path absolute = fs::absolute(given, failed);
-    return (failed ? given : absolute).lexically_normal().generic_u8string();
+    const fs::path current = fs::current_path(failed);
+    return failed ? std::string(".") : current.lexically_normal().generic_u8string();
 }
 
 // `path` from `folder` (both absolute and normal); nothing when it does not lie under it.
@@ -62,17 +99,19 @@ std::string MessageText(const engine::Finding& finding) {
 }  // namespace
 
 FileNames::FileNames(const std::string& root, const std::string& project)
-    : root_(Absolute(root.empty() ? "." : root)), project_(Absolute(project)) {}
+    : current_(CurrentFolder()),
+      root_(Absolute(root.empty() ? "." : root, current_)),
+      project_(Absolute(project, current_)) {}
 
 std::string FileNames::Named(const std::string& path, bool& underRoot) const {
-    const std::string absolute = Absolute(AnsiToUtf8(path));
+    const std::string absolute = Absolute(AnsiToUtf8(path), current_);
     const std::optional<std::string> below = Below(root_, absolute);
     underRoot = below.has_value();
     return below.value_or(absolute);
 }
 
 std::optional<std::string> FileNames::FromProject(const std::string& path) const {
-    return Below(project_, Absolute(AnsiToUtf8(path)));
+    return Below(project_, Absolute(AnsiToUtf8(path), current_));
 }
 
 Entry EntryOf(const engine::Finding& finding, const FileNames& files) {

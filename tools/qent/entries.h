@@ -22,6 +22,7 @@ public:
     const std::string& Root() const { return root_; }
 
 private:
+    std::string current_;         // the current folder when the run began
     std::string root_, project_;  // absolute and normal, with '/' separators
 };
 
