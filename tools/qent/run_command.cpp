@@ -2,9 +2,11 @@
 // with --check a dry run that writes nothing anywhere, followed by the files it would change.
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 
 #include "commands.h"
 #include "engine.h"
@@ -35,7 +37,7 @@ public:
 
     void Take(const engine::Finding& finding) override {
         Entry entry = EntryOf(finding, files_);
-        if (!finding.file.empty()) concerns_[finding.file] = entry;
+        if (!finding.file.empty()) concerns_[finding.file] = ConcernOf(entry);
         if (!rules_.Reports(entry.rule)) return;
         errors_ = errors_ || entry.kind == EntryKind::kError;
         report_.Add(entry);
@@ -59,7 +61,7 @@ public:
         changes_ = true;
         Entry entry = ChangeEntryOf(change, files_, diff);
         if (const auto concern = concerns_.find(change.path); concern != concerns_.end()) {
-            const Entry& same = concern->second;
+            const Concern& same = concern->second;
             entry.configuration = same.configuration;
             entry.resource = same.resource;
             entry.task = same.task;
@@ -73,11 +75,20 @@ public:
     bool Changes() const { return changes_; }
 
 private:
+    // What the last finding about a file concerns.
+    struct Concern {
+        std::string configuration, resource, task;
+        std::optional<size_t> resourceIndex, taskIndex;
+    };
+    static Concern ConcernOf(const Entry& entry) {
+        return {entry.configuration, entry.resource, entry.task, entry.resourceIndex, entry.taskIndex};
+    }
+
     Report& report_;
     const FileNames& files_;
     const RuleSelection& rules_;
     const bool names_;
-    std::map<std::string, Entry> concerns_;
+    std::unordered_map<std::string, Concern> concerns_;
     bool errors_ = false;
     bool changes_ = false;
 };
