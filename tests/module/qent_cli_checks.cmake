@@ -463,9 +463,23 @@ elseif(SCENARIO STREQUAL "code-page")
   endif()
 
 elseif(SCENARIO STREQUAL "doctor")
+  # A settings store that is not there is said so, and is no reason for a run not to start.
+  set(store_missing ": missing, so none of its values is set\n")
   if(EMULATOR)
-    qent_expect(EXIT 0 OUTPUT "^build: +Windows, 32-bit DLLs\n.*\nmachine settings: +the registry, HKEY_LOCAL_MACHINE.*\nInstallPath: .*\nlibrary: +[^\n]*QentHandleResource.dll: loaded.*\nrun: +could start\n$"
+    # The suites that ran before leave the keys of the product removed.
+    qent_expect(EXIT 0 OUTPUT "^build: +Windows, 32-bit DLLs\n.*\nmachine settings: +the registry, HKEY_LOCAL_MACHINE[^\n]*, key SOFTWARE.KARVELIN.Quorvant.General${store_missing}user settings: +the registry, HKEY_CURRENT_USER, key Software.KARVELIN.NIMBRAX.QentTargetSelect.Ext${store_missing}InstallPath: .*\nlibrary: +[^\n]*QentHandleResource.dll: loaded.*\nrun: +could start\n$"
                 ARGS doctor)
+    set(keys "HKLM\\SOFTWARE\\KARVELIN\\Quorvant\\General" "HKCU\\Software\\KARVELIN\\NIMBRAX\\QentTargetSelect\\Ext")
+    foreach(key IN LISTS keys)
+      execute_process(COMMAND ${EMULATOR} reg add "${key}" /f RESULT_VARIABLE code OUTPUT_QUIET ERROR_QUIET)
+      expect_equal("reg add ${key}" "${code}" 0)
+    endforeach()
+    qent_expect(EXIT 0 OUTPUT "\nmachine settings: +[^\n]*, key SOFTWARE.KARVELIN.Quorvant.General\nuser settings: +[^\n]*, key Software.KARVELIN.NIMBRAX.QentTargetSelect.Ext\nInstallPath: "
+                ARGS doctor)
+    foreach(key IN LISTS keys)
+      execute_process(COMMAND ${EMULATOR} reg delete "${key}" /f RESULT_VARIABLE code OUTPUT_QUIET ERROR_QUIET)
+      expect_equal("reg delete ${key}" "${code}" 0)
+    endforeach()
   else()
     file(MAKE_DIRECTORY "${SCRATCH}/tool/Bvk")
     file(WRITE "${SCRATCH}/tool/Bvk/RevNo.txt" "Rev 1\r\n")
@@ -475,8 +489,13 @@ elseif(SCENARIO STREQUAL "doctor")
     qent_expect(EXIT 0 OUTPUT "^build: +Linux, native shared libraries\ncode page: +1252, from QENT_ACP\nmachine settings: +the store file ${SCRATCH}/machine.ini, key SOFTWARE.KARVELIN.Quorvant.General\nuser settings: +the store file ${SCRATCH}/user.ini, key Software.KARVELIN.NIMBRAX.QentTargetSelect.Ext\nInstallPath: +\"${SCRATCH}/tool.\"\nIgnoreCheckTaskScan: +\"0\": set, so the run examines no task\nSim: +\"TRUE\": simulation, no I/O target is needed\nrevision file: +${SCRATCH}/tool.Bvk.RevNo.txt: found\nquery program: +QentBvkDdeC.exe not found \\(error [0-9]+\\): online-mode gets no answer\nsystem log: +${SCRATCH}/EngSystem.log \\(QENT_SYSLOG\\)\nlibrary: +[^\n]*libQentHandleResource.so[.0-9]*: loaded, with its four exports\nlibrary version: [^\n]*\nrun: +could start\n$"
                 ARGS doctor)
     file(REMOVE "${SCRATCH}/machine.ini" "${SCRATCH}/user.ini")
-    qent_expect(EXIT 0 OUTPUT "\nInstallPath: +not set: [^\n]*\nIgnoreCheckTaskScan: +not set: the run examines every task\nSim: +not set: [^\n]*\nrevision file: +none, as InstallPath is not set\n"
+    qent_expect(EXIT 0 OUTPUT "\nmachine settings: +the store file ${SCRATCH}/machine.ini, key [^\n]*${store_missing}user settings: +the store file ${SCRATCH}/user.ini, key [^\n]*${store_missing}InstallPath: +not set: [^\n]*\nIgnoreCheckTaskScan: +not set: the run examines every task\nSim: +not set: [^\n]*\nrevision file: +none, as InstallPath is not set\n.*\nrun: +could start\n$"
                 ARGS doctor)
+    # One store there, the other not: each is said for itself.
+    file(WRITE "${SCRATCH}/user.ini" "")
+    qent_expect(EXIT 0 OUTPUT "\nmachine settings: +[^\n]*machine.ini, key [^\n]*${store_missing}user settings: +the store file ${SCRATCH}/user.ini, key Software.KARVELIN.NIMBRAX.QentTargetSelect.Ext\nInstallPath: "
+                ARGS doctor)
+    file(REMOVE "${SCRATCH}/user.ini")
   endif()
   qent_expect(EXIT 3 OUTPUT "\nlibrary: +not loaded: [^\n]+\n.*run: +could not start: the library could not be loaded\n$"
               ARGS --library "${scratch}/none" doctor)

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -67,6 +68,9 @@ void ScratchStore::Remove(QentRegRoot root, const std::string& subKey, const std
     Rewrite(folder_, root);
 }
 
-}  // namespace qent::test
+void ScratchStore::RemoveStore(QentRegRoot root) {
+    stores[root].clear();
+    std::remove(Join(folder_, root == QentLocalMachine ? "machine.ini" : "user.ini").c_str());
+}
 
-namespace qent::test {}  // namespace qent::test
+}  // namespace qent::test
