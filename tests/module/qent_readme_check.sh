@@ -74,7 +74,9 @@ else
   cat "$work/out.txt"
   fault() { printf 'README: the GitHub Actions step: %s\n' "$1"; status=1; }
   [ "$ran" = "$expected" ] || fault "exit $ran, the README says $expected"
-  [ -s "$work/clone/qent.sarif" ] && [ -s "$work/clone/qent.xml" ] || fault "it wrote no qent.sarif or qent.xml"
+  for report in qent.sarif qent.xml; do
+    [ -s "$work/clone/$report" ] || fault "it wrote no $report"
+  done
   grep -q '^summary: ' "$work/out.txt" || fault "it printed no text report"
   grep -q '"uri": "examples/project/C/Plant/R/' "$work/clone/qent.sarif" || fault "SARIF does not name files from the clone's top"
   diff -r "$source_dir/examples" "$work/clone/examples" || fault "it changed the clone's files"
