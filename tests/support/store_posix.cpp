@@ -1,5 +1,5 @@
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -70,7 +70,8 @@ void ScratchStore::Remove(QentRegRoot root, const std::string& subKey, const std
 
 void ScratchStore::RemoveStore(QentRegRoot root) {
     stores[root].clear();
-    std::remove(Join(folder_, root == QentLocalMachine ? "machine.ini" : "user.ini").c_str());
+    std::error_code ignored;  // a store removed before stays removed
+    std::filesystem::remove(Join(folder_, root == QentLocalMachine ? "machine.ini" : "user.ini"), ignored);
 }
 
 }  // namespace qent::test
