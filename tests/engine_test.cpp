@@ -518,5 +518,25 @@ TEST_F(EngineRun, TheSetupGivesTheValuesTheRevisionFileAndTheQueryProgram) {
     EXPECT_TRUE(setup.storeProblem.empty());
 }
 
+TEST_F(EngineRun, TheSetupSaysWhetherEachSettingsStoreIsThere) {
+    store_.SetText(QentCurrentUser, test::kTargetSelectKey, "Sim", "TRUE");
+    // One after the other: each case removes one more store.
+    struct Case {
+        const char* state;
+        std::optional<QentRegRoot> removed;
+        bool machineFound, userFound;
+    };
+    for (const Case& c : {Case{"both stores there", std::nullopt, true, true},
+                          Case{"the user store removed", QentCurrentUser, true, false},
+                          Case{"the machine store removed too", QentLocalMachine, false, false}}) {
+        if (c.removed) store_.RemoveStore(*c.removed);
+        const engine::Setup setup = engine::ReadSetup();
+        EXPECT_EQ(setup.machineStoreFound, c.machineFound) << c.state;
+        EXPECT_EQ(setup.userStoreFound, c.userFound) << c.state;
+        // A store that is not there is not one that cannot be read.
+        EXPECT_TRUE(setup.storeProblem.empty()) << c.state;
+    }
+}
+
 }  // namespace
 }  // namespace qent

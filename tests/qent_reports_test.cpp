@@ -188,6 +188,40 @@ TEST_F(RunReports, SarifHasARuleForEachIdAndAResultWithALocationForEachEntry) {
               sarif["results"]);
 }
 
+// The fingerprints of the entries in a report of `format`, in their order.
+std::vector<std::string> FingerprintsOf(ReportFormat format, const std::vector<Entry>& entries) {
+    std::ostringstream out;
+    const std::unique_ptr<Report> report = MakeReport(format, {out, false, 0, 0, "file:///P/", "nodes.txt"});
+    for (const Entry& entry : entries) report->Add(entry);
+    report->Finish({3, 3, false, true, 1});
+    const nlohmann::ordered_json document = nlohmann::ordered_json::parse(out.str());
+    std::vector<std::string> prints;
+    if (format == ReportFormat::kSarif)
+        for (const auto& result : document["runs"][0]["results"])
+            prints.push_back(result["partialFingerprints"]["qentFinding/v1"]);
+    else
+        for (const auto& issue : document) prints.push_back(issue["fingerprint"]);
+    return prints;
+}
+
+TEST_F(RunReports, EachFindingHasAFingerprintOfItsOwnThatNoMessageTextChanges) {
+    std::vector<Entry> entries = Run().entries;
+    // The same finding twice, as a node list that names one task twice gives it.
+    entries.push_back(entries.back());
+    // The messages of a copy of the project elsewhere name its whole paths.
+    std::vector<Entry> elsewhere = entries;
+    for (Entry& entry : elsewhere) entry.text = "FileOpenError (/elsewhere/" + entry.text + ")";
+    const std::vector<std::string> sarif = FingerprintsOf(ReportFormat::kSarif, entries);
+    for (const ReportFormat format : {ReportFormat::kSarif, ReportFormat::kGitLab}) {
+        SCOPED_TRACE(format == ReportFormat::kSarif ? "sarif" : "gitlab");
+        const std::vector<std::string> prints = FingerprintsOf(format, entries);
+        EXPECT_EQ(std::set<std::string>(prints.begin(), prints.end()).size(), entries.size());
+        EXPECT_EQ(FingerprintsOf(format, elsewhere), prints);
+        // Both name a finding alike, so that a server reading either follows it the same way.
+        EXPECT_EQ(prints, sarif);
+    }
+}
+
 TEST_F(RunReports, JUnitHasACasePerResourceAndTaskWithAFailurePerError) {
     const std::string junit = JUnitOf(Run());
     size_t cases = 0;

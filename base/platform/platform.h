@@ -179,6 +179,11 @@ std::optional<std::string> ReadUserValue(const char* subKey, const char* name);
 std::string MachineSettingsLocation();
 std::string UserSettingsLocation();
 
+// Whether the settings that ReadMachineValue and ReadUserValue look in are there at all: on
+// Windows the key `subKey` can be opened, on Linux the store file exists (whatever it holds).
+bool MachineSettingsExist(const char* subKey);
+bool UserSettingsExist(const char* subKey);
+
 // ---- INI files -------------------------------------------------------------------------------
 
 // Windows' MAX_PATH: the buffer that receives the current directory holds this many characters,

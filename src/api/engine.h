@@ -214,6 +214,9 @@ struct SettingsValue {
 struct Setup {
     SettingsValue installPath, ignoreCheckTaskScan, sim;
     std::string machineStore, userStore;  // where the two settings stores are, in words
+    // The store is there: its file on Linux, the key of its values on Windows. A run works
+    // without one; its values are then not set.
+    bool machineStoreFound = false, userStoreFound = false;
     // A settings store that cannot be read at all (a store file too large to be held, say), in
     // words naming the file; empty when both can.
     std::string storeProblem;

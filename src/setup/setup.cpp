@@ -38,6 +38,8 @@ Setup ReadSetup() {
     try {
         setup.machineStore = platform::MachineSettingsLocation();
         setup.userStore = platform::UserSettingsLocation();
+        setup.machineStoreFound = platform::MachineSettingsExist(text::kGeneralKey);
+        setup.userStoreFound = platform::UserSettingsExist(text::kTargetSelectKey);
         setup.installPath = ReadValue(Store::kMachine, text::kGeneralKey, "InstallPath", setup.storeProblem);
         setup.ignoreCheckTaskScan =
             ReadValue(Store::kMachine, text::kGeneralKey, "IgnoreCheckTaskScan", setup.storeProblem);

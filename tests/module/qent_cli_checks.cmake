@@ -497,9 +497,23 @@ elseif(SCENARIO STREQUAL "code-page")
   qent_expect(EXIT 0 OUTPUT "\"rule\": *\"name-unreadable\",[^\n]*\"line\": *4" ARGS run --format jsonl ${project_args})
 
 elseif(SCENARIO STREQUAL "doctor")
+  # A settings store that is not there is said so, and is no reason for a run not to start.
+  set(store_missing ": missing, so none of its values is set\n")
   if(EMULATOR)
-    qent_expect(EXIT 0 OUTPUT "^build: +Windows, 32-bit DLLs\n.*\nmachine settings: +the registry, HKEY_LOCAL_MACHINE.*\nInstallPath: .*\nlibrary: +[^\n]*QentHandleResource.dll: loaded.*\nrun: +could start\n$"
+    # The suites that ran before leave the keys of the product removed.
+    qent_expect(EXIT 0 OUTPUT "^build: +Windows, 32-bit DLLs\n.*\nmachine settings: +the registry, HKEY_LOCAL_MACHINE[^\n]*, key SOFTWARE.KARVELIN.Quorvant.General${store_missing}user settings: +the registry, HKEY_CURRENT_USER, key Software.KARVELIN.NIMBRAX.QentTargetSelect.Ext${store_missing}InstallPath: .*\nlibrary: +[^\n]*QentHandleResource.dll: loaded.*\nrun: +could start\n$"
                 ARGS doctor)
+    set(keys "HKLM\\SOFTWARE\\KARVELIN\\Quorvant\\General" "HKCU\\Software\\KARVELIN\\NIMBRAX\\QentTargetSelect\\Ext")
+    foreach(key IN LISTS keys)
+      execute_process(COMMAND ${EMULATOR} reg add "${key}" /f RESULT_VARIABLE code OUTPUT_QUIET ERROR_QUIET)
+      expect_equal("reg add ${key}" "${code}" 0)
+    endforeach()
+    qent_expect(EXIT 0 OUTPUT "\nmachine settings: +[^\n]*, key SOFTWARE.KARVELIN.Quorvant.General\nuser settings: +[^\n]*, key Software.KARVELIN.NIMBRAX.QentTargetSelect.Ext\nInstallPath: "
+                ARGS doctor)
+    foreach(key IN LISTS keys)
+      execute_process(COMMAND ${EMULATOR} reg delete "${key}" /f RESULT_VARIABLE code OUTPUT_QUIET ERROR_QUIET)
+      expect_equal("reg delete ${key}" "${code}" 0)
+    endforeach()
   else()
     file(MAKE_DIRECTORY "${SCRATCH}/tool/Bvk")
     file(WRITE "${SCRATCH}/tool/Bvk/RevNo.txt" "Rev 1\r\n")
@@ -509,8 +523,13 @@ elseif(SCENARIO STREQUAL "doctor")
     qent_expect(EXIT 0 OUTPUT "^build: +Linux, native shared libraries\ncode page: +1252, from QENT_ACP\nmachine settings: +the store file ${SCRATCH}/machine.ini, key SOFTWARE.KARVELIN.Quorvant.General\nuser settings: +the store file ${SCRATCH}/user.ini, key Software.KARVELIN.NIMBRAX.QentTargetSelect.Ext\nInstallPath: +\"${SCRATCH}/tool.\"\nIgnoreCheckTaskScan: +\"0\": set, so the run examines no task\nSim: +\"TRUE\": simulation, no I/O target is needed\nrevision file: +${SCRATCH}/tool.Bvk.RevNo.txt: found\nquery program: +QentBvkDdeC.exe not found \\(error [0-9]+\\): online-mode gets no answer\nsystem log: +${SCRATCH}/EngSystem.log \\(QENT_SYSLOG\\)\nlibrary: +[^\n]*libQentHandleResource.so[.0-9]*: loaded, with its four exports\nlibrary version: [^\n]*\nrun: +could start\n$"
                 ARGS doctor)
     file(REMOVE "${SCRATCH}/machine.ini" "${SCRATCH}/user.ini")
-    qent_expect(EXIT 0 OUTPUT "\nInstallPath: +not set: [^\n]*\nIgnoreCheckTaskScan: +not set: the run examines every task\nSim: +not set: [^\n]*\nrevision file: +none, as InstallPath is not set\n"
+    qent_expect(EXIT 0 OUTPUT "\nmachine settings: +the store file ${SCRATCH}/machine.ini, key [^\n]*${store_missing}user settings: +the store file ${SCRATCH}/user.ini, key [^\n]*${store_missing}InstallPath: +not set: [^\n]*\nIgnoreCheckTaskScan: +not set: the run examines every task\nSim: +not set: [^\n]*\nrevision file: +none, as InstallPath is not set\n.*\nrun: +could start\n$"
                 ARGS doctor)
+    # One store there, the other not: each is said for itself.
+    file(WRITE "${SCRATCH}/user.ini" "")
+    qent_expect(EXIT 0 OUTPUT "\nmachine settings: +[^\n]*machine.ini, key [^\n]*${store_missing}user settings: +the store file ${SCRATCH}/user.ini, key Software.KARVELIN.NIMBRAX.QentTargetSelect.Ext\nInstallPath: "
+                ARGS doctor)
+    file(REMOVE "${SCRATCH}/user.ini")
   endif()
   qent_expect(EXIT 3 OUTPUT "\nlibrary: +not loaded: [^\n]+\n.*run: +could not start: the library could not be loaded\n$"
               ARGS --library "${scratch}/none" doctor)
@@ -848,13 +867,16 @@ elseif(SCENARIO STREQUAL "run-paths")
   endif()
 
   # SARIF as code scanning reads it: the root as %SRCROOT%, the invocation's outcome, a region for
-  # every result, fingerprints that two copies of the project at two places share.
+  # every result. Both reports that carry fingerprints, SARIF and GitLab's Code Quality, give each
+  # finding one of its own in the run, and the same for two copies of the project at two places,
+  # whose messages name their whole paths.
   foreach(copy a b)
     make_faulty_project("${SCRATCH}/${copy}")
     native_path(copy_path "${SCRATCH}/${copy}")
-    qent_expect(EXIT 1 DIR "${SCRATCH}/${copy}" ARGS run --format "sarif=${copy}.sarif" --ini "${copy_path}/project/Plant.ini"
-                --nodes "${copy_path}/nodes.txt" --project "${copy_path}/project")
+    qent_expect(EXIT 1 DIR "${SCRATCH}/${copy}" ARGS run --format "sarif=${copy}.sarif" --format "gitlab=${copy}.json"
+                --ini "${copy_path}/project/Plant.ini" --nodes "${copy_path}/nodes.txt" --project "${copy_path}/project")
     file(READ "${SCRATCH}/${copy}/${copy}.sarif" sarif)
+    file(READ "${SCRATCH}/${copy}/${copy}.json" gitlab)
     expect_sarif("${sarif}" 4)
     string(JSON root GET "${sarif}" runs 0 originalUriBaseIds "%SRCROOT%" uri)
     if(NOT root MATCHES "^file:///.*/${copy}/$")
@@ -863,21 +885,31 @@ elseif(SCENARIO STREQUAL "run-paths")
     string(JSON success GET "${sarif}" runs 0 invocations 0 executionSuccessful)
     string(JSON code GET "${sarif}" runs 0 invocations 0 exitCode)
     expect_equal("the invocation" "${success} ${code}" "ON 1")
-    set(prints_${copy} "")
+    string(JSON count LENGTH "${gitlab}")
+    expect_equal("Code Quality issues" "${count}" 4)
+    set(prints_sarif_${copy} "")
+    set(prints_gitlab_${copy} "")
     foreach(k RANGE 3)
       string(JSON base GET "${sarif}" runs 0 results ${k} locations 0 physicalLocation artifactLocation uriBaseId)
       string(JSON line GET "${sarif}" runs 0 results ${k} locations 0 physicalLocation region startLine)
-      string(JSON print GET "${sarif}" runs 0 results ${k} partialFingerprints "qentFinding/v1")
       expect_equal("result ${k}'s base" "${base}" "%SRCROOT%")
-      list(APPEND prints_${copy} "${print}")
+      string(JSON print GET "${sarif}" runs 0 results ${k} partialFingerprints "qentFinding/v1")
+      list(APPEND prints_sarif_${copy} "${print}")
+      string(JSON print GET "${gitlab}" ${k} fingerprint)
+      list(APPEND prints_gitlab_${copy} "${print}")
     endforeach()
     expect_valid_sarif("${SCRATCH}/${copy}/${copy}.sarif")
   endforeach()
-  expect_equal("fingerprints of the two copies" "${prints_b}" "${prints_a}")
-  set(prints "${prints_a}")
-  list(REMOVE_DUPLICATES prints)
-  list(LENGTH prints count)
-  expect_equal("distinct fingerprints" "${count}" 4)
+  if(NOT gitlab MATCHES "FileOpenError \\([^)]*qent-run-paths[^a-z]+b[^a-z]project")
+    message(FATAL_ERROR "no message names the copy's whole path, so the copies prove nothing:\n${gitlab}")
+  endif()
+  foreach(format sarif gitlab)
+    expect_equal("${format} fingerprints of the two copies" "${prints_${format}_b}" "${prints_${format}_a}")
+    set(prints "${prints_${format}_a}")
+    list(REMOVE_DUPLICATES prints)
+    list(LENGTH prints count)
+    expect_equal("distinct ${format} fingerprints" "${count}" 4)
+  endforeach()
   # A run that cannot go through the project failed as a run; the node list is named whole.
   qent_expect(EXIT 3 ARGS run --format "sarif=${scratch}/broken.sarif" --root project --ini "${scratch}/a/project/Plant.ini"
               --nodes "${scratch}/none.txt" --project "${scratch}/a/project")

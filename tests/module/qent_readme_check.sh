@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pastes the commands of the README's "Using the command line" section into one shell, in their
 # order, as a reader would from the top of a clone, with this build's qent; checks the exit code
-# that each command's comment gives, and that the clone is as clean afterwards as before.
+# that each command's comment gives, and that the clone is as clean afterwards as before. Then
+# runs the section's GitHub Actions step as a build server would in a fresh clone.
 #
 #   qent_readme_check.sh SOURCE_DIR QENT
 set -uo pipefail
@@ -42,6 +43,44 @@ trap 'rm -f "$script"' EXIT
 
 env -u QENT_ACP -u QENT_MACHINE_SETTINGS -u QENT_USER_SETTINGS -u QENT_SYSLOG bash "$script"
 status=$?
+
+# The section's GitHub Actions step: its run: commands as they stand, run as the runner runs them
+# (bash -e), in a fresh folder laid out as a clone's top, with the bundled examples and this
+# build's qent where the step takes it from; no settings store, as on a fresh build machine.
+step=$(awk '/^## Using the command line/ { section = 1; next }
+            /^## / { section = 0 }
+            section && /^```yaml$/ { block = 1; next }
+            section && /^```$/ { block = 0; run = 0; next }
+            !(section && block) { next }
+            run { match($0, /^ */); if (RLENGTH <= key) { run = 0 } else { print substr($0, key + 3); next } }
+            /^ *(- )?run: *[|]$/ { match($0, /^ *(- )?/); key = RLENGTH; run = 1; next }
+            /^ *(- )?run: / { sub(/^ *(- )?run: */, ""); print }' README.md)
+where=$(grep -o '[^ ]*/bin/qent' <<<"$step" | head -1)
+expected=$(grep -o '# exit [0-9]*' <<<"$step" | grep -o '[0-9]*$' | tail -1)
+if [ -z "$step" ] || [ -z "$where" ] || [ -z "$expected" ]; then
+  printf 'README: no GitHub Actions step with a qent command and its exit code:\n%s\n' "$step"
+  status=1
+else
+  work=$(mktemp -d)
+  trap 'rm -f "$script"; rm -rf "$work"' EXIT
+  mkdir -p "$work/clone/$(dirname "$where")"
+  cp -R "$source_dir/examples" "$work/clone/"
+  cp -R "$(dirname "$qent")/." "$work/clone/$(dirname "$where")/"
+  printf '%s\n' "$step" >"$work/step.sh"
+  printf '\n$ the GitHub Actions step\n%s\n' "$step"
+  (cd "$work/clone" && env -u QENT_ACP QENT_MACHINE_SETTINGS="$work/machine.ini" QENT_USER_SETTINGS="$work/user.ini" \
+    QENT_SYSLOG="$work/EngSystem.log" bash -e "$work/step.sh") >"$work/out.txt"
+  ran=$?
+  cat "$work/out.txt"
+  fault() { printf 'README: the GitHub Actions step: %s\n' "$1"; status=1; }
+  [ "$ran" = "$expected" ] || fault "exit $ran, the README says $expected"
+  for report in qent.sarif qent.xml; do
+    [ -s "$work/clone/$report" ] || fault "it wrote no $report"
+  done
+  grep -q '^summary: ' "$work/out.txt" || fault "it printed no text report"
+  grep -q '"uri": "examples/project/C/Plant/R/' "$work/clone/qent.sarif" || fault "SARIF does not name files from the clone's top"
+  diff -r "$source_dir/examples" "$work/clone/examples" || fault "it changed the clone's files"
+fi
 
 if $in_git; then
   after=$(clean_state)

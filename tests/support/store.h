@@ -21,6 +21,8 @@ public:
     void SetText(QentRegRoot root, const std::string& subKey, const std::string& name, const std::string& text);
     void SetNumber(QentRegRoot root, const std::string& subKey, const std::string& name, unsigned long number);
     void Remove(QentRegRoot root, const std::string& subKey, const std::string& name);
+    // The whole store of `root` gone: its file on Linux, the keys the tests use on Windows.
+    void RemoveStore(QentRegRoot root);
 #ifdef _WIN32
     // A value of any registry type, its data as the bytes that are stored.
     void SetTyped(QentRegRoot root, const std::string& subKey, const std::string& name, unsigned long type,

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -67,6 +68,10 @@ void ScratchStore::Remove(QentRegRoot root, const std::string& subKey, const std
     Rewrite(folder_, root);
 }
 
-}  // namespace qent::test
+void ScratchStore::RemoveStore(QentRegRoot root) {
+    stores[root].clear();
+    std::error_code ignored;  // a store removed before stays removed
+    std::filesystem::remove(Join(folder_, root == QentLocalMachine ? "machine.ini" : "user.ini"), ignored);
+}
 
-namespace qent::test {}  // namespace qent::test
+}  // namespace qent::test

@@ -62,6 +62,11 @@ void ScratchStore::Remove(QentRegRoot root, const std::string& subKey, const std
     RegCloseKey(key);
 }
 
+void ScratchStore::RemoveStore(QentRegRoot root) {
+    RegDeleteTreeA(RootKey(root), kGeneralKey);
+    RegDeleteTreeA(RootKey(root), kTargetSelectKey);
+}
+
 void ScratchStore::SetTyped(QentRegRoot root, const std::string& subKey, const std::string& name, unsigned long type,
                             const std::string& data) {
     Set(root, subKey, name, type, data.data(), static_cast<DWORD>(data.size()));

@@ -27,9 +27,14 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+// A store that is not there is no fault that keeps a run from starting: it reads none of its values.
+std::string StoreText(const std::string& store, const std::string& key, bool found) {
+    return AnsiToUtf8(store) + ", key " + AnsiToUtf8(key) + (found ? "" : ": missing, so none of its values is set");
+}
+
 void SaySettings(std::ostream& out, const engine::Setup& setup) {
-    Say(out, "machine settings", AnsiToUtf8(setup.machineStore) + ", key " + AnsiToUtf8(setup.installPath.where));
-    Say(out, "user settings", AnsiToUtf8(setup.userStore) + ", key " + AnsiToUtf8(setup.sim.where));
+    Say(out, "machine settings", StoreText(setup.machineStore, setup.installPath.where, setup.machineStoreFound));
+    Say(out, "user settings", StoreText(setup.userStore, setup.sim.where, setup.userStoreFound));
     const std::optional<std::string> installPath = TextOf(setup.installPath);
     Say(out, setup.installPath.name,
         installPath ? Quoted(*installPath) : "not set: the run copies no revision file into the resources");

@@ -52,13 +52,4 @@ std::string TextLine(const Entry& entry) {
     return std::string(KindName(entry.kind)) + ": " + entry.text;
 }
 
-std::string StableHash(const std::string& text) {
-    uint64_t hash = 14695981039346656037ull;
-    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (int shift = 60; shift >= 0; shift -= 4) hex += kHex[(hash >> shift) & 0xF];
-    return hex;
-}
-
 }  // namespace qent::cli

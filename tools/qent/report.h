@@ -98,10 +98,6 @@ struct ReportOrder {
 // `progress: TEXT`, `error: TEXT` or `would change: PATH`.
 std::string TextLine(const Entry& entry);
 
-// A name for a finding that is the same on every machine and run: 16 hexadecimal digits of
-// FNV-1a over `text`, which must hold nothing that differs between them (no absolute path).
-std::string StableHash(const std::string& text);
-
 }  // namespace qent::cli
 
 #endif

@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "fingerprints.h"
 #include "report.h"
 
 namespace qent::cli {
@@ -76,12 +76,9 @@ public:
         const std::string file = entry.file.empty() ? target_.nodesFile : entry.file;
         const std::string description =
             entry.kind == EntryKind::kWouldChange ? "would change: " + entry.file : entry.text;
-        // The same finding twice is told apart by its count, not by its place among the others.
-        const std::string key = entry.rule + "\n" + file + "\n" + std::to_string(entry.line) + "\n" + description;
-        const int occurrence = ++occurrences_[key];
         all_.push_back({{"description", description},
                         {"check_name", entry.rule},
-                        {"fingerprint", StableHash(key + "\n" + std::to_string(occurrence))},
+                        {"fingerprint", fingerprints_.Next(entry, file)},
                         {"severity", WordsOf(entry.kind).severity},
                         {"location", {{"path", file}, {"lines", {{"begin", entry.line > 0 ? entry.line : 1}}}}}});
     }
@@ -93,7 +90,7 @@ public:
 
 private:
     const ReportTarget target_;
-    std::map<std::string, int> occurrences_;
+    Fingerprints fingerprints_;
     nlohmann::ordered_json all_ = nlohmann::ordered_json::array();
 };
 

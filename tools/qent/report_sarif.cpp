@@ -1,11 +1,11 @@
 #include "report_sarif.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "engine.h"
+#include "fingerprints.h"
 #include "qent_version.h"
 
 namespace qent::cli {
@@ -70,21 +70,6 @@ nlohmann::ordered_json ArtifactLocation(const std::string& file) {
     if (IsAbsolute(file)) return {{"uri", FileUri(file)}};
     return {{"uri", PercentEncoded(file, "/")}, {"uriBaseId", kRootBase}};
 }
-
-// What a finding says that stays the same from one machine and run to the next: its rule, the
-// node list's names and the file from the root (no message text, which may hold whole paths), and
-// its count among findings alike.
-class Fingerprints {
-public:
-    std::string Next(const Entry& entry, const std::string& file) {
-        const std::string key = entry.rule + "\n" + entry.configuration + "\n" + entry.resource + "\n" + entry.task +
-                                "\n" + file + "\n" + std::to_string(entry.line);
-        return StableHash(key + "\n" + std::to_string(++occurrences_[key]));
-    }
-
-private:
-    std::map<std::string, int> occurrences_;
-};
 
 nlohmann::ordered_json ResultOf(const Entry& entry, const SarifBases& bases, const std::vector<std::string>& ids,
                                 Fingerprints& fingerprints) {

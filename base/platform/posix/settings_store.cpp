@@ -1,5 +1,7 @@
 // The settings stores of the Linux build: two INI-style files in place of the registry's machine
 // and user hives.
+#include <sys/stat.h>
+
 #include <string>
 
 #include "held_file_steps.h"
@@ -31,6 +33,11 @@ std::string UserStorePath() {
     return folder.empty() ? folder : folder + "/qent/user.ini";
 }
 
+bool IsStoreFile(const std::string& nativePath) {
+    struct stat status;
+    return !nativePath.empty() && stat(nativePath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 }  // namespace
 
 std::optional<std::string> ReadMachineValue(const char* subKey, const char* name) {
@@ -50,6 +57,15 @@ std::string MachineSettingsLocation() {
 std::string UserSettingsLocation() {
     const std::string path = UserStorePath();
     return path.empty() ? "no store file (neither QENT_USER_SETTINGS nor HOME is set)" : "the store file " + path;
+}
+
+// A file holds the sub-keys of its store, so the one file answers for every sub-key.
+bool MachineSettingsExist(const char* /*subKey*/) {
+    return IsStoreFile(MachineStorePath());
+}
+
+bool UserSettingsExist(const char* /*subKey*/) {
+    return IsStoreFile(UserStorePath());
 }
 
 }  // namespace qent::platform

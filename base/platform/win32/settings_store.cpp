@@ -49,6 +49,13 @@ std::optional<std::string> ReadRegistryValue(HKEY rootKey, const char* subKey, c
     }
 }
 
+bool KeyExists(HKEY rootKey, const char* subKey) {
+    HKEY key;
+    if (RegOpenKeyExA(rootKey, subKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadMachineValue(const char* subKey, const char* name) {
@@ -68,6 +75,14 @@ std::string MachineSettingsLocation() {
 
 std::string UserSettingsLocation() {
     return "the registry, HKEY_CURRENT_USER";
+}
+
+bool MachineSettingsExist(const char* subKey) {
+    return KeyExists(HKEY_LOCAL_MACHINE, subKey);
+}
+
+bool UserSettingsExist(const char* subKey) {
+    return KeyExists(HKEY_CURRENT_USER, subKey);
 }
 
 }  // namespace qent::platform
