@@ -223,7 +223,8 @@ void ResourcePass(text::LineReader& lines, const std::string& nodesFile, RunStat
 }
 
 void TaskPass(text::LineReader& lines, const std::string& nodesFile, RunState& state) {
-    WalkNodes(lines, nodesFile, state, [&state](const NodeLine& node) {
+    TaskFileRoom room;
+    WalkNodes(lines, nodesFile, state, [&state, &room](const NodeLine& node) {
         if (node.kind != NodeKind::kTask) return;
         const std::string& resourceDir = state.ResourceDir();
         const std::string task(node.name);
@@ -237,7 +238,7 @@ void TaskPass(text::LineReader& lines, const std::string& nodesFile, RunState& s
         const std::optional<size_t> taskIndex = task.empty() ? std::nullopt : std::optional<size_t>(state.taskIndex);
         const TaskToCheck check{state.languageId, state.configuration, resourceDir.c_str(), state.resource.c_str(),
                                 task.c_str(),     type.c_str(),        state.resourceIndex, taskIndex};
-        RunStep(state.sink, place, [&] { CheckTaskInterval(check, state.sink); });
+        RunStep(state.sink, place, [&] { CheckTaskInterval(check, state.sink, room); });
     });
 }
 
