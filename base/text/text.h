@@ -125,7 +125,24 @@ class Tokenizer {
 public:
     Tokenizer(std::string_view text, const Separators& separators) : text_(text), separators_(&separators) {}
     Tokenizer(std::string_view text, Separators&& separators) = delete;
-    bool Next(std::string_view& field);
+    // One look at each byte, in the table of the set: separators are skipped, and the first NUL,
+    // where the text ends, is seen on the way. Inline, so that the fields of a line are taken in
+    // one loop of the caller's, which the many short lines of a run would otherwise pay for in calls.
+    bool Next(std::string_view& field) {
+        const auto* const begin = reinterpret_cast<const unsigned char*>(text_.data());
+        const auto* const end = begin + text_.size();
+        const auto* at = begin + position_;
+        while (at != end && separators_->IsSeparator(*at)) ++at;
+        if (at == end || !separators_->InField(*at)) {
+            position_ = text_.size();
+            return false;
+        }
+        const auto* const start = at;
+        for (++at; at != end && separators_->InField(*at);) ++at;
+        field = std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(at - start));
+        position_ = static_cast<size_t>(at - begin);
+        return true;
+    }
 
 private:
     std::string_view text_;
