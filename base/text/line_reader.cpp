@@ -82,8 +82,7 @@ void LineReader::Refill() {
         const long long got = source_->Read(buffer_ + held, bufferSize_ - held);
         if (got <= 0) {
             // A read that fails past a Ctrl-Z that ends the text fails after its end.
-            const bool ended = end_ == TextEnd::kCtrlZ && std::memchr(buffer_, kCtrlZ, held) != nullptr;
-            failed_ = got < 0 && !ended;
+            failed_ = got < 0 && !(end_ == TextEnd::kCtrlZ && std::memchr(buffer_, kCtrlZ, held) != nullptr);
             sourceDone_ = true;
             break;
         }
