@@ -138,6 +138,22 @@ TEST(ForceResourceDefaults, EveryCallStartsWithNoSettingSeen) {
     EXPECT_TRUE(afterFullFile.changed);
 }
 
+// A line that is a setting line as it stands is kept without a search for the keys, so each
+// setting line must name its own key alone and no header: after a byte in front of it, the search
+// itself tells which rows it names.
+TEST(ForceResourceDefaults, EachSettingLineNamesItsOwnRowAlone) {
+    const std::string settings[] = {kBool8, kIndex, kBoot, kProcess, kCsv, kReserve};
+    for (size_t row = 0; row < kResourceDefaultRows; ++row) {
+        bool changed = false;
+        SeenRows seen{};
+        const std::string text = ForceResourceDefaults(Written({"x" + settings[row]}), 1252, changed, seen);
+        SeenRows own{};
+        own[row] = true;
+        EXPECT_EQ(seen, own) << settings[row];
+        EXPECT_EQ(text.find(settings[row] + "\r\n"), std::string("RESOURCE\r\n").size()) << settings[row];
+    }
+}
+
 TEST(ForceResourceDefaults, KeepsALineOf100000BytesWhole) {
     const std::string note = "\tNOTE: " + std::string(100000, 'x');
     const std::string file = Written({note, kBool8, kIndex, kBoot, kProcess, kCsv, kReserve});

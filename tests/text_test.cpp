@@ -162,6 +162,24 @@ TEST(LineReaderFromASource, AReadThatFailsPastTheEndMarkFailsNothing) {
     EXPECT_FALSE(reader.Failed());
 }
 
+TEST(LineReaderFromASource, ALentBufferGivesEachSourceItsOwnLines) {
+    // One buffer lent to reader after reader, as a pass over many files reads them: what one
+    // source left in it never shows in the lines of the next, long lines and end marks included.
+    const std::string mark = "\x1A";
+    const std::string texts[] = {
+        std::string(3000, 'a') + "\nlong before\r\n", "b\r\nc", mark + "hidden\n", "d\ne" + mark + "f\n", "", "g"};
+    LineBuffer buffer(kLineBufferBytes);
+    for (const TextEnd end : {TextEnd::kLastByte, TextEnd::kCtrlZ}) {
+        for (const std::string& text : texts) {
+            LineReader inMemory(text, kLineBufferBytes, end);
+            const Lines expected = ReadSource(inMemory);
+            PieceSource source(text, 7);
+            LineReader reader(source, buffer, end);
+            EXPECT_EQ(ReadSource(reader), expected) << text;
+        }
+    }
+}
+
 TEST(CharacterPrefix, CutsBetweenCharacters) {
     // 0x95 0x5C is one character of code page 932, two of code page 1252.
     const std::string text =

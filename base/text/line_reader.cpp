@@ -46,11 +46,28 @@ size_t FindLineFeedOrCtrlZ(std::string_view text) {
 LineReader::LineReader(std::string_view text, size_t bufferBytes, TextEnd end)
     : text_(text), bufferBytes_(bufferBytes), end_(end) {}
 
+char* LineBuffer::Bytes() {
+    if (!bytes_) bytes_.reset(new char[Size()]);
+    return bytes_.get();
+}
+
+size_t LineBuffer::Size() const {
+    return bufferBytes_ + 1 + kPieceBytes;
+}
+
 LineReader::LineReader(ByteSource& source, size_t bufferBytes, TextEnd end)
     : source_(&source),
-      buffer_(new char[bufferBytes + 1 + kPieceBytes]),
-      bufferSize_(bufferBytes + 1 + kPieceBytes),
+      ownBuffer_(std::in_place, bufferBytes),
+      buffer_(ownBuffer_->Bytes()),
+      bufferSize_(ownBuffer_->Size()),
       bufferBytes_(bufferBytes),
+      end_(end) {}
+
+LineReader::LineReader(ByteSource& source, LineBuffer& buffer, TextEnd end)
+    : source_(&source),
+      buffer_(buffer.Bytes()),
+      bufferSize_(buffer.Size()),
+      bufferBytes_(buffer.BufferBytes()),
       end_(end) {}
 
 // A line takes at most bufferBytes bytes (its characters and the CR of a closing CR LF), and one
@@ -59,20 +76,19 @@ void LineReader::Refill() {
     if (source_ == nullptr || sourceDone_) return;
     const size_t left = text_.size() - position_;
     if (left > bufferBytes_) return;
-    if (left != 0) std::memmove(buffer_.get(), text_.data() + position_, left);
+    if (left != 0) std::memmove(buffer_, text_.data() + position_, left);
     size_t held = left;
     while (held <= bufferBytes_ && !sourceDone_) {
-        const long long got = source_->Read(buffer_.get() + held, bufferSize_ - held);
+        const long long got = source_->Read(buffer_ + held, bufferSize_ - held);
         if (got <= 0) {
             // A read that fails past a Ctrl-Z that ends the text fails after its end.
-            const bool ended = end_ == TextEnd::kCtrlZ && std::memchr(buffer_.get(), kCtrlZ, held) != nullptr;
-            failed_ = got < 0 && !ended;
+            failed_ = got < 0 && !(end_ == TextEnd::kCtrlZ && std::memchr(buffer_, kCtrlZ, held) != nullptr);
             sourceDone_ = true;
             break;
         }
         held += static_cast<size_t>(got);
     }
-    text_ = std::string_view(buffer_.get(), held);
+    text_ = std::string_view(buffer_, held);
     position_ = 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,21 @@ protected:
 // the end of the file: what follows it is never read.
 enum class TextEnd { kLastByte, kCtrlZ };
 
+// The room a line reader of a source holds its bytes in, made when a reader first takes it and
+// lent to one reader after another: a pass over many small files pays for it once.
+class LineBuffer {
+public:
+    explicit LineBuffer(size_t bufferBytes) : bufferBytes_(bufferBytes) {}
+    size_t BufferBytes() const { return bufferBytes_; }
+    // The room's bytes, `Size()` of them; the first call makes them.
+    char* Bytes();
+    size_t Size() const;
+
+private:
+    size_t bufferBytes_;
+    std::unique_ptr<char[]> bytes_;
+};
+
 // Cuts text into lines as a C runtime text-mode read with a fixed buffer does: a line ends after
 // its line feed, a CR LF pair reads as the line feed alone, a bare CR stays part of the line, and
 // the last line needs no line end. With a buffer size, a line holds at most bufferBytes - 1
@@ -46,6 +62,8 @@ public:
     // The same lines from bytes that `source` gives a piece at a time; only the line at hand and
     // one piece are held, so the memory does not grow with the source. `bufferBytes` is not 0.
     LineReader(ByteSource& source, size_t bufferBytes, TextEnd end = TextEnd::kLastByte);
+    // The same, holding the bytes in `buffer`, which no other reader uses while this one reads.
+    LineReader(ByteSource& source, LineBuffer& buffer, TextEnd end = TextEnd::kLastByte);
 
     // The next line; false at the end of the text, and from the first failed read of the source on.
     bool Next(std::string_view& line);
@@ -62,7 +80,8 @@ private:
 
     std::string_view text_;  // the bytes at hand: the whole text, or what the buffer holds
     ByteSource* source_ = nullptr;
-    std::unique_ptr<char[]> buffer_;
+    std::optional<LineBuffer> ownBuffer_;  // when no buffer was lent
+    char* buffer_ = nullptr;
     size_t bufferSize_ = 0;
     size_t bufferBytes_;
     TextEnd end_;
@@ -106,7 +125,24 @@ class Tokenizer {
 public:
     Tokenizer(std::string_view text, const Separators& separators) : text_(text), separators_(&separators) {}
     Tokenizer(std::string_view text, Separators&& separators) = delete;
-    bool Next(std::string_view& field);
+    // One look at each byte, in the table of the set: separators are skipped, and the first NUL,
+    // where the text ends, is seen on the way. Inline, so that the fields of a line are taken in
+    // one loop of the caller's, which the many short lines of a run would otherwise pay for in calls.
+    bool Next(std::string_view& field) {
+        const auto* const begin = reinterpret_cast<const unsigned char*>(text_.data());
+        const auto* const end = begin + text_.size();
+        const auto* at = begin + position_;
+        while (at != end && separators_->IsSeparator(*at)) ++at;
+        if (at == end || !separators_->InField(*at)) {
+            position_ = text_.size();
+            return false;
+        }
+        const auto* const start = at;
+        for (++at; at != end && separators_->InField(*at);) ++at;
+        field = std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(at - start));
+        position_ = static_cast<size_t>(at - begin);
+        return true;
+    }
 
 private:
     std::string_view text_;

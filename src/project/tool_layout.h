@@ -15,13 +15,17 @@ constexpr char kGeneralKey[] = "SOFTWARE\\KARVELIN\\Quorvant\\General";
 // The target selection under HKEY_CURRENT_USER: `Sim`.
 constexpr char kTargetSelectKey[] = "Software\\KARVELIN\\NIMBRAX\\QentTargetSelect\\Ext";
 
-// The pieces of a path joined in one allocation.
-inline std::string Joined(std::initializer_list<std::string_view> pieces) {
+// The pieces of a path joined into `path`, which keeps its room: in one allocation at most.
+inline void AssignJoined(std::string& path, std::initializer_list<std::string_view> pieces) {
     size_t size = 0;
     for (const std::string_view piece : pieces) size += piece.size();
-    std::string path;
+    path.clear();
     path.reserve(size);
     for (const std::string_view piece : pieces) path.append(piece);
+}
+inline std::string Joined(std::initializer_list<std::string_view> pieces) {
+    std::string path;
+    AssignJoined(path, pieces);
     return path;
 }
 
@@ -40,8 +44,13 @@ inline std::string ResourceSettingsPath(std::string_view resourceDir, std::strin
 }
 
 // `<resource directory>\<task>.set`, a task settings file.
+inline void AssignTaskSettingsPath(std::string& path, std::string_view resourceDir, std::string_view task) {
+    AssignJoined(path, {resourceDir, "\\", task, ".set"});
+}
 inline std::string TaskSettingsPath(std::string_view resourceDir, std::string_view task) {
-    return Joined({resourceDir, "\\", task, ".set"});
+    std::string path;
+    AssignTaskSettingsPath(path, resourceDir, task);
+    return path;
 }
 
 // The engineering tool's revision file, `<InstallPath>Bvk\RevNo.txt` (InstallPath ends with a

@@ -50,12 +50,16 @@ struct RunState {
     // project: made when a name changes rather than for each task.
     std::string resourceDir;
     bool resourceDirIsSafe = false;
+    // What the sink hears of each line reached, its names kept from line to line.
+    engine::Place reached;
 
     void NamesChanged() {
         // Unsafe until the new directory is made, should making it run out of memory.
         resourceDirIsSafe = false;
         resourceDir = text::ResourceDirectory(project, configuration, resource);
         resourceDirIsSafe = IsSafePathComponent(configuration, codePage) && IsSafePathComponent(resource, codePage);
+        reached.configuration = configuration;
+        reached.resource = resource;
     }
     const std::string& ResourceDir() const { return resourceDir; }
     bool ResourceDirIsSafe() const { return resourceDirIsSafe; }
@@ -65,9 +69,10 @@ struct RunState {
         if (!place.task.empty()) place.taskIndex = taskIndex;
         return place;
     }
-    void Reached(const std::string& task) const {
-        sink.Reached(
-            engine::Place{configuration, resource, task, task.empty() ? resourceIndex.value_or(0) : taskIndex});
+    void Reached(std::string_view task) {
+        reached.task = task;
+        reached.index = task.empty() ? resourceIndex.value_or(0) : taskIndex;
+        sink.Reached(reached);
     }
 };
 
@@ -218,7 +223,8 @@ void ResourcePass(text::LineReader& lines, const std::string& nodesFile, RunStat
 }
 
 void TaskPass(text::LineReader& lines, const std::string& nodesFile, RunState& state) {
-    WalkNodes(lines, nodesFile, state, [&state](const NodeLine& node) {
+    TaskFileRoom room;
+    WalkNodes(lines, nodesFile, state, [&state, &room](const NodeLine& node) {
         if (node.kind != NodeKind::kTask) return;
         const std::string& resourceDir = state.ResourceDir();
         const std::string task(node.name);
@@ -232,7 +238,7 @@ void TaskPass(text::LineReader& lines, const std::string& nodesFile, RunState& s
         const std::optional<size_t> taskIndex = task.empty() ? std::nullopt : std::optional<size_t>(state.taskIndex);
         const TaskToCheck check{state.languageId, state.configuration, resourceDir.c_str(), state.resource.c_str(),
                                 task.c_str(),     type.c_str(),        state.resourceIndex, taskIndex};
-        RunStep(state.sink, place, [&] { CheckTaskInterval(check, state.sink); });
+        RunStep(state.sink, place, [&] { CheckTaskInterval(check, state.sink, room); });
     });
 }
 
@@ -282,7 +288,8 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
                    std::nullopt,
                    0,
                    {},
-                   false};
+                   false,
+                   {}};
     state.NamesChanged();
     ResourcePass(*lines, inputs.nodesFile, state);
     outcome.taskCheckOff = IsTaskScanCheckIgnored() != 0;

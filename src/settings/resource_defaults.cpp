@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "text/text.h"
@@ -28,15 +29,29 @@ constexpr std::string_view kHeader = "RESOURCE";
 constexpr std::string_view kFooter = "END_RESOURCE";
 constexpr std::string_view kLineEnd = "\r\n";
 
-// The row's setting line. Keys and values never change, so each line is made once.
-std::string_view SettingLine(size_t row) {
+// The rows' setting lines. Keys and values never change, so each line is made once.
+const std::array<std::string, kResourceDefaultRows>& SettingLines() {
     static const std::array<std::string, kResourceDefaultRows> lines = [] {
         std::array<std::string, kResourceDefaultRows> made;
         for (size_t k = 0; k < kResourceDefaultRows; ++k)
             made[k] = text::Format("\t%s: %s", ResourceDefaultTable[k].key, ResourceDefaultTable[k].value);
         return made;
     }();
-    return lines[row];
+    return lines;
+}
+
+std::string_view SettingLine(size_t row) {
+    return SettingLines()[row];
+}
+
+// The row whose setting line `line` is already, if any. Such a line needs no search: a setting
+// line is ASCII, which every code page reads alike, and names its own key and neither the header
+// nor another key, so the rules keep it as it is and count its row as seen.
+std::optional<size_t> RowOfSettingLine(std::string_view line) {
+    const auto& lines = SettingLines();
+    for (size_t k = 0; k < kResourceDefaultRows; ++k)
+        if (line == lines[k]) return k;
+    return std::nullopt;
 }
 
 void AppendLine(TextSink& out, std::string_view line) {
@@ -121,6 +136,11 @@ private:
 
 // One line of the old file as it goes to the new one, by the rules of the rewrite.
 void ForceLine(std::string_view line, unsigned codePage, TextSink& out, bool& changed, SeenRows& seen) {
+    if (const std::optional<size_t> row = RowOfSettingLine(line)) {
+        seen[*row] = true;
+        AppendLine(out, line);
+        return;
+    }
     // The old header and footer, and anything that looks like them, give way to the new ones.
     if (text::FindCharacterwise(line, kHeader, codePage) != std::string_view::npos) return;
     std::string_view setting;

@@ -29,8 +29,14 @@ findings::Place PlaceOf(const TaskToCheck& task, const std::string& file, int li
 }  // namespace
 
 int32_t CheckTaskInterval(const TaskToCheck& task, engine::FindingSink& sink) {
+    TaskFileRoom room;
+    return CheckTaskInterval(task, sink, room);
+}
+
+int32_t CheckTaskInterval(const TaskToCheck& task, engine::FindingSink& sink, TaskFileRoom& room) {
     if (task.resourceDir == nullptr || task.resourceName == nullptr || task.taskName == nullptr) return -1;
-    const std::string file = text::TaskSettingsPath(task.resourceDir, task.taskName);
+    text::AssignTaskSettingsPath(room.path, task.resourceDir, task.taskName);
+    const std::string& file = room.path;
     std::optional<platform::InputFile> input = platform::InputFile::Open(file);
     if (!input) {
         sink.Take(findings::ForHost(engine::Severity::kError, engine::Rule::kInputUnreadable, PlaceOf(task, file, 0),
@@ -39,7 +45,7 @@ int32_t CheckTaskInterval(const TaskToCheck& task, engine::FindingSink& sink) {
     }
     const char* const type = task.processorType != nullptr ? task.processorType : "";
     // A line at a time, as a text-mode read with the 2048-byte line buffer reads the file.
-    text::LineReader lines(*input, text::kLineBufferBytes, text::TextEnd::kCtrlZ);
+    text::LineReader lines(*input, room.lines, text::TextEnd::kCtrlZ);
     const TaskFinding finding = CheckTaskLines(lines, TaskTimeUnit(type));
     if (!finding.messageDue) return 0;
     sink.Take(

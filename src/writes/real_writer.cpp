@@ -1,5 +1,6 @@
 #include "writes/real_writer.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -51,19 +52,28 @@ public:
 
 private:
     static constexpr size_t kGathered = size_t{64} * 1024;
+    static constexpr size_t kRoomToGrow = 1024;
 
     // Until the first difference the new text is the old text's start, taken from there at once
     // rather than gathered piece by piece for every file that turns out to need no change.
+    // The new text is mostly the old one, a few lines changed or added: room for that much is made
+    // at once rather than by growing with each line.
     void Begin() {
         differs_ = true;
-        if (keepNew_) whole_.assign(old_.substr(0, written_));
+        const size_t expected = old_.size() + kRoomToGrow;
+        if (keepNew_) {
+            whole_.reserve(expected);
+            whole_.assign(old_.substr(0, written_));
+        }
         if (file_.BeginReplace()) {
+            gathered_.reserve(std::min(expected, kGathered));
             Put(old_.substr(0, written_));
             return;
         }
         const platform::FileError error = platform::LastFileError();
         if (error == platform::FileError::kAccessDenied) {
             inPlace_ = true;
+            whole_.reserve(expected);
             whole_.assign(old_.substr(0, written_));
             return;
         }
