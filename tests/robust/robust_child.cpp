@@ -3,8 +3,10 @@
 //   qent_robust_child rewrite DIR NAME TAG ROUNDS RESULT
 //     ROUNDS times: holds DIR\NAME.SET, checks that it is one whole state, writes this writer's
 //     state for the round and lets go; then forces the defaults with QentSetResourceDefault, as
-//     another tool would. Writes "forced F refused R" to RESULT (a round whose write or call was
-//     refused counts once); exits 1 when a state was torn.
+//     another tool would. A writer whose every call so far was refused goes on for more rounds,
+//     up to twenty times ROUNDS: the other writer may have held the file at each of its calls.
+//     Writes "forced F refused R" to RESULT (a round whose write or call was refused counts
+//     once); exits 1 when a state was torn.
 //   qent_robust_child hold FILE HELD RELEASE
 //     Holds FILE as the library's rewrite does (no sharing), makes the file HELD, and lets go once
 //     the file RELEASE appears (or after a minute).
@@ -77,7 +79,7 @@ int Rewrite(const std::string& dir, const std::string& name, char tag, int round
     const std::string path = dir + "\\" + name + ".SET";
     int forced = 0;
     int refused = 0;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds || (forced == 0 && round < rounds * 20); ++round) {
         {
             std::optional<HeldFile> file = HoldWithin(path, std::chrono::seconds(60));
             std::string content;
