@@ -25,12 +25,6 @@ using test::ScratchDir;
 using test::ScratchStore;
 using test::WriteBytes;
 
-std::string Slashed(std::string path) {
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
-
 const std::string kNotAtDefaults = "RESOURCE\r\n\tBOOL8_OPTION: NO\r\n\tIO_TARGET: T1\r\nEND_RESOURCE\r\n";
 const std::string kAtDefaults =
     "RESOURCE\r\n\tBOOL8_OPTION: YES\r\n\tINDEX_CHECK: NO\r\n\tBOOT_PROJECT: NO\r\n\tPROCESS_DATA: MARKED\r\n"

@@ -49,8 +49,9 @@ protected:
     int32_t CheckTaskInterval(int32_t languageId, const char* resourceDir, const char* resourceName,
                               const char* taskName, const char* processorType) {
         HostChannel channel = Channel();
+        TaskFileRoom room;
         return qent::CheckTaskInterval(
-            TaskToCheck{languageId, "", resourceDir, resourceName, taskName, processorType, {}, {}}, channel);
+            TaskToCheck{languageId, "", resourceDir, resourceName, taskName, processorType, {}, {}}, channel, room);
     }
 
     ProgressCallback ProgressCallbackSlot = &RecordProgress;

@@ -28,11 +28,6 @@ findings::Place PlaceOf(const TaskToCheck& task, const std::string& file, int li
 
 }  // namespace
 
-int32_t CheckTaskInterval(const TaskToCheck& task, engine::FindingSink& sink) {
-    TaskFileRoom room;
-    return CheckTaskInterval(task, sink, room);
-}
-
 int32_t CheckTaskInterval(const TaskToCheck& task, engine::FindingSink& sink, TaskFileRoom& room) {
     if (task.resourceDir == nullptr || task.resourceName == nullptr || task.taskName == nullptr) return -1;
     text::AssignTaskSettingsPath(room.path, task.resourceDir, task.taskName);

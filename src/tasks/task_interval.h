@@ -37,9 +37,8 @@ struct TaskFileRoom {
 // `languageId` selects (0x0411 Japanese, otherwise English), with the file and the interval's line.
 // 0 when the file was read; -1 when a directory or name is null, or when the file cannot be opened
 // ("FileOpenError (%s)" is then reported). The file is read a line at a time, so its size makes no
-// difference to the memory taken. Memory that runs short throws std::bad_alloc.
-int32_t CheckTaskInterval(const TaskToCheck& task, engine::FindingSink& sink);
-// The same, in the room of a pass.
+// difference to the memory taken, and its lines and path are kept in `room`, which a pass lends
+// from task to task. Memory that runs short throws std::bad_alloc.
 int32_t CheckTaskInterval(const TaskToCheck& task, engine::FindingSink& sink, TaskFileRoom& room);
 
 // 1 when the per-machine value "IgnoreCheckTaskScan" can be read at all, whatever it holds: the

@@ -16,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The path with '/' separators: both builds take either separator in the run's paths.
-std::string Slashed(std::string path) {
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
-
 bool IsRooted(std::string_view path) {
 #ifdef _WIN32
     return path.size() >= 3 && path[1] == ':' && path[2] == '/';
@@ -97,6 +90,12 @@ std::string MessageText(const engine::Finding& finding) {
 }
 
 }  // namespace
+
+std::string Slashed(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
 
 FileNames::FileNames(const std::string& root, const std::string& project)
     : current_(CurrentFolder()),

@@ -14,6 +14,9 @@ namespace qent::cli {
 // Names the run's files (narrow text in the ANSI code page) for the reports: relative to the root
 // with '/' separators where they lie under it, else whole with '/' separators; and, for a diff
 // that `git apply` takes in the project folder, relative to that folder.
+// The path with '/' separators: both builds take either separator in the run's paths.
+std::string Slashed(std::string path);
+
 class FileNames {
 public:
     FileNames(const std::string& root, const std::string& project);  // UTF-8; paths as the run has them

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine.h"
+#include "entries.h"
 #include "fingerprints.h"
 #include "qent_version.h"
 
@@ -49,12 +50,6 @@ std::string PercentEncoded(const std::string& text, std::string_view keep) {
         }
     }
     return out;
-}
-
-std::string Slashed(std::string path) {
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
 }
 
 bool IsAbsolute(const std::string& path) {
