@@ -6,10 +6,13 @@
 // leave out: it holds and reads the file and puts its bytes in place again as the library does
 // (a new file written beside it, flushed, renamed over it, the folder flushed). The floor of a
 // later run, which finds the files at their defaults and writes none, only reads each one. They
-// check nothing and report nothing.
+// check nothing and report nothing. With --required-reads a floor also makes the reads that a run
+// must make afresh besides: the InstallPath value for every resource line, and for every selected
+// resource the settings file once more and the Sim value, as the target check reads them.
 //
-//   qent_bench_floor [--reads-only] --ini F --nodes F --project DIR --tool DIR\   (DIR\ as InstallPath holds it)
-//   qent_bench_floor                                                             (does nothing: the start cost)
+//   qent_bench_floor [--reads-only] [--required-reads] --ini F --nodes F --project DIR --tool TOOL
+//                    (TOOL ends in a backslash, as InstallPath holds it)
+//   qent_bench_floor (does nothing: the start cost)
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "project/tool_layout.h"
 #include "text/text.h"
 
 namespace {
@@ -24,6 +28,11 @@ namespace {
 using qent::platform::HeldFile;
 
 constexpr qent::text::Separators kNodeSeparators("\t,\r\n");
+
+struct Options {
+    bool readsOnly = false;
+    bool requiredReads = false;
+};
 
 struct Counts {
     int rewritten = 0;
@@ -62,8 +71,14 @@ bool Rewrite(const std::string& path) {
     return file->ReadAll(bytes) && file->Replace(bytes);
 }
 
+// The target check's reads of a selected resource: its settings file, then the Sim value.
+void ReadAsTargetCheck(const std::string& settings) {
+    (void)qent::platform::ReadWholeFile(settings);
+    (void)qent::platform::ReadUserValue(qent::text::kTargetSelectKey, "Sim");
+}
+
 Counts Run(const std::string& ini, const std::string& nodes, const std::string& project, const std::string& tool,
-           bool readsOnly) {
+           const Options& options) {
     Counts counts;
     const std::optional<std::string> iniText = qent::platform::ReadWholeFile(ini);
     const std::optional<std::string> nodeText = qent::platform::ReadWholeFile(nodes);
@@ -83,9 +98,14 @@ Counts Run(const std::string& ini, const std::string& nodes, const std::string& 
             const std::string resource(fields[2]);
             resourceDir = project + "\\C\\" + configuration + "\\R\\" + resource;
             const std::string settings = resourceDir + "\\" + resource + ".SET";
-            if (IsListed(types, fields[3]) &&
-                (readsOnly ? qent::platform::ReadWholeFile(settings).has_value() : Rewrite(settings)))
+            const bool selected = IsListed(types, fields[3]);
+            if (selected &&
+                (options.readsOnly ? qent::platform::ReadWholeFile(settings).has_value() : Rewrite(settings)))
                 ++counts.rewritten;
+            if (options.requiredReads) {
+                if (selected) ReadAsTargetCheck(settings);
+                (void)qent::platform::ReadMachineValue(qent::text::kGeneralKey, "InstallPath");
+            }
             if (qent::platform::CopyFileReplacing(revision, resourceDir + "\\RevNo_QV.txt")) ++counts.copied;
         } else if (fields[0] == "TASK") {
             if (qent::platform::ReadWholeFile(resourceDir + "\\" + std::string(fields[2]) + ".set")) ++counts.tasksRead;
@@ -99,11 +119,11 @@ Counts Run(const std::string& ini, const std::string& nodes, const std::string& 
 int main(int argc, char** argv) {
     if (argc == 1) return 0;
     std::string ini, nodes, project, tool;
-    bool readsOnly = false;
+    Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
-        if (option == "--reads-only") {
-            readsOnly = true;
+        if (option == "--reads-only" || option == "--required-reads") {
+            (option == "--reads-only" ? options.readsOnly : options.requiredReads) = true;
             continue;
         }
         if (i + 1 == argc) break;
@@ -118,11 +138,13 @@ int main(int argc, char** argv) {
             tool = value;
     }
     if (ini.empty() || nodes.empty() || project.empty() || tool.empty()) {
-        std::fprintf(stderr, "usage: qent_bench_floor [--reads-only] --ini F --nodes F --project DIR --tool DIR\\\n");
+        std::fprintf(stderr,
+                     "usage: qent_bench_floor [--reads-only] [--required-reads] --ini F --nodes F --project DIR "
+                     "--tool DIR\\\n");
         return 2;
     }
-    const Counts counts = Run(ini, nodes, project, tool, readsOnly);
-    std::printf("%s %d copied %d tasks read %d\n", readsOnly ? "read" : "rewritten", counts.rewritten, counts.copied,
+    const Counts counts = Run(ini, nodes, project, tool, options);
+    std::printf("%s %d copied %d tasks read %d\n", options.readsOnly ? "read" : "rewritten", counts.rewritten, counts.copied,
                 counts.tasksRead);
     return counts.copied > 0 ? 0 : 1;
 }

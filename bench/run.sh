@@ -305,6 +305,10 @@ instructions floor-start "$NATIVE/bin/qent_bench_floor"
 instructions hook-later "$HOOK_NATIVE" $HOOK_VERB --ini "$M/Plant.ini" --nodes "$M/nodes.txt" --project "$M/project"
 instructions floor-later "$NATIVE/bin/qent_bench_floor" --reads-only --ini "$M/Plant.ini" --nodes "$M/nodes.txt" \
     --project "$M/project" --tool "$M/tool\\"
+# The same floor with the reads that a run must make afresh as well (InstallPath, Sim, the target
+# check's read of the settings file): what is left beyond it is the checks' own work.
+instructions floor-later-required "$NATIVE/bin/qent_bench_floor" --reads-only --required-reads --ini "$M/Plant.ini" \
+    --nodes "$M/nodes.txt" --project "$M/project" --tool "$M/tool\\"
 # shellcheck disable=SC2046
 "$NATIVE/bin/qent_bench_make_project" unforce "$M" $(shape_of medium)
 instructions hook-first "$HOOK_NATIVE" $HOOK_VERB --ini "$M/Plant.ini" --nodes "$M/nodes.txt" --project "$M/project"
@@ -312,6 +316,10 @@ instructions hook-first "$HOOK_NATIVE" $HOOK_VERB --ini "$M/Plant.ini" --nodes "
 "$NATIVE/bin/qent_bench_make_project" unforce "$M" $(shape_of medium)
 instructions floor-first "$NATIVE/bin/qent_bench_floor" --ini "$M/Plant.ini" --nodes "$M/nodes.txt" \
     --project "$M/project" --tool "$M/tool\\"
+# shellcheck disable=SC2046
+"$NATIVE/bin/qent_bench_make_project" unforce "$M" $(shape_of medium)
+instructions floor-first-required "$NATIVE/bin/qent_bench_floor" --required-reads --ini "$M/Plant.ini" \
+    --nodes "$M/nodes.txt" --project "$M/project" --tool "$M/tool\\"
 eval "$(native_hook "$M")" >/dev/null 2>&1 || true
 
 # ---- The settings rewrite on short and long files --------------------------------------------

@@ -69,11 +69,18 @@ call_cell() {  # call_cell BUILD NAME
         "$(call_result "$1" "$2")" "$(floor_us "$1" "$2")"
 }
 ir() { awk -v key="$1" '$1 == key { print $2 }' "$RESULTS/instructions"; }
-ir_ratio() { calc "($(ir "hook-$1") - $(ir hook-start)) / ($(ir "floor-$1") - $(ir floor-start))"; }
-ir_cell() {  # ir_cell first|later
-    printf '%s× (hook %s M, floor %s M; starts %s M / %s M subtracted)' "$(ir_ratio "$1")" \
-        "$(calc "$(ir "hook-$1") / 1e6")" "$(calc "$(ir "floor-$1") / 1e6")" "$(calc "$(ir hook-start) / 1e6")" \
+ir_ratio() {  # ir_ratio first|later [FLOOR_SUFFIX]
+    calc "($(ir "hook-$1") - $(ir hook-start)) / ($(ir "floor-$1${2:-}") - $(ir floor-start))"
+}
+ir_cell() {  # ir_cell first|later [FLOOR_SUFFIX]
+    printf '%s× (hook %s M, floor %s M; starts %s M / %s M subtracted)' "$(ir_ratio "$1" "${2:-}")" \
+        "$(calc "$(ir "hook-$1") / 1e6")" "$(calc "$(ir "floor-$1${2:-}") / 1e6")" "$(calc "$(ir hook-start) / 1e6")" \
         "$(calc "$(ir floor-start) / 1e6")"
+}
+# What the reads that a run must make afresh take of the floor: 0.2 would leave the checks nothing
+# within 1.2 times the floor.
+ir_required() {  # ir_required first|later
+    calc "($(ir "floor-$1-required") - $(ir "floor-$1")) / ($(ir "floor-$1") - $(ir floor-start))"
 }
 kib() { awk -v key="$1" '$1 == key { print $2 }' "$RESULTS/memory"; }
 mib() { calc "($(kib "$1-run") - $(kib "$1-idle")) / 1024"; }
@@ -162,6 +169,13 @@ echo "| QentSetResourceDefault / the same bytes to a new file with flush and ren
 echo "| QentSetResourceDefault, 100 000 / 1 000 lines | $N_DEF× | $W_DEF× | ≤ 110 | $(verdict "$N_DEF <= 110") | $(verdict "$W_DEF <= 110") |"
 echo "| instructions, medium, first run / floor (callgrind) | $(ir_cell first) | | ≤ 1.2 | $(verdict "$IR_FIRST <= 1.2") | |"
 echo "| instructions, medium, later run / second floor (callgrind) | $(ir_cell later) | | ≤ 1.2 | $(verdict "$IR_LATER <= 1.2") | |"
+if [ -n "$(ir floor-later-required)" ]; then
+    for run in first later; do
+        echo "| instructions, medium, $run run / its floor with the reads a run must make afresh (InstallPath, Sim," \
+            "the target check's read), which alone come to $(ir_required "$run") of the floor's count (callgrind)" \
+            "| $(ir_cell "$run" -required) | | | | |"
+    done
+fi
 if [ -f "$RESULTS/memory" ]; then
     N_MEM=$(mib native) W_MEM=$(mib wine)
     echo "| peak memory of the large run beyond the process's start | $N_MEM MiB ($(kib native-run) − $(kib native-idle) KiB)" \
