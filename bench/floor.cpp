@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Counts counts = Run(ini, nodes, project, tool, options);
-    std::printf("%s %d copied %d tasks read %d\n", options.readsOnly ? "read" : "rewritten", counts.rewritten, counts.copied,
-                counts.tasksRead);
+    std::printf("%s %d copied %d tasks read %d\n", options.readsOnly ? "read" : "rewritten", counts.rewritten,
+                counts.copied, counts.tasksRead);
     return counts.copied > 0 ? 0 : 1;
 }

@@ -60,6 +60,47 @@ TEST_F(CopyOver, FailsAtEveryStepWithTheOldCopyKeptAndNoNewFileLeft) {
     EXPECT_EQ(steps, 8);
 }
 
+// The comparison of a copy with the bytes the caller gives: true only for exactly those, over
+// sources of one piece and of several.
+TEST_F(CopyOver, TellsWhetherTheCopyHoldsExactlyTheBytesGiven) {
+    const std::string pieces(200000, 'p');
+    std::string lateDifference = pieces;
+    lateDifference[150000] = 'q';
+    struct Case {
+        const char* what;
+        std::string source;
+        std::string compared;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same bytes", "Rev 1\r\n", "Rev 1\r\n", true},
+        {"both empty", "", "", true},
+        {"a source that is longer", "Rev 1\r\n", "Rev 1", false},
+        {"a source that is shorter", "Rev 1", "Rev 1\r\n", false},
+        {"an empty source", "", "Rev 1", false},
+        {"one byte differs", "Rev 1\r\n", "Rev 2\r\n", false},
+        {"the same bytes, several pieces", pieces, pieces, true},
+        {"a difference in a later piece", pieces, lateDifference, false},
+        {"the first piece alone", pieces, pieces.substr(0, 65536), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(From(), c.source);
+        CopyComparison compare{c.compared, !c.same};
+        EXPECT_TRUE(CopyFileReplacing(From(), To(), &compare));
+        EXPECT_EQ(compare.same, c.same);
+        EXPECT_EQ(ReadBytes(To()), c.source);
+    }
+}
+
+// A copy that fails says nothing is the same, whatever it was told before.
+TEST_F(CopyOver, AFailedCopyIsNotTheSame) {
+    std::filesystem::remove(std::filesystem::u8path(From()));
+    CopyComparison compare{"the old revision, which was longer\r\n", true};
+    EXPECT_FALSE(CopyFileReplacing(From(), To(), &compare));
+    EXPECT_FALSE(compare.same);
+}
+
 // Also one that had already taken a read-only source's attributes (Windows) or mode (Linux).
 TEST_F(CopyOver, RemovesTheNewFileThatAKilledCopyLeft) {
     for (const bool readOnly : {false, true}) {

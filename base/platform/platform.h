@@ -92,8 +92,16 @@ FileError LastFileError();
 // Whether `path` names a folder.
 bool IsFolder(const std::string& path);
 
-// Copies `from` to `to`, replacing a file that is already there.
-bool CopyFileReplacing(const std::string& from, const std::string& to);
+// Bytes that a copy compares with its own as it makes them: `same` ends true when the copy holds
+// exactly `bytes`, and false where it differs or the copy could not tell.
+struct CopyComparison {
+    std::string_view bytes;
+    bool same = false;
+};
+
+// Copies `from` to `to`, replacing a file that is already there; with `compare`, the copy's bytes
+// are compared with those, and nothing more is read for it.
+bool CopyFileReplacing(const std::string& from, const std::string& to, CopyComparison* compare = nullptr);
 
 // Appends `data` with a single write, creating the file and its missing folders.
 bool AppendToFile(const std::string& path, std::string_view data);

@@ -146,10 +146,13 @@ RewriteResult RealWriter::Rewrite(const std::string& path, const writes::Rewrite
 }
 
 bool RealWriter::CopyReplacing(const std::string& from, const std::string& to) {
-    std::optional<std::string> before;
-    if (noteChanges_) before = ReadIfAny(to);
-    if (!platform::CopyFileReplacing(from, to)) return false;
-    if (!noteChanges_) return true;
+    if (!noteChanges_) return platform::CopyFileReplacing(from, to);
+    const std::optional<std::string> before = ReadIfAny(to);
+    // The copy compares its bytes with the old ones as it makes them, so that a copy that leaves
+    // the file as it was (every later run's) is not read back.
+    platform::CopyComparison unchanged{before ? std::string_view(*before) : std::string_view()};
+    if (!platform::CopyFileReplacing(from, to, before ? &unchanged : nullptr)) return false;
+    if (unchanged.same) return true;
     std::optional<std::string> after = ReadIfAny(to);
     if (after && after != before) Note(to, before, std::make_shared<const std::string>(std::move(*after)), false);
     return true;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "copy_comparison.h"
 #include "held_file_steps.h"
 #include "native_files.h"
 #include "platform/platform.h"
@@ -16,6 +17,8 @@
 namespace qent::platform {
 
 namespace {
+
+using detail::Compared;
 
 constexpr int kClosed = -1;
 
@@ -56,23 +59,26 @@ int MakeNewFile(const std::string& path) {
     return kClosed;
 }
 
-bool CopyAll(int from, int to) {
+bool CopyAll(int from, int to, CopyComparison* compare) {
     char chunk[65536];
+    Compared compared(compare);
     for (;;) {
         if (detail::PlatformCallFails(PlatformCall::kCopy, {})) return false;
         const ssize_t got = ::read(from, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
-        if (got == 0) return true;
-        if (!WriteAll(to, std::string_view(chunk, static_cast<size_t>(got)))) return false;
+        if (got == 0) return compared.End();
+        const std::string_view piece(chunk, static_cast<size_t>(got));
+        compared.Take(piece);
+        if (!WriteAll(to, piece)) return false;
     }
 }
 
 // As the copy was made before there was a new file: over the destination itself.
-bool CopyInPlace(int from, const char* to) {
+bool CopyInPlace(int from, const char* to, CopyComparison* compare) {
     const int fd = ::open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    const bool copied = CopyAll(from, fd);
+    const bool copied = CopyAll(from, fd, compare);
     return ::close(fd) == 0 && copied;
 }
 
@@ -85,10 +91,10 @@ void KeepWhatTheDestinationHad(int fd, const struct stat& old) {
 
 // Takes no memory once the new file is made: memory that runs short from there on would leave it.
 bool CopyThroughNewFile(int from, const std::string& target, const std::string& newPath, const std::string& folder,
-                        int fd) {
+                        int fd, CopyComparison* compare) {
     struct stat old;
     if (::stat(target.c_str(), &old) == 0) KeepWhatTheDestinationHad(fd, old);
-    const bool done = CopyAll(from, fd) && !detail::PlatformCallFails(PlatformCall::kCopy, target) &&
+    const bool done = CopyAll(from, fd, compare) && !detail::PlatformCallFails(PlatformCall::kCopy, target) &&
                       ::fsync(fd) == 0 && !detail::PlatformCallFails(PlatformCall::kCopy, target) &&
                       ::rename(newPath.c_str(), target.c_str()) == 0;
     const int error = errno;
@@ -101,7 +107,9 @@ bool CopyThroughNewFile(int from, const std::string& target, const std::string& 
 
 }  // namespace
 
-bool CopyFileReplacing(const std::string& from, const std::string& to) {
+bool CopyFileReplacing(const std::string& from, const std::string& to, CopyComparison* compare) {
+    // Not the same until a whole copy has shown it.
+    if (compare != nullptr) compare->same = false;
     if (detail::PlatformCallFails(PlatformCall::kCopy, to)) return false;
     // Every name is made before anything is opened or made.
     const NativeName source(from);
@@ -118,9 +126,9 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
     if (::stat(target.c_str(), &old) == 0 && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
         copied = false;
     } else if (const int fd = MakeNewFile(newPath); fd >= 0) {
-        copied = CopyThroughNewFile(fromFd, target, newPath, folder, fd);
+        copied = CopyThroughNewFile(fromFd, target, newPath, folder, fd, compare);
     } else if (LastFileError() == FileError::kAccessDenied) {
-        copied = CopyInPlace(fromFd, target.c_str());
+        copied = CopyInPlace(fromFd, target.c_str(), compare);
     }
     ::close(fromFd);
     return copied;

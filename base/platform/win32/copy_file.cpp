@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "copy_comparison.h"
 #include "held_file_steps.h"
 #include "native_files.h"
 #include "platform/platform.h"
@@ -13,6 +14,8 @@
 namespace qent::platform {
 
 namespace {
+
+using detail::Compared;
 
 // The attributes that CopyFileA gives the copy from its source.
 constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -59,24 +62,27 @@ void Abandon(HANDLE file) {
     CloseHandle(file);
 }
 
-bool CopyAll(HANDLE from, HANDLE to) {
+bool CopyAll(HANDLE from, HANDLE to, CopyComparison* compare) {
     char chunk[65536];
+    Compared compared(compare);
     for (;;) {
         DWORD got = 0;
         if (detail::PlatformCallFails(PlatformCall::kCopy, {}) || !ReadFile(from, chunk, sizeof chunk, &got, nullptr))
             return false;
-        if (got == 0) return true;
-        if (!WriteToHandle(to, std::string_view(chunk, got))) return false;
+        if (got == 0) return compared.End();
+        const std::string_view piece(chunk, got);
+        compared.Take(piece);
+        if (!WriteToHandle(to, piece)) return false;
     }
 }
 
 // The copy takes its source's attributes and time of last change, as CopyFileA gives them. Memory
 // that runs short on the way (the rename's buffer) abandons the new file, as any failure does.
 bool CopyThroughNewFile(HANDLE from, const BY_HANDLE_FILE_INFORMATION& source, const std::wstring& target,
-                        const std::wstring& folder, HANDLE fresh) {
+                        const std::wstring& folder, HANDLE fresh, CopyComparison* compare) {
     bool done = false;
     try {
-        done = CopyAll(from, fresh) &&
+        done = CopyAll(from, fresh, compare) &&
                SetBasicInfo(fresh, source.dwFileAttributes & kCopiedAttributes, &source.ftLastWriteTime) &&
                !detail::PlatformCallFails(PlatformCall::kCopy, {}) && FlushFileBuffers(fresh) &&
                !detail::PlatformCallFails(PlatformCall::kCopy, {}) && RenameReplacing(fresh, target);
@@ -96,7 +102,9 @@ bool CopyThroughNewFile(HANDLE from, const BY_HANDLE_FILE_INFORMATION& source, c
 
 }  // namespace
 
-bool CopyFileReplacing(const std::string& from, const std::string& to) {
+bool CopyFileReplacing(const std::string& from, const std::string& to, CopyComparison* compare) {
+    // Not the same until a whole copy has shown it.
+    if (compare != nullptr) compare->same = false;
     if (detail::PlatformCallFails(PlatformCall::kCopy, to)) return false;
     // Every name is made before anything is opened or made.
     const std::wstring target = WidePath(to);
@@ -114,7 +122,7 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
         (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))) {
         copied = false;
     } else if (fresh = MakeNewFile(newName); fresh != INVALID_HANDLE_VALUE) {
-        copied = CopyThroughNewFile(source, info, target, folder, fresh);
+        copied = CopyThroughNewFile(source, info, target, folder, fresh, compare);
     } else if (GetLastError() == ERROR_ACCESS_DENIED) {
         // No new file can be made in the folder: copied over the destination itself, as before.
         CloseHandle(source);
