@@ -258,8 +258,7 @@ HeldFile::~HeldFile() {
 bool HeldFile::ReadAll(std::string& content) {
     if (detail::HeldFileStepFails()) return false;
     HANDLE file = AsHandle(handle_);
-    LARGE_INTEGER size;
-    if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size) || !SeekTo(file, 0)) return false;
+    if (file == INVALID_HANDLE_VALUE || !SeekTo(file, 0)) return false;
     // Past what a string holds, or past the memory left, it throws: the caller tells these apart
     // from a file it cannot read.
     return ReadFromHandle(file, content);
