@@ -21,8 +21,8 @@ public:
         copied_ += piece.size();
     }
 
-    // At the end of the source: the copy's bytes were all of them exactly. Always true, as a
-    // copy's step that did not fail.
+    // At the end of the source, where it is told whether the copy holds exactly the bytes given;
+    // true, as a step of the copy that did not fail.
     bool End() {
         if (compare_ != nullptr) compare_->same = same_ && copied_ == compare_->bytes.size();
         return true;
