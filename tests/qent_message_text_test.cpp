@@ -7,7 +7,7 @@
 
 #include "case_name.h"
 #include "engine.h"
-#include "entries.h"
+#include "report/entries.h"
 #include "platform/platform.h"
 #include "scratch.h"
 #include "store.h"

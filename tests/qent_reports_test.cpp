@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine.h"
-#include "entries.h"
-#include "report.h"
-#include "report_junit.h"
-#include "report_sarif.h"
+#include "report/entries.h"
+#include "report/report.h"
+#include "report/report_junit.h"
+#include "report/report_sarif.h"
 #include "scratch.h"
 #include "store.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "text_encoding.h"
+#include "common/text_encoding.h"
 
 namespace qent::cli {
 namespace {

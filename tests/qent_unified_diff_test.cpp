@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "unified_diff.h"
+#include "report/unified_diff.h"
 
 namespace qent::cli {
 namespace {

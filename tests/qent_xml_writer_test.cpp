@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "xml_writer.h"
+#include "report/xml_writer.h"
 
 namespace qent::cli {
 namespace {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Validates qent's JSON reports against tools/qent/findings.schema.json.
+"""Validates qent's JSON reports against tools/qent/report/findings.schema.json.
 
 validate_findings.py SCHEMA json FILE: FILE is one document.
 validate_findings.py SCHEMA jsonl FILE: every line of FILE is a finding, and the last one alone the summary.

@@ -1,0 +1,289 @@
+#include "options/call_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <iostream>
+
+#include "common/exit_codes.h"
+#include "options/option_suggestion.h"
+#include "options/rule_selection.h"
+#include "options/run_inputs.h"
+
+namespace qent::cli {
+
+namespace {
+
+// The project inputs of a call, as an argument string or as --ini, --nodes and --project.
+struct InputOptions {
+    std::string argumentString, ini, nodes, project;
+    CLI::Option* argumentOption = nullptr;
+    CLI::Option* iniOption = nullptr;
+};
+
+void DefineInputs(CLI::App& call, InputOptions& inputs) {
+    inputs.argumentOption = call.add_option("ARGSTRING", inputs.argumentString,
+                                            "The hook's argument string, e.g. INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\"");
+    inputs.iniOption = call.add_option("--ini", inputs.ini, "The project's INI file");
+    CLI::Option* nodesOption = call.add_option("--nodes", inputs.nodes, "The project's node list file");
+    CLI::Option* projectOption = call.add_option("--project", inputs.project, "The project directory");
+    for (CLI::Option* option : {inputs.iniOption, nodesOption, projectOption}) {
+        option->excludes(inputs.argumentOption);
+        for (CLI::Option* other : {inputs.iniOption, nodesOption, projectOption})
+            if (other != option) option->needs(other);
+    }
+}
+
+// What the options of `run` are read into before they become a request.
+struct RunOptions {
+    CLI::App* call = nullptr;
+    std::string language = "0x0409";
+    std::vector<std::string> formats;
+    bool json = false;
+    InputOptions inputs;  // an empty or missing one is told by the run's own check
+    std::string select, ignore, failOn = "error,change";
+    std::string diff;  // "-": standard output
+};
+
+// The inputs given; nothing when there are none.
+std::optional<RunPaths> PathsOf(const InputOptions& inputs) {
+    RunPaths paths;
+    paths.whole = inputs.iniOption->count() == 0;
+    if (paths.whole && inputs.argumentOption->count() == 0) return std::nullopt;
+    paths.argumentString = inputs.argumentString;
+    paths.iniFile = inputs.ini;
+    paths.nodesFile = inputs.nodes;
+    paths.project = inputs.project;
+    return paths;
+}
+
+void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
+    run.call = app.add_subcommand("run", "One hook run over a project");
+    run.call->add_option("--lang", run.language, "Language identifier, decimal or 0x hexadecimal (default 0x0409)");
+    CLI::Option* format = run.call->add_option(
+        "--format", run.formats,
+        "How the findings are reported: text (the default), json ({\"version\": 1, \"findings\": [...], \"summary\": "
+        "{...}}), jsonl (a finding a line, {\"summary\": {...}} last), sarif, junit, github or gitlab; the JSON forms "
+        "follow findings.schema.json. F=FILE writes that report to FILE. May be given several times, at most one "
+        "report going to standard output");
+    run.call->add_flag("--json", run.json, "Short for --format json")->excludes(format);
+    CLI::Option* check = run.call->add_flag(
+        "--check", invocation.run.check, "A dry run: write nothing anywhere, and name each file the run would change");
+    run.call
+        ->add_flag("--diff{-}", run.diff,
+                   "With --check, a unified diff of each such file, its bytes as they are, which `git apply` takes in "
+                   "the project folder; on standard output (the text report then goes to standard error), or "
+                   "--diff=FILE to FILE, which it needs beside any other report on standard output")
+        ->needs(check);
+    run.call->add_flag("--quiet", invocation.run.quiet,
+                       "The text report gives the findings only, without the summary line at its end");
+    run.call->add_option("--root", invocation.run.root,
+                         "The folder that every report names files from, with / separators (default: the current "
+                         "folder, where a build server's job starts); SARIF's %SRCROOT%. A file outside it is given "
+                         "whole");
+    run.call->add_option("--select", run.select, "Report only the findings of these rule ids (a comma list)");
+    run.call->add_option("--ignore", run.ignore, "Report no finding of these rule ids (a comma list)");
+    run.call->add_option("--fail-on", run.failOn,
+                         "What gives a non-zero exit code: a comma list of error, change, or never (default "
+                         "error,change); usage errors and inputs that cannot be read always do");
+    DefineInputs(*run.call, run.inputs);
+}
+
+// A comma list of rule ids, or a usage error that lists the known ones.
+std::set<std::string> RuleIdsOption(const char* option, const std::string& list) {
+    if (list.empty()) return {};
+    std::string unknown;
+    if (std::optional<std::set<std::string>> ids = RuleIdsOf(list, unknown)) return *ids;
+    throw CLI::ValidationError(option, "no rule has the id '" + unknown + "'; the rules are " + KnownRuleIds());
+}
+
+void CompleteSelection(const RunOptions& run, RunRequest& request) {
+    request.rules.select = RuleIdsOption("--select", run.select);
+    request.rules.ignore = RuleIdsOption("--ignore", run.ignore);
+    const std::optional<FailOn> failOn = FailOnOf(run.failOn);
+    if (!failOn) throw CLI::ValidationError("--fail-on", "takes error, change or never, not " + run.failOn);
+    request.failOn = *failOn;
+}
+
+// With the diff on standard output, a text report there goes to standard error; any other is a
+// usage error.
+void MakeRoomForTheDiff(std::vector<ReportOrder>& orders) {
+    for (ReportOrder& order : orders) {
+        if (!order.file.empty()) continue;
+        if (order.format != ReportFormat::kText)
+            throw CLI::ValidationError("--diff",
+                                       "the diff and another report would both go to standard output; give "
+                                       "one of them a file (--diff=FILE or --format F=FILE)");
+        order.toStandardError = true;
+    }
+}
+
+// The reports of --format F[=FILE], text on standard output when none is given.
+std::vector<ReportOrder> ReportOrdersOf(const std::vector<std::string>& formats) {
+    std::vector<ReportOrder> orders;
+    size_t onStandardOutput = 0;
+    for (const std::string& format : formats) {
+        const size_t equals = format.find('=');
+        const std::optional<ReportFormat> named = ReportFormatNamed(format.substr(0, equals));
+        if (!named)
+            throw CLI::ValidationError("--format",
+                                       format + ": not one of text, json, jsonl, sarif, junit, github, gitlab");
+        orders.push_back({*named, equals == std::string::npos ? std::string() : format.substr(equals + 1)});
+        if (equals == std::string::npos) ++onStandardOutput;
+        if (equals != std::string::npos && orders.back().file.empty())
+            throw CLI::ValidationError("--format", format + ": the file is empty");
+    }
+    if (onStandardOutput > 1)
+        throw CLI::ValidationError("--format",
+                                   "more than one report on standard output; give the others a file (F=FILE)");
+    if (orders.empty()) orders.push_back({});
+    return orders;
+}
+
+// The run's options as a request; a usage error is thrown as CLI11's.
+void CompleteRun(const RunOptions& run, RunRequest& request) {
+    CompleteSelection(run, request);
+    const std::optional<int32_t> languageId = ParseLanguageId(run.language);
+    if (!languageId) throw CLI::ValidationError("--lang", "not a decimal or 0x hexadecimal number: " + run.language);
+    request.languageId = *languageId;
+    request.reports = ReportOrdersOf(run.json ? std::vector<std::string>{"json"} : run.formats);
+    request.diff = !run.diff.empty();
+    request.diffFile = run.diff == "-" ? std::string() : run.diff;
+    if (request.diff && request.diffFile.empty()) MakeRoomForTheDiff(request.reports);
+    request.paths = PathsOf(run.inputs).value_or(RunPaths{});
+    if (request.paths.whole) return;
+    // The host names the three in an argument string, which cannot carry a double quote.
+    if (!ArgumentStringOf(request.paths))
+        throw CLI::ValidationError("run", "a path of the argument string cannot hold a double quote");
+}
+
+CLI::App* DefineSetDefaults(CLI::App& app, SetDefaultsRequest& request) {
+    CLI::App* call = app.add_subcommand("set-defaults", "Force the six default settings of one resource");
+    CLI::Option* check =
+        call->add_flag("--check", request.check, "A dry run: write nothing, and say whether the file would change");
+    call->add_flag("--diff", request.diff, "With --check, show a unified diff of the change")->needs(check);
+    call->add_option("RESOURCE_DIR", request.resourceDir, "The resource directory")->required();
+    call->add_option("RESOURCE_NAME", request.resourceName, "The resource, whose settings file is NAME.SET")
+        ->required();
+    return call;
+}
+
+CLI::App* DefineProjectPath(CLI::App& app, Invocation& invocation) {
+    CLI::App* call = app.add_subcommand("project-path", "Derive the project directory from a path in it");
+    call->add_option("CONFIGURATION", invocation.configuration, "The configuration's name")->required();
+    call->add_option("PATH", invocation.path, "A path inside the configuration's folder")->required();
+    return call;
+}
+
+CLI::App* DefineOnlineMode(CLI::App& app, Invocation& invocation) {
+    CLI::App* call = app.add_subcommand(
+        "online-mode", "Ask the query program whether the host is online: online, offline, or why there is no answer");
+    call->add_option("ARGUMENT", invocation.onlineArgument, "The value for the query program's -p")->required();
+    return call;
+}
+
+CLI::App* DefineDoctor(CLI::App& app, InputOptions& inputs) {
+    CLI::App* call = app.add_subcommand(
+        "doctor",
+        "Say what a run would use (build, code page, settings, files, library) and, given a project's inputs, "
+        "whether each is readable, how many resources and tasks it has, and which settings and task files are "
+        "missing or not writable; run nothing");
+    DefineInputs(*call, inputs);
+    return call;
+}
+
+using Calls = std::vector<std::pair<CLI::App*, Call>>;
+
+// Names each argument that looks like an option none of the calls knows, with the nearest one;
+// false when there is none. (CLI11 would take such an argument for a positional one.)
+bool SayUnknownOptions(const CLI::App& app, const std::vector<std::string>& arguments) {
+    bool unknown = false;
+    std::vector<std::string> known;
+    std::vector<const CLI::App*> apps{&app};
+    for (const CLI::App* call : app.get_subcommands([](const CLI::App*) { return true; })) apps.push_back(call);
+    for (const CLI::App* each : apps)
+        for (const CLI::Option* option : each->get_options())
+            for (const std::string& name : option->get_lnames()) known.push_back("--" + name);
+    for (size_t k = 1; k < arguments.size(); ++k) {
+        const std::string& argument = arguments[k];
+        const std::string name = argument.substr(0, argument.find('='));
+        if (name.size() < 3 || name.compare(0, 2, "--") != 0 ||
+            std::find(known.begin(), known.end(), name) != known.end())
+            continue;
+        const std::optional<std::string> nearest = NearestOption(name, known);
+        std::cerr << "qent: unknown option " << name << (nearest ? "; did you mean " + *nearest + "?" : "") << "\n";
+        unknown = true;
+    }
+    return unknown;
+}
+
+// The calls and the options that every call shares, read into `invocation`; `version` is set by
+// --version.
+Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, InputOptions& doctor, bool& version) {
+    app.footer(kExitCodesHelp);
+    app.require_subcommand(0, 1);
+    app.fallthrough();
+    app.add_option("--library", invocation.libraryPath,
+                   "Drive this built library as the host does, instead of the engine that qent links, to check an "
+                   "installed DLL: it reports texts only (no rules, places or files; run: text, json or jsonl, no "
+                   "--check)");
+    app.add_flag("--version", version, "Print the versions of qent and of the built library beside it");
+    DefineRun(app, invocation, run);
+    Calls calls = {
+        {run.call, Call::kRun},
+        {DefineSetDefaults(app, invocation.setDefaults), Call::kSetDefaults},
+        {DefineProjectPath(app, invocation), Call::kProjectPath},
+        {DefineOnlineMode(app, invocation), Call::kOnlineMode},
+        {DefineDoctor(app, doctor), Call::kDoctor},
+    };
+    for (const auto& [call, kind] : calls) call->footer(kExitCodesHelp);
+    return calls;
+}
+
+}  // namespace
+
+std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, int& exitCode) {
+    Invocation invocation;
+    CLI::App app("qent: the run engine of QentHandleResource for people, scripts and build servers.", "qent");
+    RunOptions run;
+    InputOptions doctor;
+    bool version = false;
+    const Calls calls = DefineCalls(app, invocation, run, doctor, version);
+    if (SayUnknownOptions(app, arguments)) {
+        std::cerr << "Run with --help for more information.\n";
+        exitCode = kExitUsage;
+        return std::nullopt;
+    }
+    std::vector<char*> pointers;
+    pointers.reserve(arguments.size());
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    try {
+        app.parse(static_cast<int>(pointers.size()), pointers.data());
+        if (version) invocation.call = Call::kVersion;
+        if (!version && app.get_subcommands().empty()) throw CLI::RequiredError("A subcommand");
+        for (const auto& [call, kind] : calls)
+            if (call->parsed()) invocation.call = kind;
+        if (invocation.call == Call::kRun) CompleteRun(run, invocation.run);
+        if (invocation.call == Call::kDoctor) invocation.doctorProject = PathsOf(doctor);
+    } catch (const CLI::ParseError& error) {
+        exitCode = app.exit(error) == 0 ? kExitClean : kExitUsage;
+        return std::nullopt;
+    }
+    return invocation;
+}
+
+std::optional<int32_t> ParseLanguageId(const std::string& text) {
+    const bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hexadecimal ? text.substr(2) : text;
+    if (digits.empty() || digits.size() > (hexadecimal ? 8u : 10u)) return std::nullopt;
+    for (const char c : digits)
+        if (!(hexadecimal ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c))))
+            return std::nullopt;
+    const unsigned long long value = std::strtoull(digits.c_str(), nullptr, hexadecimal ? 16 : 10);
+    if (value > 0xFFFFFFFFull) return std::nullopt;
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+}  // namespace qent::cli

@@ -1,0 +1,37 @@
+// What each call of qent is asked to do, as its options read: the commands take these.
+#ifndef QENT_CLI_REQUESTS_H
+#define QENT_CLI_REQUESTS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "options/rule_selection.h"
+#include "options/run_inputs.h"
+#include "report/report.h"
+
+namespace qent::cli {
+
+struct RunRequest {
+    int32_t languageId = 0x0409;
+    std::vector<ReportOrder> reports{ReportOrder{}};  // at most one on standard output
+    bool check = false;
+    bool diff = false;
+    bool quiet = false;    // the text report without its summary line
+    std::string diffFile;  // UTF-8: where the diff goes; empty: standard output
+    RunPaths paths;        // UTF-8
+    std::string root;      // UTF-8: where the reports name files from; empty: the current folder
+    RuleSelection rules;
+    FailOn failOn;
+};
+
+struct SetDefaultsRequest {
+    std::string resourceDir;
+    std::string resourceName;
+    bool check = false;
+    bool diff = false;
+};
+
+}  // namespace qent::cli
+
+#endif

@@ -1,0 +1,22 @@
+#include "report/fingerprints.h"
+
+#include <cstdint>
+
+namespace qent::cli {
+
+std::string StableHash(const std::string& text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (int shift = 60; shift >= 0; shift -= 4) hex += kHex[(hash >> shift) & 0xF];
+    return hex;
+}
+
+std::string Fingerprints::Next(const Entry& entry, const std::string& file) {
+    const std::string key = entry.rule + "\n" + entry.configuration + "\n" + entry.resource + "\n" + entry.task + "\n" +
+                            file + "\n" + std::to_string(entry.line);
+    return StableHash(key + "\n" + std::to_string(++occurrences_[key]));
+}
+
+}  // namespace qent::cli

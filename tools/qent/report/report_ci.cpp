@@ -1,0 +1,107 @@
+// The reports that build servers read themselves: GitHub's workflow commands, a line a finding as
+// it comes, and GitLab's Code Quality report, one JSON document at the end. Both name files from
+// the root (the current folder by default, where a build server's job starts in the repository).
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "report/fingerprints.h"
+#include "report/report.h"
+
+namespace qent::cli {
+
+namespace {
+
+// Workflow commands carry their texts percent-encoded where they would end a part of the command.
+std::string Escaped(const std::string& text, bool property) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '%')
+            out += "%25";
+        else if (c == '\r')
+            out += "%0D";
+        else if (c == '\n')
+            out += "%0A";
+        else if (property && c == ':')
+            out += "%3A";
+        else if (property && c == ',')
+            out += "%2C";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// By EntryKind (progress, warning, error, would change): GitHub's command, GitLab's severity.
+struct KindWords {
+    const char* command;
+    const char* severity;
+};
+constexpr KindWords kKindWords[] = {{"notice", "info"}, {"warning", "minor"}, {"error", "major"}, {"warning", "minor"}};
+
+const KindWords& WordsOf(EntryKind kind) {
+    return kKindWords[static_cast<size_t>(kind)];
+}
+
+// `::error file=F,line=L,title=RULE::TEXT`, with its line end.
+std::string WorkflowCommand(const Entry& entry, const std::string& file) {
+    std::string line = std::string("::") + WordsOf(entry.kind).command;
+    if (!file.empty()) line += " file=" + Escaped(file, true);
+    if (!file.empty() && entry.line > 0) line += ",line=" + std::to_string(entry.line);
+    if (!entry.rule.empty()) line += std::string(file.empty() ? " " : ",") + "title=" + Escaped(entry.rule, true);
+    const std::string text = entry.kind == EntryKind::kWouldChange ? std::string("would change") : entry.text;
+    return line + "::" + Escaped(text, false) + "\n";
+}
+
+class GitHubReport : public Report {
+public:
+    explicit GitHubReport(const ReportTarget& target) : target_(target) {}
+
+    void Add(const Entry& entry) override {
+        target_.out << WorkflowCommand(entry, entry.file);
+        target_.out.flush();
+    }
+
+private:
+    const ReportTarget target_;
+};
+
+class GitLabReport : public Report {
+public:
+    explicit GitLabReport(const ReportTarget& target) : target_(target) {}
+
+    void Add(const Entry& entry) override {
+        const std::string file = entry.file.empty() ? target_.nodesFile : entry.file;
+        const std::string description =
+            entry.kind == EntryKind::kWouldChange ? "would change: " + entry.file : entry.text;
+        all_.push_back({{"description", description},
+                        {"check_name", entry.rule},
+                        {"fingerprint", fingerprints_.Next(entry, file)},
+                        {"severity", WordsOf(entry.kind).severity},
+                        {"location", {{"path", file}, {"lines", {{"begin", entry.line > 0 ? entry.line : 1}}}}}});
+    }
+
+    void Finish(const RunSummary& /*summary*/) override {
+        target_.out << all_.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+        target_.out.flush();
+    }
+
+private:
+    const ReportTarget target_;
+    Fingerprints fingerprints_;
+    nlohmann::ordered_json all_ = nlohmann::ordered_json::array();
+};
+
+}  // namespace
+
+std::unique_ptr<Report> MakeGitHubReport(const ReportTarget& target) {
+    return std::make_unique<GitHubReport>(target);
+}
+
+std::unique_ptr<Report> MakeGitLabReport(const ReportTarget& target) {
+    return std::make_unique<GitLabReport>(target);
+}
+
+}  // namespace qent::cli

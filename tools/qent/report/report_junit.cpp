@@ -1,0 +1,122 @@
+#include "report/report_junit.h"
+
+#include <memory>
+
+#include "report/xml_writer.h"
+
+namespace qent::cli {
+
+namespace {
+
+template <typename Case>
+size_t FailuresIn(const std::vector<Case>& cases) {
+    size_t failures = 0;
+    for (const Case& c : cases) failures += c.failures.empty() ? 0 : 1;
+    return failures;
+}
+
+std::string FailureBody(const Entry& failure) {
+    std::string body = failure.text;
+    if (!failure.file.empty() && failure.file != failure.text) body += "\n" + failure.file;
+    if (failure.line > 0) body += ":" + std::to_string(failure.line);
+    if (!failure.diff.empty()) body += "\n" + failure.diff;
+    return body;
+}
+
+template <typename Case>
+void WriteCase(XmlWriter& xml, const Case& c) {
+    if (c.failures.empty() && c.output.empty()) {
+        xml.Leaf("testcase", {{"classname", c.className}, {"name", c.name}});
+        return;
+    }
+    xml.Open("testcase", {{"classname", c.className}, {"name", c.name}});
+    for (const Entry& failure : c.failures)
+        xml.Leaf("failure", {{"type", failure.rule}, {"message", failure.text}}, FailureBody(failure));
+    if (!c.output.empty()) xml.Leaf("system-out", {}, c.output);
+    xml.Close();
+}
+
+// `skipped`: why none of the cases ran, for a suite that has one case to say so; empty when they ran.
+template <typename Case>
+void WriteSuite(XmlWriter& xml, const std::string& name, const std::vector<Case>& cases, const std::string& skipped) {
+    const bool skip = !skipped.empty();
+    xml.Open("testsuite", {{"name", name},
+                           {"tests", std::to_string(cases.size() + (skip ? 1 : 0))},
+                           {"failures", std::to_string(FailuresIn(cases))},
+                           {"errors", "0"},
+                           {"skipped", skip ? "1" : "0"}});
+    for (const Case& c : cases) WriteCase(xml, c);
+    if (skip) {
+        xml.Open("testcase", {{"classname", name}, {"name", "(not run)"}});
+        xml.Leaf("skipped", {{"message", skipped}});
+        xml.Close();
+    }
+    xml.Close();
+}
+
+class JUnitReport : public Report {
+public:
+    explicit JUnitReport(const ReportTarget& target) : out_(target.out) {}
+    void Reach(const Place& place) override { cases_.Reach(place); }
+    bool NeedsPlaceNames() const override { return true; }
+    void Add(const Entry& entry) override { cases_.Add(entry); }
+    void Finish(const RunSummary& summary) override {
+        out_ << cases_.Document(summary);
+        out_.flush();
+    }
+
+private:
+    std::ostream& out_;
+    JUnitCases cases_;
+};
+
+}  // namespace
+
+void JUnitCases::Reach(const Place& place) {
+    std::vector<Case>& cases = place.task.empty() ? resources_ : tasks_;
+    if (place.index < cases.size()) return;
+    cases.resize(place.index + 1);
+    if (place.task.empty())
+        cases.back() = {"resource." + place.configuration, place.resource, {}, {}};
+    else
+        cases.back() = {"task." + place.configuration + "." + place.resource, place.task, {}, {}};
+}
+
+JUnitCases::Case* JUnitCases::OwnerOf(const Entry& entry) {
+    if (entry.taskIndex && *entry.taskIndex < tasks_.size()) return &tasks_[*entry.taskIndex];
+    if (!entry.taskIndex && entry.resourceIndex && *entry.resourceIndex < resources_.size())
+        return &resources_[*entry.resourceIndex];
+    return &inputs_;
+}
+
+void JUnitCases::Add(const Entry& entry) {
+    Case* owner = OwnerOf(entry);
+    if (entry.kind == EntryKind::kProgress || entry.kind == EntryKind::kWarning)
+        owner->output += TextLine(entry) + "\n";
+    else
+        owner->failures.push_back(entry);
+}
+
+std::string JUnitCases::Document(const RunSummary& summary) const {
+    const std::vector<Case> inputs{inputs_};
+    const std::string notRun = summary.walked ? "" : "the run ended before its walk over the node list";
+    const std::string tasksNotRun =
+        summary.taskCheckOff && summary.walked ? "the task check is switched off (IgnoreCheckTaskScan)" : notRun;
+    XmlWriter xml;
+    const size_t skipped = (notRun.empty() ? 0 : 1) + (tasksNotRun.empty() ? 0 : 1);
+    xml.Open("testsuites",
+             {{"name", "qent run"},
+              {"tests", std::to_string(1 + resources_.size() + tasks_.size() + skipped)},
+              {"failures", std::to_string(FailuresIn(inputs) + FailuresIn(resources_) + FailuresIn(tasks_))},
+              {"errors", "0"}});
+    WriteSuite(xml, "inputs", inputs, "");
+    WriteSuite(xml, "resources", resources_, notRun);
+    WriteSuite(xml, "tasks", tasks_, tasksNotRun);
+    return xml.Finish();
+}
+
+std::unique_ptr<Report> MakeJUnitReport(const ReportTarget& target) {
+    return std::make_unique<JUnitReport>(target);
+}
+
+}  // namespace qent::cli

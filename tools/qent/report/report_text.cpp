@@ -1,0 +1,104 @@
+// The text report: a line an entry, written and flushed as it comes, whole, so that each line
+// reaches the system in one write. On a terminal a status line below the entries says how many
+// resources and tasks the run has done.
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+#include "report/report.h"
+
+namespace qent::cli {
+
+namespace {
+
+constexpr const char* kEraseLine = "\r\x1b[K";
+
+// By EntryKind (progress, warning, error, would change): the colour of the line's kind.
+constexpr const char* kColours[] = {"", "\x1b[33m", "\x1b[31m", "\x1b[36m"};
+constexpr const char* kPlain = "\x1b[0m";
+
+std::string Counted(size_t count, const char* what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// `summary: 3 resources, 5 tasks, 4 errors, 0 warnings, 1 file changed, 0.02 s`.
+std::string SummaryLine(const RunSummary& summary, size_t errors, size_t warnings) {
+    std::ostringstream seconds;
+    seconds << std::fixed << std::setprecision(2) << summary.seconds << " s";
+    return "summary: " + Counted(summary.resources, "resource") + ", " + Counted(summary.tasks, "task") + ", " +
+           Counted(errors, "error") + ", " + Counted(warnings, "warning") + ", " +
+           Counted(summary.filesChanged, "file") + (summary.check ? " would change, " : " changed, ") + seconds.str() +
+           "\n";
+}
+
+class TextReport : public Report {
+public:
+    explicit TextReport(const ReportTarget& target) : target_(target) {}
+
+    void Start() override { Write(Status()); }
+
+    void Reach(const Place& place) override {
+        if (place.task.empty())
+            resourcesDone_ = place.index;
+        else
+            tasksDone_ = place.index + 1;
+    }
+
+    void Add(const Entry& entry) override {
+        errors_ += entry.kind == EntryKind::kError ? 1 : 0;
+        warnings_ += entry.kind == EntryKind::kWarning ? 1 : 0;
+        std::string text = Erase();
+        const char* colour = target_.colour ? kColours[static_cast<size_t>(entry.kind)] : "";
+        text +=
+            *colour == '\0' ? TextLine(entry) : std::string(colour) + KindName(entry.kind) + kPlain + ": " + entry.text;
+        text += "\n";
+        text += Status();
+        Write(text);
+    }
+
+    void Finish(const RunSummary& summary) override {
+        std::string last = Erase();
+        if (!target_.quiet) last += SummaryLine(summary, errors_, warnings_);
+        Write(last);
+    }
+
+private:
+    void Write(const std::string& text) {
+        if (text.empty()) return;
+        target_.out << text;
+        target_.out.flush();
+    }
+
+    std::string Status() {
+        if (!target_.terminal) return std::string();
+        statusShown_ = true;
+        const std::string resources = std::to_string(target_.plannedResources);
+        if (resourcesDone_ == 0 && tasksDone_ == 0)
+            return "qent: running over " + resources + " resources and " + std::to_string(target_.plannedTasks) +
+                   " tasks";
+        if (tasksDone_ == 0) return "qent: " + std::to_string(resourcesDone_) + " of " + resources + " resources done";
+        // A task's entry comes while the run is at it: those before it are done.
+        return "qent: " + resources + " of " + resources + " resources done, " + std::to_string(tasksDone_ - 1) +
+               " of " + std::to_string(target_.plannedTasks) + " tasks";
+    }
+
+    std::string Erase() {
+        const bool shown = statusShown_;
+        statusShown_ = false;
+        return shown ? kEraseLine : "";
+    }
+
+    const ReportTarget target_;
+    size_t resourcesDone_ = 0;
+    size_t tasksDone_ = 0;  // the task the run is at, counted from 1
+    bool statusShown_ = false;
+    size_t errors_ = 0, warnings_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Report> MakeTextReport(const ReportTarget& target) {
+    return std::make_unique<TextReport>(target);
+}
+
+}  // namespace qent::cli
