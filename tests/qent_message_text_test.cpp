@@ -7,8 +7,8 @@
 
 #include "case_name.h"
 #include "engine.h"
-#include "report/entries.h"
 #include "platform/platform.h"
+#include "report/entries.h"
 #include "scratch.h"
 #include "store.h"
 

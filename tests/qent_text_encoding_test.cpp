@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/platform.h"
 #include "common/text_encoding.h"
+#include "platform/platform.h"
 
 namespace qent::cli {
 namespace {

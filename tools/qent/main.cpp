@@ -3,12 +3,12 @@
 // built library as the host does instead.
 #include <iostream>
 
-#include "options/call_options.h"
 #include "commands/commands.h"
-#include "common/exit_codes.h"
-#include "library/library.h"
 #include "commands/library_calls.h"
+#include "common/exit_codes.h"
 #include "common/output.h"
+#include "library/library.h"
+#include "options/call_options.h"
 #include "qent_version.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "engine.h"
 #include "common/exit_codes.h"
-#include "library/library.h"
-#include "platform/platform.h"
-#include "options/run_inputs.h"
 #include "common/text_encoding.h"
+#include "engine.h"
+#include "library/library.h"
+#include "options/run_inputs.h"
+#include "platform/platform.h"
 
 namespace qent::cli {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "common/exit_codes.h"
-#include "library/hook_call.h"
 #include "common/text_encoding.h"
+#include "library/hook_call.h"
 
 namespace qent::cli {
 

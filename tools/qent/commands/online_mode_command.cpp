@@ -1,9 +1,9 @@
 // `qent online-mode`: asks the query program, and tells an answer (online, offline) from none
 // (the query program not found, or failed to start).
 #include "commands/commands.h"
-#include "engine.h"
 #include "common/exit_codes.h"
 #include "common/text_encoding.h"
+#include "engine.h"
 
 namespace qent::cli {
 

@@ -1,8 +1,8 @@
 // `qent project-path`: the project directory in front of a configuration's marker in a path.
 #include "commands/commands.h"
-#include "engine.h"
 #include "common/exit_codes.h"
 #include "common/text_encoding.h"
+#include "engine.h"
 
 namespace qent::cli {
 

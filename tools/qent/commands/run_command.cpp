@@ -9,14 +9,14 @@
 #include <unordered_map>
 
 #include "commands/commands.h"
-#include "engine.h"
-#include "report/entries.h"
 #include "common/exit_codes.h"
+#include "common/text_encoding.h"
+#include "engine.h"
 #include "library/library.h"
 #include "platform/platform.h"
+#include "report/entries.h"
 #include "report/report_sarif.h"
 #include "report/report_set.h"
-#include "common/text_encoding.h"
 
 namespace qent::cli {
 

@@ -1,9 +1,9 @@
 // `qent set-defaults`: forces the defaults of one settings file, or with --check finds in a dry run
 // whether the file would change and, with --diff, how; nothing is written anywhere then.
 #include "commands/commands.h"
-#include "engine.h"
 #include "common/exit_codes.h"
 #include "common/text_encoding.h"
+#include "engine.h"
 #include "report/unified_diff.h"
 
 namespace qent::cli {

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "text/text.h"
 #include "common/text_encoding.h"
+#include "text/text.h"
 
 namespace qent::cli {
 

@@ -2,9 +2,9 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include "common/text_encoding.h"
 #include "library/library.h"
 #include "platform/platform.h"
-#include "common/text_encoding.h"
 
 namespace qent::cli {
 

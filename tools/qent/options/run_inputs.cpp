@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine.h"
 #include "common/text_encoding.h"
+#include "engine.h"
 
 namespace qent::cli {
 

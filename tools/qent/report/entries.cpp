@@ -6,9 +6,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "text/text.h"
 #include "common/text_encoding.h"
 #include "report/unified_diff.h"
+#include "text/text.h"
 
 namespace qent::cli {
 

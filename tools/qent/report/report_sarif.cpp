@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine.h"
+#include "qent_version.h"
 #include "report/entries.h"
 #include "report/fingerprints.h"
-#include "qent_version.h"
 
 namespace qent::cli {
 

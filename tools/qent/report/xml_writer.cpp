@@ -1,7 +1,7 @@
 #include "report/xml_writer.h"
 
-#include "text/text.h"
 #include "common/text_encoding.h"
+#include "text/text.h"
 
 namespace qent::cli {
 
