@@ -35,8 +35,12 @@ class Recorder : public engine::FindingSink {
 public:
     // The files named from the project folder, as a build server that starts there names them.
     explicit Recorder(const std::string& project) : files_(project, project) {}
-    void Take(const engine::Finding& finding) override { entries.push_back(EntryOf(finding, files_)); }
+    void Take(const engine::Finding& finding) override {
+        findings.push_back(finding);
+        entries.push_back(EntryOf(finding, files_));
+    }
     void Reached(const engine::Place& place) override { places.push_back(PlaceOf(place)); }
+    std::vector<engine::Finding> findings;
     std::vector<Entry> entries;
     std::vector<Place> places;
 
@@ -215,6 +219,13 @@ TEST_F(RunReports, SarifGivesEachResultTheLevelOfItsFindingAndEachRuleTheCatalog
         if (!c.nodes.empty()) WriteBytes(nodes_, c.nodes);
         Recorder run(project_);
         const engine::RunOutcome outcome = engine::Run({ini_, nodes_, project_}, engine::kEnglish, c.mode, run);
+        // The engine gives each finding the severity and audience that the catalog gives its rule.
+        for (const engine::Finding& finding : run.findings) {
+            const engine::RuleFacts facts = engine::FactsOf(finding.rule);
+            SCOPED_TRACE(facts.id);
+            EXPECT_TRUE(finding.severity == (c.mode == engine::WriteMode::kReal ? facts.inRun : facts.inCheck));
+            EXPECT_EQ(finding.toHost, facts.toHost);
+        }
         const FileNames files(project_, project_);
         // qent makes the entries of the files that a check would change, as `qent run --check` does.
         if (c.mode == engine::WriteMode::kDryRun)

@@ -30,6 +30,7 @@ std::string SeverityWord(std::optional<Severity> severity) {
 
 std::vector<std::string> CatalogIds() {
     std::vector<std::string> ids;
+    ids.reserve(kRules.size());
     for (const RuleFacts& rule : kRules) ids.emplace_back(rule.id);
     return ids;
 }

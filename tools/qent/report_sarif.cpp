@@ -16,6 +16,7 @@ namespace {
 // The rules of the log, as the engine's catalog gives them, in its order.
 std::vector<std::string> RuleIds() {
     std::vector<std::string> ids;
+    ids.reserve(engine::kRules.size());
     for (const engine::RuleFacts& rule : engine::kRules) ids.emplace_back(rule.id);
     return ids;
 }
