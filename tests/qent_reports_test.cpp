@@ -35,8 +35,12 @@ class Recorder : public engine::FindingSink {
 public:
     // The files named from the project folder, as a build server that starts there names them.
     explicit Recorder(const std::string& project) : files_(project, project) {}
-    void Take(const engine::Finding& finding) override { entries.push_back(EntryOf(finding, files_)); }
+    void Take(const engine::Finding& finding) override {
+        findings.push_back(finding);
+        entries.push_back(EntryOf(finding, files_));
+    }
     void Reached(const engine::Place& place) override { places.push_back(PlaceOf(place)); }
+    std::vector<engine::Finding> findings;
     std::vector<Entry> entries;
     std::vector<Place> places;
 
@@ -180,6 +184,67 @@ TEST_F(RunReports, SarifHasARuleForEachIdAndAResultWithALocationForEachEntry) {
     EXPECT_EQ(fingerprints.size(), run.entries.size());
     EXPECT_EQ(SarifLog(run.entries, {"file:///Q/", "nodes.txt"}, {3, 3, false, true, 1})["runs"][0]["results"],
               sarif["results"]);
+}
+
+TEST_F(RunReports, SarifGivesEachResultTheLevelOfItsFindingAndEachRuleTheCatalogsLevel) {
+    const struct {
+        const char* what;
+        engine::WriteMode mode;
+        std::string nodes;                                     // empty: the fixture's node list
+        std::set<std::pair<std::string, std::string>> levels;  // rule id and level of each result
+    } cases[] = {
+        // A check first, which leaves the project as it is for the run after it.
+        {"check",
+         engine::WriteMode::kDryRun,
+         "",
+         {{"settings-forced", "note"},
+          {"io-target-missing", "error"},
+          {"task-interval-unit", "error"},
+          {"input-unreadable", "error"},
+          {"would-change", "warning"}}},
+        {"run",
+         engine::WriteMode::kReal,
+         "",
+         {{"settings-forced", "note"},
+          {"io-target-missing", "error"},
+          {"task-interval-unit", "error"},
+          {"input-unreadable", "error"}}},
+        {"run over no resource",
+         engine::WriteMode::kReal,
+         "CONFIGURATION,1,Conf1\r\n",
+         {{"node-list-empty", "warning"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.nodes.empty()) WriteBytes(nodes_, c.nodes);
+        Recorder run(project_);
+        const engine::RunOutcome outcome = engine::Run({ini_, nodes_, project_}, engine::kEnglish, c.mode, run);
+        // The engine gives each finding the severity and audience that the catalog gives its rule.
+        for (const engine::Finding& finding : run.findings) {
+            const engine::RuleFacts facts = engine::FactsOf(finding.rule);
+            SCOPED_TRACE(facts.id);
+            EXPECT_TRUE(finding.severity == (c.mode == engine::WriteMode::kReal ? facts.inRun : facts.inCheck));
+            EXPECT_EQ(finding.toHost, facts.toHost);
+        }
+        const FileNames files(project_, project_);
+        // qent makes the entries of the files that a check would change, as `qent run --check` does.
+        if (c.mode == engine::WriteMode::kDryRun)
+            for (const engine::FileChange& change : outcome.changes)
+                run.entries.push_back(ChangeEntryOf(change, files, false));
+        const nlohmann::ordered_json log = SarifLog(run.entries, {"file:///P/", "nodes.txt"}, {3, 3, false, true, 1});
+        const auto& sarif = log["runs"][0];
+
+        std::set<std::pair<std::string, std::string>> levels;
+        for (const auto& result : sarif["results"])
+            levels.emplace(result["ruleId"].get<std::string>(), result["level"].get<std::string>());
+        EXPECT_EQ(levels, c.levels);
+        const auto& rules = sarif["tool"]["driver"]["rules"];
+        ASSERT_EQ(rules.size(), engine::kRules.size());
+        for (size_t k = 0; k < rules.size(); ++k) {
+            EXPECT_EQ(rules[k]["id"], engine::kRules[k].id);
+            EXPECT_EQ(rules[k]["defaultConfiguration"]["level"], engine::kRules[k].sarifLevel);
+        }
+    }
 }
 
 // The fingerprints of the entries in a report of `format`, in their order.

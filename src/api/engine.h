@@ -24,23 +24,40 @@ constexpr int32_t kEnglish = 0x0409;
 // The hook's own messages are progress or error; warnings are only ever qent's.
 enum class Severity { kProgress, kWarning, kError };
 
-// One kind of finding each. The ids (RuleId) are stable: reports and --select/--ignore use them.
+// One kind of finding each; kRules says what each one is.
 enum class Rule {
-    kSettingsForced,      // "settings-forced": a resource's settings were set to their defaults
-    kIoTargetMissing,     // "io-target-missing": a selected resource has no I/O target definition
-    kTaskIntervalUnit,    // "task-interval-unit": a task's interval breaks its processor type's unit
-    kInputUnreadable,     // "input-unreadable": a file that the run reads cannot be opened
-    kInputTooLarge,       // "input-too-large": a file too large to be held in memory
-    kOutOfMemory,         // "out-of-memory": memory ran short while a file was worked on
-    kSettingsNotWritten,  // "settings-not-written": a settings file could not be brought to its defaults
-    kRewrittenInPlace,    // "rewritten-in-place": no new file could be made beside it; no kill guarantee
-    kNodeListEmpty,       // "node-list-empty": the node list names no resource
-    kNameUnreadable,      // "name-unreadable": a node-list name is no text of the ANSI code page
+    kSettingsForced,
+    kIoTargetMissing,
+    kTaskIntervalUnit,
+    kInputUnreadable,
+    kInputTooLarge,
+    kOutOfMemory,
+    kSettingsNotWritten,
+    kRewrittenInPlace,
+    kNodeListEmpty,
+    kNameUnreadable,
+    kWouldChange,  // a file that a dry run would change
 };
 
-// Every rule, in the order above.
-extern const Rule kRules[10];
+// What a rule is, as reports, help texts and the README give it (English).
+struct RuleFacts {
+    Rule rule;
+    const char* id;                 // stable: reports and --select/--ignore name the rule by it
+    std::optional<Severity> inRun;  // its findings in a real run; nothing: a real run has none
+    Severity inCheck;               // its findings in a dry run
+    bool toHost;                    // the host's callbacks receive its findings' texts
+    const char* sarifLevel;         // "note", "warning" or "error": the level of SARIF's rule
+    const char* summary;            // one line: what a finding of it means
+    const char* description;        // the same, whole
+    const char* why;                // why it matters to the plant
+    const char* example;            // a line or a situation that breaks it
+    const char* mend;               // how to mend it
+};
 
+// The catalog of the rules, one entry each, in the order of the enumeration.
+extern const std::array<RuleFacts, 11> kRules;
+
+RuleFacts FactsOf(Rule rule);
 // "settings-forced", ...
 const char* RuleId(Rule rule);
 // The rule of an id; nothing for an unknown one.

@@ -57,7 +57,7 @@ public:
     }
 
     void AddChange(const engine::FileChange& change, bool diff) {
-        if (!rules_.Reports(kWouldChangeRule)) return;
+        if (!rules_.Reports(engine::RuleId(engine::Rule::kWouldChange))) return;
         changes_ = true;
         Entry entry = ChangeEntryOf(change, files_, diff);
         if (const auto concern = concerns_.find(change.path); concern != concerns_.end()) {

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine.h"
-#include "report/report.h"
 
 namespace qent::cli {
 
@@ -20,10 +19,6 @@ std::vector<std::string> Items(const std::string& list) {
     return items;
 }
 
-bool IsRuleId(const std::string& id) {
-    return id == kWouldChangeRule || engine::RuleNamed(id).has_value();
-}
-
 }  // namespace
 
 bool RuleSelection::Reports(const std::string& rule) const {
@@ -34,7 +29,7 @@ bool RuleSelection::Reports(const std::string& rule) const {
 std::optional<std::set<std::string>> RuleIdsOf(const std::string& list, std::string& unknown) {
     std::set<std::string> ids;
     for (const std::string& id : Items(list)) {
-        if (!IsRuleId(id)) {
+        if (!engine::RuleNamed(id)) {
             unknown = id;
             return std::nullopt;
         }
@@ -45,8 +40,8 @@ std::optional<std::set<std::string>> RuleIdsOf(const std::string& list, std::str
 
 std::string KnownRuleIds() {
     std::string known;
-    for (const engine::Rule rule : engine::kRules) known += std::string(engine::RuleId(rule)) + ", ";
-    return known + kWouldChangeRule;
+    for (const engine::RuleFacts& rule : engine::kRules) known += (known.empty() ? "" : ", ") + std::string(rule.id);
+    return known;
 }
 
 std::optional<FailOn> FailOnOf(const std::string& list) {

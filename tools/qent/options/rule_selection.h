@@ -8,7 +8,7 @@
 
 namespace qent::cli {
 
-// By rule id: the engine's, and the one of a file that --check finds would change.
+// By rule id, as the engine's catalog names the rules.
 struct RuleSelection {
     std::set<std::string> select;  // empty: every rule
     std::set<std::string> ignore;

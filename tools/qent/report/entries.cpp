@@ -136,7 +136,7 @@ Place PlaceOf(const engine::Place& place) {
 Entry ChangeEntryOf(const engine::FileChange& change, const FileNames& files, bool diff) {
     Entry entry;
     entry.kind = EntryKind::kWouldChange;
-    entry.rule = kWouldChangeRule;
+    entry.rule = engine::RuleId(engine::Rule::kWouldChange);
     entry.file = files.Named(change.path, entry.fileUnderRoot);
     entry.text = entry.file;
     if (!diff) return entry;

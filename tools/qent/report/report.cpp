@@ -11,8 +11,17 @@ std::unique_ptr<Report> MakeGitLabReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeDiffReport(const ReportTarget& target);
 
 const char* KindName(EntryKind kind) {
-    constexpr const char* kNames[] = {"progress", "warning", "error", "would change"};
-    return kNames[static_cast<size_t>(kind)];
+    switch (kind) {
+        case EntryKind::kProgress:
+            return "progress";
+        case EntryKind::kWarning:
+            return "warning";
+        case EntryKind::kWouldChange:
+            return "would change";
+        case EntryKind::kError:
+            break;
+    }
+    return "error";
 }
 
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name) {

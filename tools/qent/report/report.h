@@ -25,10 +25,6 @@ enum class EntryKind { kProgress, kWarning, kError, kWouldChange };
 // lines' prefix.
 const char* KindName(EntryKind kind);
 
-// The rule of a file that `--check` found the call would change; the engine's findings carry
-// their own rule ids.
-constexpr const char* kWouldChangeRule = "would-change";
-
 // A finding of the engine or a file that the call would change, in UTF-8, as the reports show it.
 struct Entry {
     EntryKind kind = EntryKind::kError;

@@ -34,15 +34,23 @@ std::string Escaped(const std::string& text, bool property) {
     return out;
 }
 
-// By EntryKind (progress, warning, error, would change): GitHub's command, GitLab's severity.
+// GitHub's command and GitLab's severity of an entry's kind.
 struct KindWords {
     const char* command;
     const char* severity;
 };
-constexpr KindWords kKindWords[] = {{"notice", "info"}, {"warning", "minor"}, {"error", "major"}, {"warning", "minor"}};
 
-const KindWords& WordsOf(EntryKind kind) {
-    return kKindWords[static_cast<size_t>(kind)];
+KindWords WordsOf(EntryKind kind) {
+    switch (kind) {
+        case EntryKind::kProgress:
+            return {"notice", "info"};
+        case EntryKind::kWarning:
+        case EntryKind::kWouldChange:
+            return {"warning", "minor"};
+        case EntryKind::kError:
+            break;
+    }
+    return {"error", "major"};
 }
 
 // `::error file=F,line=L,title=RULE::TEXT`, with its line end.

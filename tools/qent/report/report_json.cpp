@@ -15,8 +15,17 @@ constexpr int kFormatVersion = 1;
 
 // "progress", "warning", "error", or "change" for a file that the call would change.
 const char* SeverityOf(EntryKind kind) {
-    constexpr const char* kNames[] = {"progress", "warning", "error", "change"};
-    return kNames[static_cast<size_t>(kind)];
+    switch (kind) {
+        case EntryKind::kProgress:
+            return "progress";
+        case EntryKind::kWarning:
+            return "warning";
+        case EntryKind::kWouldChange:
+            return "change";
+        case EntryKind::kError:
+            break;
+    }
+    return "error";
 }
 
 // The fields that apply; those that do not are left out.

@@ -13,23 +13,37 @@ namespace qent::cli {
 
 namespace {
 
-// The rules of the log: the engine's, then the one of --check.
+// The rules of the log, as the engine's catalog gives them, in its order.
 std::vector<std::string> RuleIds() {
     std::vector<std::string> ids;
-    for (const engine::Rule rule : engine::kRules) ids.emplace_back(engine::RuleId(rule));
-    ids.emplace_back(kWouldChangeRule);
+    ids.reserve(engine::kRules.size());
+    for (const engine::RuleFacts& rule : engine::kRules) ids.emplace_back(rule.id);
     return ids;
 }
 
-std::string DescriptionOf(const std::string& id) {
-    if (const std::optional<engine::Rule> rule = engine::RuleNamed(id)) return engine::RuleDescription(*rule);
-    return "The call would change this file (qent run --check).";
+nlohmann::ordered_json RuleOf(const engine::RuleFacts& rule) {
+    const std::string help =
+        std::string("Why it matters: ") + rule.why + "\nExample: " + rule.example + "\nHow to mend it: " + rule.mend;
+    return {{"id", rule.id},
+            {"shortDescription", {{"text", rule.summary}}},
+            {"fullDescription", {{"text", rule.description}}},
+            {"defaultConfiguration", {{"level", rule.sarifLevel}}},
+            {"help", {{"text", help}}}};
 }
 
-// By EntryKind: progress, warning, error, would change.
+// A result's level is its finding's, which may differ from its rule's: a settings file that a dry
+// run could not bring to its defaults is a warning there.
 const char* LevelOf(EntryKind kind) {
-    constexpr const char* kLevels[] = {"note", "warning", "error", "warning"};
-    return kLevels[static_cast<size_t>(kind)];
+    switch (kind) {
+        case EntryKind::kProgress:
+            return "note";
+        case EntryKind::kWarning:
+        case EntryKind::kWouldChange:
+            return "warning";
+        case EntryKind::kError:
+            break;
+    }
+    return "error";
 }
 
 // Percent-encodes every byte but the unreserved ones and those that `keep` names.
@@ -110,13 +124,7 @@ std::string FileUri(const std::string& absolutePath) {
 nlohmann::ordered_json SarifLog(const std::vector<Entry>& entries, const SarifBases& bases, const RunSummary& summary) {
     const std::vector<std::string> ids = RuleIds();
     nlohmann::ordered_json rules = nlohmann::ordered_json::array();
-    for (const std::string& id : ids) {
-        const std::string description = DescriptionOf(id);
-        rules.push_back({{"id", id},
-                         {"shortDescription", {{"text", description}}},
-                         {"fullDescription", {{"text", description}}},
-                         {"help", {{"text", description}}}});
-    }
+    for (const engine::RuleFacts& rule : engine::kRules) rules.push_back(RuleOf(rule));
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
     Fingerprints fingerprints;
     for (const Entry& entry : entries) results.push_back(ResultOf(entry, bases, ids, fingerprints));

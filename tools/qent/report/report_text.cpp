@@ -13,8 +13,21 @@ namespace {
 
 constexpr const char* kEraseLine = "\r\x1b[K";
 
-// By EntryKind (progress, warning, error, would change): the colour of the line's kind.
-constexpr const char* kColours[] = {"", "\x1b[33m", "\x1b[31m", "\x1b[36m"};
+// The colour of the line's kind; none for progress.
+const char* ColourOf(EntryKind kind) {
+    switch (kind) {
+        case EntryKind::kProgress:
+            return "";
+        case EntryKind::kWarning:
+            return "\x1b[33m";
+        case EntryKind::kWouldChange:
+            return "\x1b[36m";
+        case EntryKind::kError:
+            break;
+    }
+    return "\x1b[31m";
+}
+
 constexpr const char* kPlain = "\x1b[0m";
 
 std::string Counted(size_t count, const char* what) {
@@ -48,7 +61,7 @@ public:
         errors_ += entry.kind == EntryKind::kError ? 1 : 0;
         warnings_ += entry.kind == EntryKind::kWarning ? 1 : 0;
         std::string text = Erase();
-        const char* colour = target_.colour ? kColours[static_cast<size_t>(entry.kind)] : "";
+        const char* colour = target_.colour ? ColourOf(entry.kind) : "";
         text +=
             *colour == '\0' ? TextLine(entry) : std::string(colour) + KindName(entry.kind) + kPlain + ": " + entry.text;
         text += "\n";
