@@ -137,6 +137,10 @@ int CheckRunInputs(const RunPaths& paths, std::ostream& err) {
             << "INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\", or --ini, --nodes and --project\n";
         return kExitUsage;
     }
+    if (!resolved.unplaced.empty()) {
+        err << "qent: " << resolved.unplaced << "\n";
+        return kExitCannotStart;
+    }
     std::error_code failed;
     const fs::path project = FileSystemPath(resolved.project);
     if (!fs::exists(project, failed)) {
