@@ -137,7 +137,8 @@ int CheckRunInputs(const RunPaths& paths, std::ostream& err) {
             << "INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\", or --ini, --nodes and --project\n";
         return kExitUsage;
     }
-    if (!resolved.unplaced.empty()) {
+    // A code page that cannot be converted spells no folder; it is said as such next.
+    if (!resolved.unplaced.empty() && !CodePageProblem()) {
         err << "qent: " << resolved.unplaced << "\n";
         return kExitCannotStart;
     }
