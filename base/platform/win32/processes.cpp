@@ -63,12 +63,13 @@ std::optional<std::string> SpelledInAnsi(const std::wstring& wide) {
     return narrow;
 }
 
-// What the platform puts in front of a path of the form `form`: the current folder for "", the
-// drive's current folder for "C:", the current folder's drive or share (with its final separator)
-// for "\\". Whole, whatever its length.
+// What the platform puts in front of a path of the form `form`: the current folder for none, the
+// drive's current folder for a drive ("C:"), the current folder's drive or share with its final
+// separator for a root (a backslash). Whole, whatever its length.
 std::optional<std::wstring> CompletingFolder(const std::wstring& form) {
     const auto full = [&](DWORD size, wchar_t* buffer) {
-        return form.empty() ? GetCurrentDirectoryW(size, buffer) : GetFullPathNameW(form.c_str(), size, buffer, nullptr);
+        return form.empty() ? GetCurrentDirectoryW(size, buffer)
+                            : GetFullPathNameW(form.c_str(), size, buffer, nullptr);
     };
     const DWORD needed = full(0, nullptr);
     if (needed == 0) return std::nullopt;
@@ -99,8 +100,10 @@ std::optional<std::string> AbsolutePath(const std::string& path) {
     const bool drive = path.size() >= 2 && path[1] == ':' && letter >= 'a' && letter <= 'z';
     if (path.empty() || IsAbsoluteFolder(path)) return path;
     if (detail::PlatformCallFails(PlatformCall::kCurrentDirectory, path)) return std::nullopt;
-    const std::optional<std::wstring> folder =
-        CompletingFolder(drive ? std::wstring{static_cast<wchar_t>(path[0]), L':'} : separatorFirst ? L"\\" : L"");
+    std::wstring form;  // a drive, a root, or none
+    if (drive) form = {static_cast<wchar_t>(path[0]), L':'};
+    if (separatorFirst) form = L"\\";
+    const std::optional<std::wstring> folder = CompletingFolder(form);
     if (!folder || folder->empty()) return std::nullopt;
     // The separator test reads the folder's characters: in a double-byte code page its last byte
     // may be 0x5C without ending in a separator.
