@@ -10,10 +10,12 @@ namespace qent::cli {
 
 namespace {
 
-// `path` (UTF-8) made absolute; `unplaced` says why when it cannot be, and it stays as it was.
+// `path` (UTF-8) made absolute, and left as it was when it is already; `unplaced` says why when it
+// cannot be.
 std::string AbsolutePath(const std::string& path, std::string& unplaced) {
-    if (const std::optional<std::string> absolute = platform::AbsolutePath(Utf8ToAnsi(path)))
-        return AnsiToUtf8(*absolute);
+    const std::string ansi = Utf8ToAnsi(path);
+    if (const std::optional<std::string> absolute = platform::AbsolutePath(ansi))
+        return *absolute == ansi ? path : AnsiToUtf8(*absolute);
     if (unplaced.empty())
         unplaced = "the current folder cannot be read, or the ANSI code page (" +
                    std::to_string(platform::AnsiCodePage()) + ") cannot spell it, so the relative path " + path +
