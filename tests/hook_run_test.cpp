@@ -11,6 +11,7 @@
 #include "message_lines.h"
 #include "platform/platform.h"
 #include "run/node_line.h"
+#include "scoped_environment.h"
 #include "scratch.h"
 #include "store.h"
 
@@ -418,6 +419,21 @@ TEST_F(HookRun, NodeListThatCannotBeReadEndsTheRunWithOneMessage) {
     }
     EXPECT_EQ(Settings("ResA"), kSettingsBefore);
     EXPECT_FALSE(Exists(File("C\\Conf1\\R\\ResA\\RevNo_QV.txt")));
+}
+
+// The host's route reads an INI file name without a folder as the platform's profile calls read
+// it, in the Windows folder, even from the folder that holds it; a name with a folder part is
+// taken from the current folder. (qent makes its paths whole before the engine sees them.)
+TEST_F(HookRun, ABareIniNameIsNotLookedForInTheCurrentFolder) {
+    WriteTypicalProject();
+    const test::ScopedCurrentDirectory inProject(project_);
+    const std::string rest = "\" NODES=\"" + Nodes() + "\" PROJECT=\"" + project_ + "\"";
+    RunWithArguments("INIFILE=\"Plant.ini" + rest);
+    EXPECT_EQ(RecordedLines(), std::vector<std::string>{FileOpenError("Plant.ini")});
+    EXPECT_EQ(Settings("ResA"), kSettingsBefore);
+    ClearMessages();
+    RunWithArguments("INIFILE=\".\\Plant.ini" + rest);
+    EXPECT_EQ(RecordedLines(), TypicalMessages());
 }
 
 TEST_F(HookRun, NullOrEmptyArgumentStringReportsTheEmptyIniPath) {

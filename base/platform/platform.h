@@ -232,6 +232,15 @@ uint32_t GetProfileString(const char* section, const char* key, const char* defa
 // buffer of kMaxPathChars characters: empty when it does not fit or cannot be read.
 std::string CurrentDirectory();
 
+// `path` made absolute as a command line means it, narrow in the ANSI code page: a path relative to
+// the current folder comes after that folder (whole, whatever its length) and one separator, and
+// nothing else changes ("." and ".." stay, no link is followed). On Windows a path with a drive but
+// no root ("C:x") or a root but no drive ("\x") is completed as the platform's full-path rule
+// completes those two forms: after that drive's current folder, or after the current folder's drive
+// or share. An absolute path (on Windows "C:\x", "\\server\share\x" too) and empty text come back
+// as they are. Nothing when the folder it needs cannot be read or the ANSI code page cannot spell it.
+std::optional<std::string> AbsolutePath(const std::string& path);
+
 // The full path of the program that the process runs.
 std::string HostProgramPath();
 

@@ -168,6 +168,13 @@ struct RunInputs {
 // The INIFILE, NODES and PROJECT items of a hook argument string, as the hook reads them.
 RunInputs InputsOfArgumentString(const std::string& argumentString);
 
+// `argumentString` with the values of the items that InputsOfArgumentString reads replaced by those
+// of `inputs` where they differ, each in double quotes; every other byte stays as it was, and an item
+// the string lacks stays lacking. Any text whose blanks, '=' and '"' are bytes that no other character
+// holds: the ANSI code pages, UTF-8. Nothing when a value to put in holds a double quote, which an
+// item cannot carry.
+std::optional<std::string> ArgumentStringWithInputs(const std::string& argumentString, const RunInputs& inputs);
+
 struct RunOutcome {
     size_t resources = 0;          // resource lines of the node list
     size_t selectedResources = 0;  // of them, those whose type the INI file lists

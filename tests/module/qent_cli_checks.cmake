@@ -483,7 +483,7 @@ elseif(SCENARIO STREQUAL "code-page")
   ansi_code_page(1252)
   file(COPY "${EXAMPLES}/project" DESTINATION "${SCRATCH}/example")
   qent_expect(EXIT 1 DIR "${SCRATCH}/example" ERROR "^$"
-              OUTPUT "^progress: [^\n]* Press [^\n]*\nerror: ﾀｰｹﾞｯﾄの設定が行われていません。ﾀｰｹﾞｯﾄ設定ﾀﾞｲｱﾛｸﾞでﾀｰｹﾞｯﾄの設定を行って下さい。\\(Oven\\)\nerror: ﾌﾟﾛｾｯｻﾀｲﾌﾟ 'QZR_B' のﾀｽｸ周期は、5ms単位で指定してください。\\(Press Slow\\)\nerror: ﾌﾟﾛｾｯｻﾀｲﾌﾟ 'QZR_A' のﾀｽｸ周期は、10ms単位で指定してください。\\(Oven Heat\\)\nerror: FileOpenError \\(project.C.Plant.R.Logger.Spare.set\\)\n${summary}$"
+              OUTPUT "^progress: [^\n]* Press [^\n]*\nerror: ﾀｰｹﾞｯﾄの設定が行われていません。ﾀｰｹﾞｯﾄ設定ﾀﾞｲｱﾛｸﾞでﾀｰｹﾞｯﾄの設定を行って下さい。\\(Oven\\)\nerror: ﾌﾟﾛｾｯｻﾀｲﾌﾟ 'QZR_B' のﾀｽｸ周期は、5ms単位で指定してください。\\(Press Slow\\)\nerror: ﾌﾟﾛｾｯｻﾀｲﾌﾟ 'QZR_A' のﾀｽｸ周期は、10ms単位で指定してください。\\(Oven Heat\\)\nerror: FileOpenError \\([^\n]*example.project.C.Plant.R.Logger.Spare.set\\)\n${summary}$"
               ARGS run --lang 0x0411 --ini project/Plant.ini --nodes project/nodes.txt --project project)
 
   # A name whose bytes are no text of 932, a lead byte without its second byte: a warning that names
@@ -641,6 +641,13 @@ elseif(SCENARIO STREQUAL "run-check-read-only")
   list(FILTER changes INCLUDE REGEX "\"severity\":\"change\"")
   string(REGEX MATCHALL "[^\n]+" real "${real}")
   list(FILTER real EXCLUDE REGEX "^{\"summary\"")
+  # A message names a file by its whole path, made from each copy's own folder.
+  foreach(copy writable read-only)
+    native_path(folder "${SCRATCH}/${copy}")
+    string(REPLACE "\\" "\\\\" folder "${folder}")  # as JSON writes it
+    string(REPLACE "${folder}" "<copy>" checked "${checked}")
+    string(REPLACE "${folder}" "<copy>" real "${real}")
+  endforeach()
   expect_equal("the check's findings" "${checked}" "${real}")
   list(LENGTH real count)
   expect_equal("findings of the example project" "${count}" 5)
@@ -930,6 +937,94 @@ elseif(SCENARIO STREQUAL "run-paths")
   qent_expect(EXIT 1 DIR "${SCRATCH}/example" ARGS run --format sarif=example.sarif --ini project/Plant.ini
               --nodes project/nodes.txt --project project)
   expect_valid_sarif("${SCRATCH}/example/example.sarif")
+
+elseif(SCENARIO STREQUAL "run-relative-inputs")
+  # A relative path is taken from the current folder, as any command line takes it: the engine
+  # receives the current folder and the path joined by one separator, nothing else changed.
+  make_faulty_project("${SCRATCH}")
+  file(COPY_FILE "${SCRATCH}/project/Plant.ini" "${SCRATCH}/Plant.ini")
+  file(MAKE_DIRECTORY "${SCRATCH}/sub")
+  native_path(sub "${SCRATCH}/sub")
+  if(EMULATOR)
+    set(separator "\\")
+    string(SUBSTRING "${sub}" 0 2 drive)
+    string(SUBSTRING "${sub}" 2 -1 from_root)
+    # On Windows a drive without a folder, or a folder without a drive, is completed as the
+    # platform completes it: from the drive's current folder, from the current folder's drive.
+    set(windows_forms "${drive}none.ini|${sub}\\none.ini" "${from_root}\\none.ini|${sub}\\none.ini")
+  else()
+    set(separator "/")
+    set(windows_forms "")
+  endif()
+  foreach(case "none.ini|${sub}${separator}none.ini" "./none.ini|${sub}${separator}./none.ini"
+               "../sub/none.ini|${sub}${separator}../sub/none.ini" "${sub}/none.ini|${sub}/none.ini" ${windows_forms})
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 given)
+    list(GET case 1 received)
+    foreach(library "" "${HOOK_LIBRARY}")
+      # The library says only that a message was an error.
+      set(library_args "")
+      set(exit 3)
+      if(library)
+        native_path(library_path "${library}")
+        set(library_args --library "${library_path}")
+        set(exit 1)
+      endif()
+      qent_expect(EXIT ${exit} DIR "${SCRATCH}/sub" SAVE report ARGS ${library_args} run --format json --ini "${given}"
+                  --nodes "${scratch}/nodes.txt" --project "${scratch}/project")
+      string(JSON text GET "${report}" findings 0 text)
+      expect_equal("the INI file ${given} ${library_args}" "${text}" "FileOpenError (${received})")
+    endforeach()
+  endforeach()
+
+  # Run from the folder that holds the INI file, bare names run the project as whole paths do from
+  # elsewhere: the same exit code and findings, through the engine and through the library, with
+  # the paths one by one and in an argument string whose other items stay.
+  foreach(library "" "${HOOK_LIBRARY}")
+    set(library_args "")
+    if(library)
+      native_path(library_path "${library}")
+      set(library_args --library "${library_path}")
+    endif()
+    foreach(form "--ini|Plant.ini|--nodes|nodes.txt|--project|project"
+                 "APPPATH=tool INIFILE=Plant.ini NODES=\"nodes.txt\" PROJECT=project")
+      string(REPLACE "|" ";" form "${form}")
+      make_faulty_project("${SCRATCH}")
+      qent_expect(EXIT 1 DIR "${SCRATCH}/project/C" SAVE whole ARGS ${library_args} run --format json --root "${scratch}"
+                  --ini "${scratch}${separator}Plant.ini" --nodes "${scratch}${separator}nodes.txt"
+                  --project "${scratch}${separator}project")
+      make_faulty_project("${SCRATCH}")
+      qent_expect(EXIT 1 SAVE bare ARGS ${library_args} run ${form} --format json)
+      string(JSON whole GET "${whole}" findings)
+      string(JSON bare GET "${bare}" findings)
+      expect_equal("the findings of ${form} ${library_args} from the INI file's folder" "${bare}" "${whole}")
+      string(JSON count LENGTH "${bare}")
+      if(count LESS 4)
+        message(FATAL_ERROR "the faulty project gives ${count} findings, not its four and more: ${bare}")
+      endif()
+    endforeach()
+  endforeach()
+
+  # doctor answers as a run does: readable from the INI file's folder, unreadable from another one,
+  # where the run cannot start.
+  set(bare_names --ini Plant.ini --nodes nodes.txt --project project)
+  qent_expect(EXIT 0 OUTPUT "\nINI file: +[^\n]*Plant.ini: readable\nnode list: +[^\n]*nodes.txt: readable, 2 resources"
+              ARGS doctor ${bare_names})
+  qent_expect(EXIT 3 DIR "${SCRATCH}/sub" OUTPUT "\nINI file: +[^\n]*sub.Plant.ini: cannot be read\n"
+              ARGS doctor ${bare_names})
+  qent_expect(EXIT 3 DIR "${SCRATCH}/sub" ERROR "project folder [^\n]*sub.project does not exist" ARGS run ${bare_names})
+  file(MAKE_DIRECTORY "${SCRATCH}/sub/project")
+  qent_expect(EXIT 3 DIR "${SCRATCH}/sub" ERROR "cannot read the INI file [^\n]*sub.Plant.ini\n" ARGS run ${bare_names})
+
+  # A current folder that the ANSI code page cannot spell cannot be put in front of a relative path.
+  ansi_code_page(1252)
+  file(MAKE_DIRECTORY "${SCRATCH}/日本")
+  qent_expect(EXIT 3 DIR "${SCRATCH}/日本" OUTPUT "^$" ERROR "current folder [^\n]*code page \\(1252\\)[^\n]*../Plant.ini"
+              ARGS run --ini ../Plant.ini --nodes "${scratch}/nodes.txt" --project "${scratch}/project")
+  qent_expect(EXIT 3 DIR "${SCRATCH}/日本" OUTPUT "\nproject: +the current folder [^\n]*../Plant.ini"
+              ARGS doctor --ini ../Plant.ini --nodes "${scratch}/nodes.txt" --project "${scratch}/project")
+  qent_expect(EXIT 1 DIR "${SCRATCH}/日本" ARGS run --check --ini "${scratch}/Plant.ini" --nodes "${scratch}/nodes.txt"
+              --project "${scratch}/project")
 
 elseif(SCENARIO STREQUAL "run-diff-applies")
   # The check's diff, applied by git in the project folder of one copy of the example project, makes

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,21 @@ std::string CurrentDirectory() {
     // As Windows' buffer of MAX_PATH characters, which a longer directory leaves empty.
     if (ansi.size() + 1 > kMaxPathChars) return std::string();
     return ansi;
+}
+
+std::optional<std::string> AbsolutePath(const std::string& path) {
+    // A backslash is a separator too: the run's paths take either.
+    if (path.empty() || path[0] == '/' || path[0] == '\\') return path;
+    if (detail::PlatformCallFails(PlatformCall::kCurrentDirectory, path)) return std::nullopt;
+    const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
+    if (!folder) return std::nullopt;
+    const std::string native = folder.get();
+    // Spelled in the ANSI code page only when it reads back to the very bytes that name it.
+    const std::u16string wide = DecodeCodePage(65001, native);
+    std::string ansi = WideToAnsi(wide.c_str());
+    if (native.empty() || text::Utf16ToUtf8(wide) != native || DecodeCodePage(AnsiCodePage(), ansi) != wide)
+        return std::nullopt;
+    return ansi + (native.back() == '/' ? "" : "/") + path;
 }
 
 std::string HostProgramPath() {

@@ -1,6 +1,7 @@
 // Processes on Windows.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,40 @@ HANDLE AsHandle(intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
+// `wide` in the ANSI code page; nothing when the code page lacks a character of it, which would come
+// back as another (a '?', say) and name another folder.
+std::optional<std::string> SpelledInAnsi(const std::wstring& wide) {
+    std::string narrow = WideToAnsi(reinterpret_cast<const char16_t*>(wide.c_str()));
+    const int units = MultiByteToWideChar(CP_ACP, 0, narrow.c_str(), -1, nullptr, 0);
+    if (units <= 0) return std::nullopt;
+    std::wstring back(static_cast<size_t>(units), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, narrow.c_str(), -1, back.data(), units);
+    back.resize(static_cast<size_t>(units) - 1);
+    if (back != wide) return std::nullopt;
+    return narrow;
+}
+
+// What the platform puts in front of a path of the form `form`: the current folder for none, the
+// drive's current folder for a drive ("C:"), the current folder's drive or share with its final
+// separator for a root (a backslash). Whole, whatever its length.
+std::optional<std::wstring> CompletingFolder(const std::wstring& form) {
+    const auto full = [&](DWORD size, wchar_t* buffer) {
+        return form.empty() ? GetCurrentDirectoryW(size, buffer)
+                            : GetFullPathNameW(form.c_str(), size, buffer, nullptr);
+    };
+    const DWORD needed = full(0, nullptr);
+    if (needed == 0) return std::nullopt;
+    std::wstring folder(needed, L'\0');
+    const DWORD length = full(needed, folder.data());
+    if (length == 0 || length >= needed) return std::nullopt;
+    folder.resize(length);
+    return folder;
+}
+
+bool IsSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
+
 }  // namespace
 
 std::string CurrentDirectory() {
@@ -56,6 +91,33 @@ std::string CurrentDirectory() {
     char buffer[kMaxPathChars] = {};
     GetCurrentDirectoryA(kMaxPathChars, buffer);
     return buffer;
+}
+
+std::optional<std::string> AbsolutePath(const std::string& path) {
+    const bool separatorFirst = !path.empty() && (path[0] == '\\' || path[0] == '/');
+    // A lead byte of a double-byte character is never an ASCII letter, nor ':' a trail byte.
+    const char letter = static_cast<char>(path.empty() ? 0 : path[0] | 0x20);
+    const bool drive = path.size() >= 2 && path[1] == ':' && letter >= 'a' && letter <= 'z';
+    if (path.empty() || IsAbsoluteFolder(path)) return path;
+    if (detail::PlatformCallFails(PlatformCall::kCurrentDirectory, path)) return std::nullopt;
+    std::wstring form;  // a drive, a root, or none
+    if (drive) form = {static_cast<wchar_t>(path[0]), L':'};
+    if (separatorFirst) form = L"\\";
+    const std::optional<std::wstring> folder = CompletingFolder(form);
+    if (!folder || folder->empty()) return std::nullopt;
+    // The separator test reads the folder's characters: in a double-byte code page its last byte
+    // may be 0x5C without ending in a separator.
+    const bool folderEndsInSeparator = IsSeparator(folder->back());
+    std::optional<std::string> completed = SpelledInAnsi(*folder);
+    if (!completed) return std::nullopt;
+    if (separatorFirst) {
+        // The drive or share, then the path from its root.
+        if (folderEndsInSeparator) completed->pop_back();
+        return *completed + path;
+    }
+    const std::string rest = drive ? path.substr(2) : path;
+    if (rest.empty()) return completed;
+    return *completed + (folderEndsInSeparator ? "" : "\\") + rest;
 }
 
 std::string HostProgramPath() {

@@ -93,6 +93,11 @@ void SayProject(std::ostream& out, const RunPaths& paths, std::vector<std::strin
         obstacles.push_back("the argument string lacks " + missing);
         return;
     }
+    if (!resolved.unplaced.empty()) {
+        Say(out, "project", resolved.unplaced);
+        obstacles.push_back(resolved.unplaced);
+        return;
+    }
     const engine::ProjectSurvey survey = engine::SurveyProject(
         {Utf8ToAnsi(resolved.iniFile), Utf8ToAnsi(resolved.nodesFile), Utf8ToAnsi(resolved.project)});
     const auto input = [&](const char* what, const std::string& path, bool good, const std::string& details) {

@@ -137,6 +137,11 @@ int CheckRunInputs(const RunPaths& paths, std::ostream& err) {
             << "INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\", or --ini, --nodes and --project\n";
         return kExitUsage;
     }
+    // A code page that cannot be converted spells no folder; it is said as such next.
+    if (!resolved.unplaced.empty() && !CodePageProblem()) {
+        err << "qent: " << resolved.unplaced << "\n";
+        return kExitCannotStart;
+    }
     std::error_code failed;
     const fs::path project = FileSystemPath(resolved.project);
     if (!fs::exists(project, failed)) {

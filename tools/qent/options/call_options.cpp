@@ -47,7 +47,8 @@ struct RunOptions {
     std::string diff;  // "-": standard output
 };
 
-// The inputs given; nothing when there are none.
+// The inputs given, their relative paths made absolute against the current folder; nothing when
+// there are none.
 std::optional<RunPaths> PathsOf(const InputOptions& inputs) {
     RunPaths paths;
     paths.whole = inputs.iniOption->count() == 0;
@@ -56,7 +57,7 @@ std::optional<RunPaths> PathsOf(const InputOptions& inputs) {
     paths.iniFile = inputs.ini;
     paths.nodesFile = inputs.nodes;
     paths.project = inputs.project;
-    return paths;
+    return Absolute(paths);
 }
 
 void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {

@@ -4,8 +4,44 @@
 
 #include "common/text_encoding.h"
 #include "engine.h"
+#include "platform/platform.h"
 
 namespace qent::cli {
+
+namespace {
+
+// `path` (UTF-8) made absolute, and left as it was when it is already; `unplaced` says why when it
+// cannot be.
+std::string AbsolutePath(const std::string& path, std::string& unplaced) {
+    const std::string ansi = Utf8ToAnsi(path);
+    if (const std::optional<std::string> absolute = platform::AbsolutePath(ansi))
+        return *absolute == ansi ? path : AnsiToUtf8(*absolute);
+    if (unplaced.empty())
+        unplaced = "the current folder cannot be read, or the ANSI code page (" +
+                   std::to_string(platform::AnsiCodePage()) + ") cannot spell it, so the relative path " + path +
+                   " cannot be made absolute; give it whole";
+    return path;
+}
+
+}  // namespace
+
+RunPaths Absolute(const RunPaths& paths) {
+    RunPaths absolute = paths;
+    if (!paths.whole) {
+        for (std::string* path : {&absolute.iniFile, &absolute.nodesFile, &absolute.project})
+            *path = AbsolutePath(*path, absolute.unplaced);
+        return absolute;
+    }
+    // The items are found in the UTF-8 text itself: its blanks, '=' and '"' are the ANSI text's.
+    engine::RunInputs inputs = engine::InputsOfArgumentString(paths.argumentString);
+    for (std::string* path : {&inputs.iniFile, &inputs.nodesFile, &inputs.project})
+        *path = AbsolutePath(*path, absolute.unplaced);
+    if (const std::optional<std::string> rebuilt = engine::ArgumentStringWithInputs(paths.argumentString, inputs))
+        absolute.argumentString = *rebuilt;
+    else if (absolute.unplaced.empty())
+        absolute.unplaced = "the current folder holds a double quote, which the argument string cannot carry";
+    return absolute;
+}
 
 RunPaths Resolved(const RunPaths& paths) {
     if (!paths.whole) return paths;

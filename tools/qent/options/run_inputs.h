@@ -12,7 +12,14 @@ struct RunPaths {
     std::string argumentString;
     std::string iniFile, nodesFile, project;
     bool whole = true;  // the argument string names them
+    // Why a relative path could not be made absolute (it is left as it was); empty when all were.
+    std::string unplaced;
 };
+
+// The paths as a command line means them: each relative one made absolute against the current
+// folder (platform::AbsolutePath), before the engine or a driven library sees it; an argument
+// string is rebuilt around its absolute paths, its other items as they were.
+RunPaths Absolute(const RunPaths& paths);
 
 // The three paths, from the argument string where it names them (read as the hook reads it).
 RunPaths Resolved(const RunPaths& paths);
