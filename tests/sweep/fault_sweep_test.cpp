@@ -190,7 +190,7 @@ TEST_F(FaultSweep, SetResourceDefaultGivesItsResultAtEveryFailedCallAndLosesNoFi
     const std::string file = folder + "\\Press.SET";
     ResetProject();
     const std::string old = ReadBytes(file);
-    ASSERT_EQ(QentSetResourceDefault(folder.c_str(), "Press"), 1);
+    ASSERT_EQ(QentSetResourceDefault(folder.c_str(), "Press"), QENT_SETTINGS_CHANGED);
     const std::string forced = ReadBytes(file);
 
     int calls = 0;
@@ -202,12 +202,13 @@ TEST_F(FaultSweep, SetResourceDefaultGivesItsResultAtEveryFailedCallAndLosesNoFi
         SCOPED_TRACE("platform call " + std::to_string(calls) + " failed");
         const std::string now = ReadBytes(file);
         if (!failed) {
-            EXPECT_EQ(result, 1);
+            EXPECT_EQ(result, QENT_SETTINGS_CHANGED);
             EXPECT_EQ(now, forced);
             break;
         }
         // Only a failed flush of the folder comes after the new bytes have the name.
-        EXPECT_TRUE((result == -1 && now == old) || (result == 1 && now == forced)) << result;
+        EXPECT_TRUE((result == QENT_SETTINGS_FAILED && now == old) || (result == QENT_SETTINGS_CHANGED && now == forced))
+            << result;
         EXPECT_EQ(test::NamesIn(folder), (std::vector<std::string>{"Fast.set", "Press.SET", "Slow.set"}));
     }
     std::printf("[ sweep    ] QentSetResourceDefault: %d platform calls, each failed in turn\n", calls);
@@ -232,16 +233,16 @@ void CheckQueryAnswer(PlatformCall kind, const Answer& clean, const Answer& got)
             break;
         case PlatformCall::kFindProgram:
         case PlatformCall::kStart:
-            EXPECT_EQ(got.result, 2);
+            EXPECT_EQ(got.result, QENT_NOT_ONLINE);
             EXPECT_EQ(got.entries, kNotStarted);
             break;
         case PlatformCall::kWait:  // no answer, and no entry after the start's
-            EXPECT_EQ(got.result, 2);
+            EXPECT_EQ(got.result, QENT_NOT_ONLINE);
             EXPECT_EQ(got.entries, (std::vector<std::string>{"101 0 0x0", "117 0 0x0"}));
             break;
         case PlatformCall::kCurrentDirectory:  // an empty working folder: the start decides
             EXPECT_TRUE((got.result == clean.result && got.entries == clean.entries) ||
-                        (got.result == 2 && got.entries == kNotStarted));
+                        (got.result == QENT_NOT_ONLINE && got.entries == kNotStarted));
             break;
         default:
             ADD_FAILURE() << "a call the query does not make failed";
@@ -294,10 +295,10 @@ TEST_F(OnlineQuerySweep, AnswersAsItsRulesSayAtEveryFailedCall) {
     const int32_t clean = Query();
     const std::vector<std::string> cleanEntries = Entries();
 #ifdef _WIN32
-    ASSERT_EQ(clean, 1);
+    ASSERT_EQ(clean, QENT_ONLINE);
     ASSERT_EQ(cleanEntries, (std::vector<std::string>{"101 0 0x0", "117 0 0x0", "147 0 0x0"}));
 #else
-    ASSERT_EQ(clean, 2);
+    ASSERT_EQ(clean, QENT_NOT_ONLINE);
     ASSERT_EQ(cleanEntries, (std::vector<std::string>{"101 0 0x0", "117 0 0x0"}));
 #endif
 
