@@ -158,6 +158,9 @@ TEST_F(FaultSweep, AHookRunGoesOnOrStopsAtEveryFailedCallAndLosesNoFile) {
 
     int calls = 0;
     std::map<PlatformCall, int> kinds;
+    // The host hears of a change only through its message: the run reads no file for the sake of
+    // one, such as a revision copy's old or new bytes.
+    std::vector<std::string> wholeReads;
     for (; calls < kMostCalls; ++calls) {
         std::vector<std::string> got;
         const std::optional<FailedCall> failed = WithFailureAfter(calls, [&] { got = RunHook(); });
@@ -166,6 +169,8 @@ TEST_F(FaultSweep, AHookRunGoesOnOrStopsAtEveryFailedCallAndLosesNoFile) {
             break;
         }
         ++kinds[failed->kind];
+        if (failed->kind == PlatformCall::kReadWhole && EndsWith(failed->path, "RevNo_QV.txt"))
+            wholeReads.push_back(failed->path);
         SCOPED_TRACE("platform call " + std::to_string(calls) + " failed, of kind " +
                      std::to_string(static_cast<int>(failed->kind)) + " on " + failed->path);
         const int copies = CheckNothingLost(before, after);
@@ -179,6 +184,7 @@ TEST_F(FaultSweep, AHookRunGoesOnOrStopsAtEveryFailedCallAndLosesNoFile) {
     }
     std::printf("[ sweep    ] a hook run over the example project: %d platform calls, each failed in turn\n", calls);
     EXPECT_LT(calls, kMostCalls);
+    EXPECT_EQ(wholeReads, std::vector<std::string>{});
     for (PlatformCall kind :
          {PlatformCall::kIniRead, PlatformCall::kOpen, PlatformCall::kRead, PlatformCall::kReadWhole,
           PlatformCall::kStoreRead, PlatformCall::kCopy, PlatformCall::kHeldFileStep})
