@@ -181,7 +181,7 @@ TEST_F(OnlineModeQuery, TheAnswerComesFromTheExitCode) {
         int32_t result;
     };
 #ifdef _WIN32
-    const std::vector<Case> cases = {{"0x601", QENT_ONLINE},    {"0x10601", QENT_ONLINE}, {"0x600", QENT_NOT_ONLINE},
+    const std::vector<Case> cases = {{"0x601", QENT_ONLINE},     {"0x10601", QENT_ONLINE},   {"0x600", QENT_NOT_ONLINE},
                                      {"0x501", QENT_NOT_ONLINE}, {"0x602", QENT_NOT_ONLINE}, {"1", QENT_NOT_ONLINE},
                                      {"0", QENT_NOT_ONLINE}};
 #else

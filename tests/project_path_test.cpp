@@ -40,7 +40,8 @@ TEST(ProjectPath, IsTheTextInFrontOfTheConfigurationMarker) {
 
 TEST(ProjectPath, NeedsTheWholeMarkerInItsExactCase) {
     ExpectCases({
-        {"Cfg", "D:\\Plant\\C\\Cfg1\\R\\Res1", QENT_PROJECT_PATH_NOT_FOUND, kUntouched},  // the closing backslash counts
+        {"Cfg", "D:\\Plant\\C\\Cfg1\\R\\Res1", QENT_PROJECT_PATH_NOT_FOUND,
+         kUntouched},  // the closing backslash counts
         {"Cfg1", "D:\\Plant\\C\\Cfg1", QENT_PROJECT_PATH_NOT_FOUND, kUntouched},
         {"cfg1", "D:\\Plant\\C\\Cfg1\\R", QENT_PROJECT_PATH_NOT_FOUND, kUntouched},
         {"Cfg1", "D:\\Plant\\c\\Cfg1\\R", QENT_PROJECT_PATH_NOT_FOUND, kUntouched},

@@ -112,7 +112,8 @@ TEST(RobustConcurrentRewrite, ARunPausedBeforeItsRenameWinsOverAProgramThatOpens
     EXPECT_EQ(ExitCodeOf(opener), 2u) << "another program held the file while the run held it";
     WriteBytes(dir.File("go-on"), "1");
 #endif
-    EXPECT_EQ(ExitCodeOf(paused), test::ExitOfSetDefaults(QENT_SETTINGS_CHANGED)) << "the run that held the file first did not force its defaults";
+    EXPECT_EQ(ExitCodeOf(paused), test::ExitOfSetDefaults(QENT_SETTINGS_CHANGED))
+        << "the run that held the file first did not force its defaults";
     EXPECT_EQ(ReadBytes(file), forced);
     EXPECT_EQ(test::NamesIn(resources), std::vector<std::string>{"Res.SET"}) << "a file was left behind";
 }

@@ -499,15 +499,16 @@ TEST_P(RobustProjectPath, TakesTheTextBeforeTheMarker) {
     EXPECT_EQ(std::string(project.GetString()), c.project);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RobustProjectPath,
-                         testing::Values(ProjectCase{"Garbage", Garbage().substr(1), QENT_PROJECT_PATH_NOT_FOUND, "<untouched>"},
-                                         ProjectCase{"NulBeforeMarker", Bytes("D:\\P\0\\C\\Cfg1\\R"), QENT_PROJECT_PATH_NOT_FOUND,
-                                                     "<untouched>"},
-                                         ProjectCase{"LoneCr", "D:\\P\r\\C\\Cfg1\\R", QENT_PROJECT_PATH_FOUND, "D:\\P\r"},
-                                         ProjectCase{"LongPath", LineOf(100000) + "\\C\\Cfg1\\R", QENT_PROJECT_PATH_FOUND, LineOf(100000)},
-                                         ProjectCase{"OtherReadersSeparators", "D:\\P,\\C\\Cfg1,\\C\\Cfg1:\\C\\Cfg1\\",
-                                                     QENT_PROJECT_PATH_FOUND, "D:\\P,\\C\\Cfg1,\\C\\Cfg1:"}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Table, RobustProjectPath,
+    testing::Values(ProjectCase{"Garbage", Garbage().substr(1), QENT_PROJECT_PATH_NOT_FOUND, "<untouched>"},
+                    ProjectCase{"NulBeforeMarker", Bytes("D:\\P\0\\C\\Cfg1\\R"), QENT_PROJECT_PATH_NOT_FOUND,
+                                "<untouched>"},
+                    ProjectCase{"LoneCr", "D:\\P\r\\C\\Cfg1\\R", QENT_PROJECT_PATH_FOUND, "D:\\P\r"},
+                    ProjectCase{"LongPath", LineOf(100000) + "\\C\\Cfg1\\R", QENT_PROJECT_PATH_FOUND, LineOf(100000)},
+                    ProjectCase{"OtherReadersSeparators", "D:\\P,\\C\\Cfg1,\\C\\Cfg1:\\C\\Cfg1\\",
+                                QENT_PROJECT_PATH_FOUND, "D:\\P,\\C\\Cfg1,\\C\\Cfg1:"}),
+    test::CaseName());
 
 }  // namespace
 }  // namespace qent

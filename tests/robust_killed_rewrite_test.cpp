@@ -27,7 +27,6 @@ using test::Repeated;
 using test::ScratchDir;
 using test::WriteBytes;
 
-
 const std::string kSettings =
     "\tBOOL8_OPTION: YES\r\n\tINDEX_CHECK: NO\r\n\tBOOT_PROJECT: NO\r\n\tPROCESS_DATA: MARKED\r\n";
 

@@ -12,10 +12,9 @@ extern "C" QENT_EXPORT void QENT_HOOK_CALL QentHandleResource(const QentWideChar
                                                               ProgressCallback progress, ErrorCallback error) {
     try {
         qent::HostChannel host(progress, error);
-        const std::string arguments =
-            qent::platform::WideToAnsi(reinterpret_cast<const char16_t*>(argumentString));
-        qent::engine::Run(qent::engine::InputsOfArgumentString(arguments), languageId,
-                          qent::engine::WriteMode::kReal, host);
+        const std::string arguments = qent::platform::WideToAnsi(reinterpret_cast<const char16_t*>(argumentString));
+        qent::engine::Run(qent::engine::InputsOfArgumentString(arguments), languageId, qent::engine::WriteMode::kReal,
+                          host);
     } catch (...) {
     }
 }

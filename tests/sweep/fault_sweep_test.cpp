@@ -213,7 +213,8 @@ TEST_F(FaultSweep, SetResourceDefaultGivesItsResultAtEveryFailedCallAndLosesNoFi
             break;
         }
         // Only a failed flush of the folder comes after the new bytes have the name.
-        EXPECT_TRUE((result == QENT_SETTINGS_FAILED && now == old) || (result == QENT_SETTINGS_CHANGED && now == forced))
+        EXPECT_TRUE((result == QENT_SETTINGS_FAILED && now == old) ||
+                    (result == QENT_SETTINGS_CHANGED && now == forced))
             << result;
         EXPECT_EQ(test::NamesIn(folder), (std::vector<std::string>{"Fast.set", "Press.SET", "Slow.set"}));
     }
