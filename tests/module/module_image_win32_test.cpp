@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "QentHandleResource.h"
 #include "loaded_library.h"
 
 namespace qent::test {
