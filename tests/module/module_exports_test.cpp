@@ -81,6 +81,27 @@ TEST_F(LoadedModule, ExportsTheFourFunctionsByName) {
 #endif
 }
 
+// The codes as programs built against the header have them: the tests compare results with the
+// macros, so this table alone would see a macro that moved.
+TEST(ModuleExports, ResultCodesKeepTheirNumbers) {
+    struct Code {
+        const char* name;
+        int32_t value;
+        int32_t number;
+    };
+    const Code codes[] = {
+        {"QENT_SETTINGS_CHANGED", QENT_SETTINGS_CHANGED, 1},
+        {"QENT_SETTINGS_UNCHANGED", QENT_SETTINGS_UNCHANGED, 0},
+        {"QENT_SETTINGS_FAILED", QENT_SETTINGS_FAILED, -1},
+        {"QENT_ONLINE", QENT_ONLINE, 1},
+        {"QENT_NOT_ONLINE", QENT_NOT_ONLINE, 2},
+        {"QENT_PROJECT_PATH_FOUND", QENT_PROJECT_PATH_FOUND, 0},
+        {"QENT_PROJECT_PATH_NOT_FOUND", QENT_PROJECT_PATH_NOT_FOUND, -1},
+        {"QENT_MISSING_ARGUMENT", QENT_MISSING_ARGUMENT, 0x90001},
+    };
+    for (const Code& code : codes) EXPECT_EQ(code.value, code.number) << code.name;
+}
+
 #ifdef _WIN32
 TEST_F(LoadedModule, OrdinalsGiveTheSameFunctionsAsNames) {
     const char* const names[] = {QENT_ONLINE_MODE_EXPORT, QENT_PROJECT_PATH_EXPORT, QENT_HOOK_EXPORT,
