@@ -106,7 +106,7 @@ void BM_SetResourceDefaultFile(benchmark::State& state) {
             out << text;
         }
         state.ResumeTiming();
-        if (QentSetResourceDefault(dir.c_str(), name.c_str()) < 0) {
+        if (QentSetResourceDefault(dir.c_str(), name.c_str()) == QENT_SETTINGS_FAILED) {
             state.SkipWithError("QentSetResourceDefault failed");
             break;
         }

@@ -1,7 +1,7 @@
 // QentGetProjectPath: the project directory in front of "\C\<configuration>\" in a path.
 //
 // Input: the code page, the configuration name, then the path.
-// Properties: an empty name or path gives 0x90001; on success the output is the path's first bytes,
+// Properties: an empty name or path gives QENT_MISSING_ARGUMENT; on success the output is the path's first bytes,
 // the marker follows them, and they end on a character boundary with no earlier boundary holding
 // the marker; on -1 no boundary holds the marker; the output is written only on success.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -47,25 +47,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CString output(kUntouched);
     const int32_t result = QentGetProjectPath(name.c_str(), text.c_str(), output);
     if (name.empty() || text.empty()) {
-        QENT_FUZZ_CHECK(result == kQentMissingArgument);
+        QENT_FUZZ_CHECK(result == QENT_MISSING_ARGUMENT);
         QENT_FUZZ_CHECK(output == kUntouched);
         return 0;
     }
     const std::string marker = "\\C\\" + name + "\\";
     const size_t expected = FirstMarkerOnBoundary(text, marker, codePage);
-    if (result == 0) {
+    if (result == QENT_PROJECT_PATH_FOUND) {
         const std::string_view project(output.GetString(), output.GetLength());
         QENT_FUZZ_CHECK(project.size() == expected);
         QENT_FUZZ_CHECK(text.compare(0, project.size(), project) == 0);
         QENT_FUZZ_CHECK(text.compare(project.size(), marker.size(), marker) == 0);
     } else {
-        QENT_FUZZ_CHECK(result == -1);
+        QENT_FUZZ_CHECK(result == QENT_PROJECT_PATH_NOT_FOUND);
         QENT_FUZZ_CHECK(expected == std::string_view::npos);
         QENT_FUZZ_CHECK(output == kUntouched);
     }
     // A path that begins with the marker belongs to the empty project directory, whatever follows.
     CString front(kUntouched);
-    QENT_FUZZ_CHECK(QentGetProjectPath(name.c_str(), (marker + text).c_str(), front) == 0);
+    QENT_FUZZ_CHECK(QentGetProjectPath(name.c_str(), (marker + text).c_str(), front) == QENT_PROJECT_PATH_FOUND);
     QENT_FUZZ_CHECK(front.IsEmpty());
     return 0;
 }

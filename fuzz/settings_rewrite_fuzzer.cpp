@@ -67,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qent::platform::FailHeldFileOperationAfter(-1);
 
     const std::string now = Read(file);
-    if (result == -1) {
+    if (result == QENT_SETTINGS_FAILED) {
         QENT_FUZZ_CHECK(failing >= 0);
         QENT_FUZZ_CHECK(now == old);
     } else {
         bool changed = false;
         QENT_FUZZ_CHECK(now == qent::ForceResourceDefaults(old, qent::platform::AnsiCodePage(), changed));
-        QENT_FUZZ_CHECK(result == (changed ? 1 : 0));
+        QENT_FUZZ_CHECK(result == (changed ? QENT_SETTINGS_CHANGED : QENT_SETTINGS_UNCHANGED));
     }
     size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(ResourceDir())) ++entries;

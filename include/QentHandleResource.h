@@ -38,16 +38,30 @@ typedef uint_least16_t QentWideChar;  // what C11 calls char16_t
 #define QENT_EXPORT
 #endif
 
-// Result codes shared by the exports.
-#ifdef __cplusplus
-enum : int32_t {
-    kQentMissingArgument = 0x90001,
-};
+// The exports' names in the export table, as a program that loads the library at run time looks
+// them up. The hook goes by its decorated stdcall name on Windows, by its plain name elsewhere.
+#define QENT_ONLINE_MODE_EXPORT "QentChkBvkOnlineMode"
+#define QENT_PROJECT_PATH_EXPORT "QentGetProjectPath"
+#define QENT_SET_DEFAULTS_EXPORT "QentSetResourceDefault"
+#ifdef _WIN32
+#define QENT_HOOK_EXPORT "_QentHandleResource@16"
 #else
-enum {
-    kQentMissingArgument = 0x90001,
-};
+#define QENT_HOOK_EXPORT "QentHandleResource"
 #endif
+
+// What the exports answer, each code by what it means to the caller.
+// QentSetResourceDefault:
+#define QENT_SETTINGS_CHANGED 1    // at least one setting line was replaced or added
+#define QENT_SETTINGS_UNCHANGED 0  // no setting line was (line ends may have been rewritten)
+#define QENT_SETTINGS_FAILED (-1)  // a null argument, or a file that cannot be opened, read or rewritten
+// QentChkBvkOnlineMode:
+#define QENT_ONLINE 1      // the query program answers that the host is online
+#define QENT_NOT_ONLINE 2  // it answers otherwise, or gives no answer
+// QentGetProjectPath:
+#define QENT_PROJECT_PATH_FOUND 0         // the output holds the project directory
+#define QENT_PROJECT_PATH_NOT_FOUND (-1)  // the path holds no "\C\<configuration>\"
+// QentChkBvkOnlineMode and QentGetProjectPath: a null or empty argument.
+#define QENT_MISSING_ARGUMENT 0x90001
 
 #ifdef __cplusplus
 extern "C" {
@@ -64,18 +78,18 @@ typedef void(QENT_CDECL* ErrorCallback)(const QentWideChar* message, const QentW
 QENT_EXPORT void QENT_HOOK_CALL QentHandleResource(const QentWideChar* argumentString, int32_t languageId,
                                                    ProgressCallback progress, ErrorCallback error);
 
-// Forces the six default settings of `<resourceDir>\<resourceName>.SET`: 1 changed, 0 unchanged,
-// -1 on a null argument or a file that cannot be opened, read or rewritten (it then keeps its bytes).
+// Forces the six default settings of `<resourceDir>\<resourceName>.SET`: QENT_SETTINGS_CHANGED,
+// QENT_SETTINGS_UNCHANGED or QENT_SETTINGS_FAILED (the file then keeps its bytes).
 QENT_EXPORT int32_t QENT_CDECL QentSetResourceDefault(const char* resourceDir, const char* resourceName);
 
-// Asks the query program whether the host is online: 1 online, 2 not (or no answer),
-// kQentMissingArgument for a null or empty argument.
+// Asks the query program whether the host is online: QENT_ONLINE, QENT_NOT_ONLINE or
+// QENT_MISSING_ARGUMENT.
 QENT_EXPORT int32_t QENT_CDECL QentChkBvkOnlineMode(const char* argument);
 
 #ifdef __cplusplus
-// The project directory in front of "\C\<configuration>\" in `path`: 0 and `projectPath` set,
-// -1 when there is no such marker, kQentMissingArgument for a null or empty argument. C++ only:
-// the answer is written into the caller's CString.
+// The project directory in front of "\C\<configuration>\" in `path`: QENT_PROJECT_PATH_FOUND
+// and `projectPath` set, QENT_PROJECT_PATH_NOT_FOUND or QENT_MISSING_ARGUMENT (`projectPath` then
+// left as it was). C++ only: the answer is written into the caller's CString.
 QENT_EXPORT int32_t QENT_CDECL QentGetProjectPath(const char* configuration, const char* path, CString& projectPath);
 }
 #endif

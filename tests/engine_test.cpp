@@ -442,7 +442,8 @@ TEST_F(SettingsNotWritten, AFileInAWriteProtectedFolderIsRewrittenInPlaceWithAWa
     EXPECT_TRUE(ran.outcome.changes[0].inPlace);
     EXPECT_EQ(ReadBytes(SettingsFile()), forced);
     EXPECT_EQ(test::NamesIn(folder).size(), 1u) << "no stray file";
-    EXPECT_EQ(QentSetResourceDefault(folder.c_str(), "ResA"), 0) << "in place again, nothing to change";
+    EXPECT_EQ(QentSetResourceDefault(folder.c_str(), "ResA"), QENT_SETTINGS_UNCHANGED)
+        << "in place again, nothing to change";
 }
 
 TEST(NameText, ALeadByteNeedsATrailByteOfItsCodePage) {

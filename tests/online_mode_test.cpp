@@ -181,12 +181,17 @@ TEST_F(OnlineModeQuery, TheAnswerComesFromTheExitCode) {
         int32_t result;
     };
 #ifdef _WIN32
-    const std::vector<Case> cases = {{"0x601", 1}, {"0x10601", 1}, {"0x600", 2}, {"0x501", 2},
-                                     {"0x602", 2}, {"1", 2},       {"0", 2}};
+    const std::vector<Case> cases = {{"0x601", QENT_ONLINE},     {"0x10601", QENT_ONLINE},   {"0x600", QENT_NOT_ONLINE},
+                                     {"0x501", QENT_NOT_ONLINE}, {"0x602", QENT_NOT_ONLINE}, {"1", QENT_NOT_ONLINE},
+                                     {"0", QENT_NOT_ONLINE}};
 #else
     // An exit status keeps only 8 bits here, so no program can answer online: the rule is tested
     // as a function above.
-    const std::vector<Case> cases = {{"0x601", 2}, {"1", 2}, {"0", 2}, {"6", 2}, {"255", 2}};
+    const std::vector<Case> cases = {{"0x601", QENT_NOT_ONLINE},
+                                     {"1", QENT_NOT_ONLINE},
+                                     {"0", QENT_NOT_ONLINE},
+                                     {"6", QENT_NOT_ONLINE},
+                                     {"255", QENT_NOT_ONLINE}};
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exitCode);
@@ -194,7 +199,7 @@ TEST_F(OnlineModeQuery, TheAnswerComesFromTheExitCode) {
         ScopedEnvironmentVariable exitCode("QENT_STANDIN_EXIT_CODE", c.exitCode);
         EXPECT_EQ(QentChkBvkOnlineMode("C:\\Proj"), c.result);
         std::vector<LogEntry> expected = {kChecking, Started(kPlainCommandLine)};
-        if (c.result == 1) expected.push_back(kOnlineSaid);
+        if (c.result == QENT_ONLINE) expected.push_back(kOnlineSaid);
         EXPECT_EQ(LogEntries(), expected);
         EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{"-p", "C:\\Proj", "-c", "OnlineSwitch Request"}));
     }
@@ -206,7 +211,7 @@ TEST_F(OnlineModeQuery, TheArgumentArrivesAsOneUnchangedValue) {
         SCOPED_TRACE(argument);
         ForgetLog();
         ForgetRecord();
-        EXPECT_EQ(QentChkBvkOnlineMode(argument), 2);
+        EXPECT_EQ(QentChkBvkOnlineMode(argument), QENT_NOT_ONLINE);
         EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{"-p", argument, "-c", "OnlineSwitch Request"}));
         EXPECT_EQ(LogEntries(), (std::vector<LogEntry>{kChecking, Started(QueryCommandLine(argument))}));
     }
@@ -230,7 +235,7 @@ TEST_F(OnlineModeQuery, Cp932ArgumentEndingInATrailByteOfTheBackslashArrivesUnch
     };
     for (const Case& c : cases) {
         ForgetRecord();
-        EXPECT_EQ(QentChkBvkOnlineMode(c.argument), 2);
+        EXPECT_EQ(QentChkBvkOnlineMode(c.argument), QENT_NOT_ONLINE);
         EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{"-p", c.received, "-c", "OnlineSwitch Request"}));
     }
 }
@@ -239,7 +244,7 @@ TEST_F(OnlineModeQuery, TheQueryProgramWorksInTheCallersCurrentDirectory) {
     const fs::path folder = fs::path(scratch_.Path()) / "work folder";
     fs::create_directories(folder);
     ScopedCurrentDirectory inFolder(folder);
-    EXPECT_EQ(QentChkBvkOnlineMode("C:\\Proj"), 2);
+    EXPECT_EQ(QentChkBvkOnlineMode("C:\\Proj"), QENT_NOT_ONLINE);
     ASSERT_TRUE(test::Exists(folderRecord_));
     EXPECT_TRUE(fs::equivalent(fs::path(ReadBytes(folderRecord_)), folder)) << ReadBytes(folderRecord_);
 }
@@ -263,15 +268,15 @@ TEST_F(OnlineModeQuery, TheQueryProgramHasOnlyItsStandardDescriptors) {
         answer = QentChkBvkOnlineMode("C:\\Proj");
     }
     EXPECT_EQ(std::fclose(open), 0);
-    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(answer, QENT_NOT_ONLINE);
     ASSERT_TRUE(test::Exists(inherited)) << "the query program did not run";
     EXPECT_EQ(ReadBytes(inherited), "") << "descriptors the query program took over";
     EXPECT_EQ(ReadBytes(hostsFile), "");
 }
 
 TEST_F(OnlineModeQuery, AMissingArgumentStartsNothingAndLogsNothing) {
-    EXPECT_EQ(QentChkBvkOnlineMode(nullptr), kQentMissingArgument);
-    EXPECT_EQ(QentChkBvkOnlineMode(""), kQentMissingArgument);
+    EXPECT_EQ(QentChkBvkOnlineMode(nullptr), QENT_MISSING_ARGUMENT);
+    EXPECT_EQ(QentChkBvkOnlineMode(""), QENT_MISSING_ARGUMENT);
     EXPECT_FALSE(test::Exists(log_));
     EXPECT_FALSE(RecordedArguments().has_value());
 }
@@ -279,7 +284,7 @@ TEST_F(OnlineModeQuery, AMissingArgumentStartsNothingAndLogsNothing) {
 // A log message holds 2047 bytes: a long command line is cut so that what follows it stays.
 TEST_F(OnlineModeQuery, ALongArgumentReachesTheProgramWholeAndIsCutInTheLogBeforeItsEnd) {
     const std::string argument = "C:\\" + std::string(3000, 'x');
-    EXPECT_EQ(QentChkBvkOnlineMode(argument.c_str()), 2);
+    EXPECT_EQ(QentChkBvkOnlineMode(argument.c_str()), QENT_NOT_ONLINE);
     EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{"-p", argument, "-c", "OnlineSwitch Request"}));
     const std::vector<LogEntry> entries = LogEntries();
     ASSERT_EQ(entries.size(), 2u);
@@ -289,8 +294,8 @@ TEST_F(OnlineModeQuery, ALongArgumentReachesTheProgramWholeAndIsCutInTheLogBefor
 }
 
 TEST_F(OnlineModeQuery, EveryCallWritesItsOwnEntries) {
-    EXPECT_EQ(QentChkBvkOnlineMode("C:\\Proj"), 2);
-    EXPECT_EQ(QentChkBvkOnlineMode("C:\\Other"), 2);
+    EXPECT_EQ(QentChkBvkOnlineMode("C:\\Proj"), QENT_NOT_ONLINE);
+    EXPECT_EQ(QentChkBvkOnlineMode("C:\\Other"), QENT_NOT_ONLINE);
     EXPECT_EQ(LogEntries(),
               (std::vector<LogEntry>{kChecking, Started(kPlainCommandLine), kChecking,
                                      Started("QentBvkDdeC.exe -p \"C:\\Other\" -c \"OnlineSwitch Request\"")}));
@@ -360,8 +365,8 @@ TEST_F(OnlineModeQuery, AQueryProgramNotFoundIsNotStartedAndAPlantedOneNeverRuns
 
 TEST(OnlineModeQueryInACopy, AnswersNotOnlineWithoutAQueryProgram) {
     if (std::getenv("QENT_TEST_IN_COPY") == nullptr) GTEST_SKIP() << "runs in a copy of the test program";
-    EXPECT_EQ(QentChkBvkOnlineMode("C:\\Proj"), 2);
-    EXPECT_EQ(QentChkBvkOnlineMode(kLongArgument.c_str()), 2);
+    EXPECT_EQ(QentChkBvkOnlineMode("C:\\Proj"), QENT_NOT_ONLINE);
+    EXPECT_EQ(QentChkBvkOnlineMode(kLongArgument.c_str()), QENT_NOT_ONLINE);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int32_t kNoMarker = -1;
 const char* const kUntouched = "previous text";
 
 struct ProjectPathCase {
@@ -28,43 +27,44 @@ void ExpectCases(std::initializer_list<ProjectPathCase> cases) {
 
 TEST(ProjectPath, IsTheTextInFrontOfTheConfigurationMarker) {
     ExpectCases({
-        {"Cfg1", "D:\\Plant\\Line1\\C\\Cfg1\\R\\Res1\\Res1.SET", 0, "D:\\Plant\\Line1"},
-        {"Cfg1", "D:\\Plant\\C\\Cfg1\\", 0, "D:\\Plant"},
-        {"Cfg1", "\\C\\Cfg1\\R\\Res1", 0, ""},
+        {"Cfg1", "D:\\Plant\\Line1\\C\\Cfg1\\R\\Res1\\Res1.SET", QENT_PROJECT_PATH_FOUND, "D:\\Plant\\Line1"},
+        {"Cfg1", "D:\\Plant\\C\\Cfg1\\", QENT_PROJECT_PATH_FOUND, "D:\\Plant"},
+        {"Cfg1", "\\C\\Cfg1\\R\\Res1", QENT_PROJECT_PATH_FOUND, ""},
         // The first of two markers counts.
-        {"Cfg1", "D:\\A\\C\\Cfg1\\B\\C\\Cfg1\\R", 0, "D:\\A"},
+        {"Cfg1", "D:\\A\\C\\Cfg1\\B\\C\\Cfg1\\R", QENT_PROJECT_PATH_FOUND, "D:\\A"},
         // Nothing is normalised: slashes, doubled separators and relative parts stay as they are.
-        {"Cfg1", "D:/x/..\\\\C\\Cfg1\\R", 0, "D:/x/..\\"},
-        {"My Cfg", "C:\\P r j\\C\\My Cfg\\R", 0, "C:\\P r j"},
+        {"Cfg1", "D:/x/..\\\\C\\Cfg1\\R", QENT_PROJECT_PATH_FOUND, "D:/x/..\\"},
+        {"My Cfg", "C:\\P r j\\C\\My Cfg\\R", QENT_PROJECT_PATH_FOUND, "C:\\P r j"},
     });
 }
 
 TEST(ProjectPath, NeedsTheWholeMarkerInItsExactCase) {
     ExpectCases({
-        {"Cfg", "D:\\Plant\\C\\Cfg1\\R\\Res1", kNoMarker, kUntouched},  // the closing backslash counts
-        {"Cfg1", "D:\\Plant\\C\\Cfg1", kNoMarker, kUntouched},
-        {"cfg1", "D:\\Plant\\C\\Cfg1\\R", kNoMarker, kUntouched},
-        {"Cfg1", "D:\\Plant\\c\\Cfg1\\R", kNoMarker, kUntouched},
-        {"Cfg1", "D:/Plant/C/Cfg1/R", kNoMarker, kUntouched},
-        {"Cfg1", "C\\Cfg1\\R", kNoMarker, kUntouched},
-        {"Cfg1", "D:\\Plant\\R\\Cfg1\\R", kNoMarker, kUntouched},
+        {"Cfg", "D:\\Plant\\C\\Cfg1\\R\\Res1", QENT_PROJECT_PATH_NOT_FOUND,
+         kUntouched},  // the closing backslash counts
+        {"Cfg1", "D:\\Plant\\C\\Cfg1", QENT_PROJECT_PATH_NOT_FOUND, kUntouched},
+        {"cfg1", "D:\\Plant\\C\\Cfg1\\R", QENT_PROJECT_PATH_NOT_FOUND, kUntouched},
+        {"Cfg1", "D:\\Plant\\c\\Cfg1\\R", QENT_PROJECT_PATH_NOT_FOUND, kUntouched},
+        {"Cfg1", "D:/Plant/C/Cfg1/R", QENT_PROJECT_PATH_NOT_FOUND, kUntouched},
+        {"Cfg1", "C\\Cfg1\\R", QENT_PROJECT_PATH_NOT_FOUND, kUntouched},
+        {"Cfg1", "D:\\Plant\\R\\Cfg1\\R", QENT_PROJECT_PATH_NOT_FOUND, kUntouched},
     });
 }
 
 TEST(ProjectPath, MissingOrEmptyArgumentsLeaveTheOutputAlone) {
     ExpectCases({
-        {nullptr, "D:\\P\\C\\Cfg1\\R", kQentMissingArgument, kUntouched},
-        {"", "D:\\P\\C\\Cfg1\\R", kQentMissingArgument, kUntouched},
-        {"Cfg1", nullptr, kQentMissingArgument, kUntouched},
-        {"Cfg1", "", kQentMissingArgument, kUntouched},
-        {nullptr, nullptr, kQentMissingArgument, kUntouched},
-        {"", "", kQentMissingArgument, kUntouched},
+        {nullptr, "D:\\P\\C\\Cfg1\\R", QENT_MISSING_ARGUMENT, kUntouched},
+        {"", "D:\\P\\C\\Cfg1\\R", QENT_MISSING_ARGUMENT, kUntouched},
+        {"Cfg1", nullptr, QENT_MISSING_ARGUMENT, kUntouched},
+        {"Cfg1", "", QENT_MISSING_ARGUMENT, kUntouched},
+        {nullptr, nullptr, QENT_MISSING_ARGUMENT, kUntouched},
+        {"", "", QENT_MISSING_ARGUMENT, kUntouched},
     });
 }
 
 TEST(ProjectPath, ReplacesTheWholeOutput) {
     CString output("a much longer text than the project directory");
-    EXPECT_EQ(QentGetProjectPath("K", "P\\C\\K\\x", output), 0);
+    EXPECT_EQ(QentGetProjectPath("K", "P\\C\\K\\x", output), QENT_PROJECT_PATH_FOUND);
     EXPECT_STREQ(output.GetString(), "P");
 }
 
@@ -73,12 +73,12 @@ TEST(ProjectPath, Cp932MarkerNeverStartsInsideADoubleByteCharacter) {
     if (qent::platform::AnsiCodePage() != 932) GTEST_SKIP() << "needs the ANSI code page 932";
     // 0x95 0x5C is one character; read bytewise, its second byte would begin "\C\Cfg1\".
     ExpectCases({
-        {"Cfg1", "D:\\\x95\\C\\Cfg1\\R", kNoMarker, kUntouched},
-        {"Cfg1", "D:\\\x95\\C\\Cfg1\\R\\C\\Cfg1\\x", 0, "D:\\\x95\\C\\Cfg1\\R"},
+        {"Cfg1", "D:\\\x95\\C\\Cfg1\\R", QENT_PROJECT_PATH_NOT_FOUND, kUntouched},
+        {"Cfg1", "D:\\\x95\\C\\Cfg1\\R\\C\\Cfg1\\x", QENT_PROJECT_PATH_FOUND, "D:\\\x95\\C\\Cfg1\\R"},
         // A character that ends in the byte 0x5C, right before a real marker.
-        {"Cfg1", "\x83\x5C\\C\\Cfg1\\", 0, "\x83\x5C"},
+        {"Cfg1", "\x83\x5C\\C\\Cfg1\\", QENT_PROJECT_PATH_FOUND, "\x83\x5C"},
         // Half-width katakana are single bytes: the marker right after one is found.
-        {"Cfg1", "D:\\\xB1\\C\\Cfg1\\R", 0, "D:\\\xB1"},
+        {"Cfg1", "D:\\\xB1\\C\\Cfg1\\R", QENT_PROJECT_PATH_FOUND, "D:\\\xB1"},
     });
 }
 

@@ -243,9 +243,9 @@ TEST_F(SetResourceDefault, ChangesAFileOnceAndThenRewritesTheSameBytes) {
     const std::string expected = Fixture("typical.expected.SET");
     ASSERT_NE(expected, "<missing>");
     WriteBytes(SettingsFile("ResA"), Fixture("typical.SET"));
-    EXPECT_EQ(Run("ResA"), 1);
+    EXPECT_EQ(Run("ResA"), QENT_SETTINGS_CHANGED);
     EXPECT_EQ(ReadBytes(SettingsFile("ResA")), expected);
-    EXPECT_EQ(Run("ResA"), 0);
+    EXPECT_EQ(Run("ResA"), QENT_SETTINGS_UNCHANGED);
     EXPECT_EQ(ReadBytes(SettingsFile("ResA")), expected);
 }
 
@@ -253,7 +253,7 @@ TEST_F(SetResourceDefault, GivesLineEndsToAnUnchangedFile) {
     const std::string bareLineFeeds =
         Lines({"RESOURCE", kBool8, kIndex, "\tNOTE: a\rb", kBoot, kProcess, kCsv, kReserve, "END_RESOURCE"}, "\n");
     WriteBytes(SettingsFile("ResA"), bareLineFeeds);
-    EXPECT_EQ(Run("ResA"), 0);
+    EXPECT_EQ(Run("ResA"), QENT_SETTINGS_UNCHANGED);
     EXPECT_EQ(ReadBytes(SettingsFile("ResA")),
               Written({kBool8, kIndex, "\tNOTE: a\rb", kBoot, kProcess, kCsv, kReserve}));
 }
@@ -272,9 +272,9 @@ TEST_F(SetResourceDefault, KeepsTheOrderOfLargeFilesWithEveryKindOfLineEnd) {
     oldText += "END_RESOURCE\r\n\tAFTER: 1";
     expected += "\tAFTER: 1\r\n" + Lines({kBool8, kIndex, kBoot, kProcess, kCsv}) + "END_RESOURCE\r\n";
     WriteBytes(SettingsFile("Big"), oldText);
-    EXPECT_EQ(Run("Big"), 1);
+    EXPECT_EQ(Run("Big"), QENT_SETTINGS_CHANGED);
     EXPECT_TRUE(ReadBytes(SettingsFile("Big")) == expected);  // not printed: megabytes
-    EXPECT_EQ(Run("Big"), 0);
+    EXPECT_EQ(Run("Big"), QENT_SETTINGS_UNCHANGED);
     EXPECT_TRUE(ReadBytes(SettingsFile("Big")) == expected);
 }
 
@@ -282,21 +282,21 @@ TEST_F(SetResourceDefault, RefusesNullArgumentsAndTouchesNoFile) {
     WriteBytes(SettingsFile("ResA"), "RESOURCE\r\n");
     // What a formatted null pointer would name.
     WriteBytes(SettingsFile("(null)"), "RESOURCE\r\n");
-    EXPECT_EQ(QentSetResourceDefault(nullptr, "ResA"), -1);
-    EXPECT_EQ(QentSetResourceDefault(dir_.Path().c_str(), nullptr), -1);
-    EXPECT_EQ(QentSetResourceDefault(nullptr, nullptr), -1);
+    EXPECT_EQ(QentSetResourceDefault(nullptr, "ResA"), QENT_SETTINGS_FAILED);
+    EXPECT_EQ(QentSetResourceDefault(dir_.Path().c_str(), nullptr), QENT_SETTINGS_FAILED);
+    EXPECT_EQ(QentSetResourceDefault(nullptr, nullptr), QENT_SETTINGS_FAILED);
     EXPECT_EQ(ReadBytes(SettingsFile("ResA")), "RESOURCE\r\n");
     EXPECT_EQ(ReadBytes(SettingsFile("(null)")), "RESOURCE\r\n");
 }
 
 TEST_F(SetResourceDefault, NeverCreatesAMissingFile) {
-    EXPECT_EQ(Run("Missing"), -1);
+    EXPECT_EQ(Run("Missing"), QENT_SETTINGS_FAILED);
     EXPECT_FALSE(Exists(SettingsFile("Missing")));
 }
 
 TEST_F(SetResourceDefault, FailsOnADirectoryInPlaceOfTheFile) {
     test::MakeFolder(SettingsFile("ResA"));
-    EXPECT_EQ(Run("ResA"), -1);
+    EXPECT_EQ(Run("ResA"), QENT_SETTINGS_FAILED);
     EXPECT_TRUE(Exists(SettingsFile("ResA")));
 }
 
@@ -305,7 +305,7 @@ TEST_F(SetResourceDefault, FailsOnAReadOnlyFileAndLeavesIt) {
     test::MakeReadOnly(SettingsFile("ResA"));
     if (platform::HeldFile::Open(SettingsFile("ResA")))
         GTEST_SKIP() << "this user may write to read-only files (root ignores the permission bits)";
-    EXPECT_EQ(Run("ResA"), -1);
+    EXPECT_EQ(Run("ResA"), QENT_SETTINGS_FAILED);
     EXPECT_EQ(ReadBytes(SettingsFile("ResA")), "RESOURCE\n");
 }
 
@@ -326,12 +326,12 @@ TEST_F(SetResourceDefault, RewritesAFileInAWriteProtectedFolderInPlace) {
     }
     // The steps: the read, the new file refused, the write in place, the cut of the tail.
     platform::FailHeldFileOperationAfter(3);
-    EXPECT_EQ(Run("ResA"), -1);
+    EXPECT_EQ(Run("ResA"), QENT_SETTINGS_FAILED);
     platform::FailHeldFileOperationAfter(-1);
     EXPECT_EQ(ReadBytes(SettingsFile("ResA")), kDefaultsOnly + old.substr(kDefaultsOnly.size()));
 
     WriteBytes(SettingsFile("ResA"), old);
-    EXPECT_EQ(Run("ResA"), 1);
+    EXPECT_EQ(Run("ResA"), QENT_SETTINGS_CHANGED);
     EXPECT_EQ(ReadBytes(SettingsFile("ResA")), kDefaultsOnly);
     EXPECT_EQ(test::NamesIn(dir_.Path()), std::vector<std::string>{"ResA.SET"});
 }
@@ -341,29 +341,29 @@ TEST_F(SetResourceDefault, FailsWhileAnotherOpenHoldsTheFileAndWorksAfterwards) 
     {
         std::optional<platform::HeldFile> other = platform::HeldFile::Open(SettingsFile("ResA"));
         ASSERT_TRUE(other.has_value());
-        EXPECT_EQ(Run("ResA"), -1);
+        EXPECT_EQ(Run("ResA"), QENT_SETTINGS_FAILED);
     }
     EXPECT_EQ(ReadBytes(SettingsFile("ResA")), "RESOURCE\n");
-    EXPECT_EQ(Run("ResA"), 1);
+    EXPECT_EQ(Run("ResA"), QENT_SETTINGS_CHANGED);
     EXPECT_EQ(ReadBytes(SettingsFile("ResA")), kDefaultsOnly);
 }
 
 TEST_F(SetResourceDefault, TakesEmptyTextsAsTheyAre) {
     // An empty name is the file ".SET" in the directory.
     WriteBytes(dir_.File(".SET"), "");
-    EXPECT_EQ(Run(""), 1);
+    EXPECT_EQ(Run(""), QENT_SETTINGS_CHANGED);
     EXPECT_EQ(ReadBytes(dir_.File(".SET")), kDefaultsOnly);
 
     // Both empty: "\.SET", at the root of the current drive; it is not there to be created.
     if (Exists("\\.SET")) GTEST_SKIP() << "this machine has a \\.SET at its root, which the test leaves alone";
-    EXPECT_EQ(QentSetResourceDefault("", ""), -1);
+    EXPECT_EQ(QentSetResourceDefault("", ""), QENT_SETTINGS_FAILED);
     EXPECT_FALSE(Exists("\\.SET"));
 }
 
 TEST_F(SetResourceDefault, SkipsSecondBytesOfAnsiCharactersCp932) {
     if (platform::AnsiCodePage() != 932) GTEST_SKIP() << "needs 932 as the ANSI code page";
     WriteBytes(SettingsFile("ResA"), Written({kBool8, kIndex, kBoot, kProcess, kCsvAfterLead, kReserve}));
-    EXPECT_EQ(Run("ResA"), 1);
+    EXPECT_EQ(Run("ResA"), QENT_SETTINGS_CHANGED);
     EXPECT_EQ(ReadBytes(SettingsFile("ResA")),
               Written({kBool8, kIndex, kBoot, kProcess, kCsvAfterLead, kReserve, kCsv}));
 }
@@ -380,7 +380,7 @@ TEST_F(SetResourceDefault, ShortensAFileWhoseNewTextBeginsTheOldOne) {
     };
     for (const auto& c : cases) {
         WriteBytes(SettingsFile("ResA"), c.old);
-        EXPECT_EQ(Run("ResA"), 0) << c.what;
+        EXPECT_EQ(Run("ResA"), QENT_SETTINGS_UNCHANGED) << c.what;
         EXPECT_EQ(ReadBytes(SettingsFile("ResA")), kDefaultsOnly) << c.what;
     }
 }
@@ -394,7 +394,7 @@ TEST_F(SetResourceDefault, LeavesAFileThatIsAtItsDefaultsUntouched) {
     // Any step after the read fails: a call that makes a new file or flushes would give -1.
     FaultsOff faultsOff;
     platform::FailHeldFileOperationAfter(1);
-    EXPECT_EQ(Run("ResA"), 0);
+    EXPECT_EQ(Run("ResA"), QENT_SETTINGS_UNCHANGED);
     platform::FailHeldFileOperationAfter(-1);
     EXPECT_EQ(std::filesystem::last_write_time(SettingsFile("ResA")), stamp);
     EXPECT_EQ(ReadBytes(SettingsFile("ResA")), kDefaultsOnly);
@@ -405,7 +405,7 @@ TEST_F(SetResourceDefault, KeepsTheFilesProtection) {
     WriteBytes(SettingsFile("ResA"), "RESOURCE\n");
     test::ProtectUnusually(SettingsFile("ResA"));
     const std::string protection = test::ProtectionOf(SettingsFile("ResA"));
-    EXPECT_EQ(Run("ResA"), 1);
+    EXPECT_EQ(Run("ResA"), QENT_SETTINGS_CHANGED);
     EXPECT_EQ(ReadBytes(SettingsFile("ResA")), kDefaultsOnly);
     EXPECT_EQ(test::ProtectionOf(SettingsFile("ResA")), protection);
 }
@@ -424,12 +424,12 @@ void ExpectEveryFailureKeepsTheOldBytes(const std::string& dir, const std::strin
         platform::FailHeldFileOperationAfter(operations);
         const int32_t result = QentSetResourceDefault(dir.c_str(), "ResA");
         platform::FailHeldFileOperationAfter(-1);
-        if (result == -1) {
+        if (result == QENT_SETTINGS_FAILED) {
             ++failedRuns;
             EXPECT_TRUE(ReadBytes(path) == oldBytes) << "failure after " << operations << " operations";
         } else {
             succeeded = true;
-            EXPECT_EQ(result, 1);
+            EXPECT_EQ(result, QENT_SETTINGS_CHANGED);
             EXPECT_TRUE(ReadBytes(path) == newBytes);
         }
         EXPECT_EQ(test::NamesIn(dir), std::vector<std::string>{"ResA.SET"}) << "after " << operations;

@@ -96,9 +96,9 @@ TEST(RobustConcurrentRewrite, ARunPausedBeforeItsRenameWinsOverAProgramThatOpens
         StartChild({"pause-before-rename", resources, "Res", dir.File("paused"), dir.File("go-on")});
     ASSERT_TRUE(AppearsWithin(dir.File("paused"), std::chrono::seconds(60)));
 
-    // die-at with no step to die at: the call's result plus 101.
+    // die-at with no step to die at: it ends as the call came back.
     std::optional<platform::ChildProcess> otherRun = StartChild({"die-at", resources, "Res", "-1"});
-    EXPECT_EQ(ExitCodeOf(otherRun), 100u) << "another run was not refused";
+    EXPECT_EQ(ExitCodeOf(otherRun), test::ExitOfSetDefaults(QENT_SETTINGS_FAILED)) << "another run was not refused";
     EXPECT_EQ(ReadBytes(file), old);
 
     std::optional<platform::ChildProcess> opener = StartChild({"hold", file, dir.File("held"), dir.File("release")});
@@ -112,7 +112,8 @@ TEST(RobustConcurrentRewrite, ARunPausedBeforeItsRenameWinsOverAProgramThatOpens
     EXPECT_EQ(ExitCodeOf(opener), 2u) << "another program held the file while the run held it";
     WriteBytes(dir.File("go-on"), "1");
 #endif
-    EXPECT_EQ(ExitCodeOf(paused), 102u) << "the run that held the file first did not force its defaults";
+    EXPECT_EQ(ExitCodeOf(paused), test::ExitOfSetDefaults(QENT_SETTINGS_CHANGED))
+        << "the run that held the file first did not force its defaults";
     EXPECT_EQ(ReadBytes(file), forced);
     EXPECT_EQ(test::NamesIn(resources), std::vector<std::string>{"Res.SET"}) << "a file was left behind";
 }
@@ -171,7 +172,7 @@ TEST_F(RobustHeldFile, IsRefusedAndKeptWhileAnotherProgramHoldsItAndTheHookGoesO
     std::optional<platform::ChildProcess> holder = StartChild({"hold", settings_, held, release});
     ASSERT_TRUE(AppearsWithin(held, std::chrono::seconds(60))) << "the second program did not hold the file";
 
-    EXPECT_EQ(QentSetResourceDefault(resourceDir_.c_str(), "ResA"), -1);
+    EXPECT_EQ(QentSetResourceDefault(resourceDir_.c_str(), "ResA"), QENT_SETTINGS_FAILED);
 
     // The run passes over the held file without a word of its own and does all the rest.
     RunHook();
@@ -185,7 +186,7 @@ TEST_F(RobustHeldFile, IsRefusedAndKeptWhileAnotherProgramHoldsItAndTheHookGoesO
     WriteBytes(release, "1");
     EXPECT_EQ(ExitCodeOf(holder), 0u);
     EXPECT_EQ(ReadBytes(settings_), kSettings);
-    EXPECT_EQ(QentSetResourceDefault(resourceDir_.c_str(), "ResA"), 1);
+    EXPECT_EQ(QentSetResourceDefault(resourceDir_.c_str(), "ResA"), QENT_SETTINGS_CHANGED);
 }
 
 }  // namespace

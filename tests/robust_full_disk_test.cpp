@@ -82,11 +82,11 @@ TEST_P(RobustFullDiskCases, FailsAndKeepsTheOldBytesWhereverTheNewFileRunsOutOfR
     SCOPED_TRACE(c.what);
     const std::string expected = Rewritten(c.old);
     ASSERT_NE(expected, c.old);
-    EXPECT_EQ(RewriteOnFullDisk(c.old), -1);
+    EXPECT_EQ(RewriteOnFullDisk(c.old), QENT_SETTINGS_FAILED);
     EXPECT_TRUE(SameBytes(ReadBytes(File()), c.old));
     ExpectNoStrayFile();
     // With room again, the same file is rewritten whole.
-    EXPECT_NE(QentSetResourceDefault(disk_.Path().c_str(), "Res"), -1);
+    EXPECT_NE(QentSetResourceDefault(disk_.Path().c_str(), "Res"), QENT_SETTINGS_FAILED);
     EXPECT_TRUE(SameBytes(ReadBytes(File()), expected));
     ExpectNoStrayFile();
 }
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RobustFullDisk, LeavesAFileAtItsDefaultsAsItIs) {
     const std::string atDefaults = Rewritten("");
-    EXPECT_EQ(RewriteOnFullDisk(atDefaults), 0);
+    EXPECT_EQ(RewriteOnFullDisk(atDefaults), QENT_SETTINGS_UNCHANGED);
     EXPECT_EQ(ReadBytes(File()), atDefaults);
     ExpectNoStrayFile();
 }
@@ -120,7 +120,7 @@ TEST_F(RobustFullDisk, EverySizeAcrossAPageBoundaryFailsCleanly) {
     for (size_t lines = 1330; lines <= 1400; lines += 5) {
         SCOPED_TRACE(lines);
         const std::string old = "RESOURCE\r\n" + Repeated("ab\n", lines);
-        EXPECT_EQ(RewriteOnFullDisk(old), -1);
+        EXPECT_EQ(RewriteOnFullDisk(old), QENT_SETTINGS_FAILED);
         EXPECT_TRUE(SameBytes(ReadBytes(File()), old));
         ExpectNoStrayFile();
     }

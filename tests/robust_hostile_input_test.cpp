@@ -88,10 +88,10 @@ TEST_P(RobustSettingsFile, KeepsEveryLineThatNamesNoKey) {
     const SettingsCase& c = GetParam();
     ScratchDir dir;
     WriteBytes(dir.File("Res.SET"), c.old);
-    EXPECT_EQ(QentSetResourceDefault(dir.Path().c_str(), "Res"), 1);
+    EXPECT_EQ(QentSetResourceDefault(dir.Path().c_str(), "Res"), QENT_SETTINGS_CHANGED);
     EXPECT_EQ(ReadBytes(dir.File("Res.SET")), c.written);
     // Written once, the file is its own result.
-    EXPECT_EQ(QentSetResourceDefault(dir.Path().c_str(), "Res"), 0);
+    EXPECT_EQ(QentSetResourceDefault(dir.Path().c_str(), "Res"), QENT_SETTINGS_UNCHANGED);
     EXPECT_EQ(ReadBytes(dir.File("Res.SET")), c.written);
 }
 
@@ -124,7 +124,7 @@ TEST(RobustSettingsFileCp932, LeadByteAtLineEndTakesNoKeyOfTheNextLine) {
         "\tNOTE: \x82\nCSV: NO\n\x82"
         "CSV\n";
     WriteBytes(dir.File("Res.SET"), old);
-    EXPECT_EQ(QentSetResourceDefault(dir.Path().c_str(), "Res"), 1);
+    EXPECT_EQ(QentSetResourceDefault(dir.Path().c_str(), "Res"), QENT_SETTINGS_CHANGED);
     EXPECT_EQ(ReadBytes(dir.File("Res.SET")), Written({"\tNOTE: \x82", "\tCSV: MARKED",
                                                        "\x82"
                                                        "CSV"}));
@@ -133,7 +133,7 @@ TEST(RobustSettingsFileCp932, LeadByteAtLineEndTakesNoKeyOfTheNextLine) {
 TEST(RobustSettingsFileFolder, AFolderInPlaceOfTheFileIsRefused) {
     ScratchDir dir;
     MakeFolder(dir.File("Res.SET"));
-    EXPECT_EQ(QentSetResourceDefault(dir.Path().c_str(), "Res"), -1);
+    EXPECT_EQ(QentSetResourceDefault(dir.Path().c_str(), "Res"), QENT_SETTINGS_FAILED);
     EXPECT_TRUE(test::Exists(dir.File("Res.SET")));
 }
 
@@ -499,15 +499,16 @@ TEST_P(RobustProjectPath, TakesTheTextBeforeTheMarker) {
     EXPECT_EQ(std::string(project.GetString()), c.project);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RobustProjectPath,
-                         testing::Values(ProjectCase{"Garbage", Garbage().substr(1), -1, "<untouched>"},
-                                         ProjectCase{"NulBeforeMarker", Bytes("D:\\P\0\\C\\Cfg1\\R"), -1,
-                                                     "<untouched>"},
-                                         ProjectCase{"LoneCr", "D:\\P\r\\C\\Cfg1\\R", 0, "D:\\P\r"},
-                                         ProjectCase{"LongPath", LineOf(100000) + "\\C\\Cfg1\\R", 0, LineOf(100000)},
-                                         ProjectCase{"OtherReadersSeparators", "D:\\P,\\C\\Cfg1,\\C\\Cfg1:\\C\\Cfg1\\",
-                                                     0, "D:\\P,\\C\\Cfg1,\\C\\Cfg1:"}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Table, RobustProjectPath,
+    testing::Values(ProjectCase{"Garbage", Garbage().substr(1), QENT_PROJECT_PATH_NOT_FOUND, "<untouched>"},
+                    ProjectCase{"NulBeforeMarker", Bytes("D:\\P\0\\C\\Cfg1\\R"), QENT_PROJECT_PATH_NOT_FOUND,
+                                "<untouched>"},
+                    ProjectCase{"LoneCr", "D:\\P\r\\C\\Cfg1\\R", QENT_PROJECT_PATH_FOUND, "D:\\P\r"},
+                    ProjectCase{"LongPath", LineOf(100000) + "\\C\\Cfg1\\R", QENT_PROJECT_PATH_FOUND, LineOf(100000)},
+                    ProjectCase{"OtherReadersSeparators", "D:\\P,\\C\\Cfg1,\\C\\Cfg1:\\C\\Cfg1\\",
+                                QENT_PROJECT_PATH_FOUND, "D:\\P,\\C\\Cfg1,\\C\\Cfg1:"}),
+    test::CaseName());
 
 }  // namespace
 }  // namespace qent

@@ -99,7 +99,7 @@ const uint64_t kLargeSizes[] = {kGiB + 64, 2 * kGiB + 64};
 TEST_F(Project, SettingsFilesTooLargeToHoldAreRefusedAndKeptAsTheyAre) {
     for (const uint64_t size : kLargeSizes) {
         MakeSparseFile(Settings(), "RESOURCE\r\n", size, "\r\nEND_RESOURCE\r\n");
-        EXPECT_EQ(QentSetResourceDefault(ResourceDir().c_str(), "ResA"), -1) << size;
+        EXPECT_EQ(QentSetResourceDefault(ResourceDir().c_str(), "ResA"), QENT_SETTINGS_FAILED) << size;
         EXPECT_EQ(FileSize(Settings()), size);
         EXPECT_EQ(ReadAt(Settings(), 0, 10), "RESOURCE\r\n");
         EXPECT_EQ(ReadAt(Settings(), size - 16, 16), "\r\nEND_RESOURCE\r\n");
@@ -190,14 +190,14 @@ TEST_F(Project, WhenMemoryRunsShortEveryExportAnswersAndTheRunGoesOn) {
         storeRead = QentGetRegValue(QentLocalMachine, test::kGeneralKey, "InstallPath", value);
 #endif
     }
-    EXPECT_EQ(defaults, -1);
+    EXPECT_EQ(defaults, QENT_SETTINGS_FAILED);
     EXPECT_EQ(target, -1);
     EXPECT_EQ(typesOfTheBigIni, std::nullopt);
     // The node list and the task file take no more memory for their size.
     EXPECT_EQ(run, (std::vector<std::string>{"error: OutOfMemory (" + RunPath("ResA.SET") + ")", kMissingTarget,
                                              kIntervalBroken}));
-    EXPECT_EQ(online, 2);
-    EXPECT_EQ(projectPath, -1);
+    EXPECT_EQ(online, QENT_NOT_ONLINE);
+    EXPECT_EQ(projectPath, QENT_PROJECT_PATH_NOT_FOUND);
     EXPECT_EQ(std::string(project.GetString()), "<untouched>");
     EXPECT_FALSE(argumentFound);
     EXPECT_EQ(FileSize(Settings()), kBeyondMemoryLeft);

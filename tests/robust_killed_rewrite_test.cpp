@@ -27,8 +27,6 @@ using test::Repeated;
 using test::ScratchDir;
 using test::WriteBytes;
 
-constexpr uint32_t kReturned = 100;  // the second program's exit code when the call came back
-
 const std::string kSettings =
     "\tBOOL8_OPTION: YES\r\n\tINDEX_CHECK: NO\r\n\tBOOT_PROJECT: NO\r\n\tPROCESS_DATA: MARKED\r\n";
 
@@ -61,9 +59,11 @@ TEST_P(RobustKilledRewrite, LeavesTheOldOrTheNewBytesWhereverItDies) {
         ASSERT_TRUE(child.has_value()) << why;
         const std::optional<uint32_t> end = test::EndOf(child);
         const std::string now = ReadBytes(file);
-        if (end && *end >= kReturned && *end <= kReturned + 2) {
+        if (end && *end >= test::ExitOfSetDefaults(QENT_SETTINGS_FAILED) &&
+            *end <= test::ExitOfSetDefaults(QENT_SETTINGS_CHANGED)) {
             // The call came back: every step has been killed at.
-            EXPECT_EQ(*end, kReturned + 2) << "the call failed instead of forcing the defaults";
+            EXPECT_EQ(*end, test::ExitOfSetDefaults(QENT_SETTINGS_CHANGED))
+                << "the call failed instead of forcing the defaults";
             EXPECT_TRUE(now == rewritten);
             break;
         }
@@ -77,7 +77,7 @@ TEST_P(RobustKilledRewrite, LeavesTheOldOrTheNewBytesWhereverItDies) {
         newSeen = newSeen || isNew;
 
         // The next call finishes the work and removes what the dead one left behind.
-        EXPECT_NE(QentSetResourceDefault(dir.Path().c_str(), "Res"), -1);
+        EXPECT_NE(QentSetResourceDefault(dir.Path().c_str(), "Res"), QENT_SETTINGS_FAILED);
         EXPECT_TRUE(ReadBytes(file) == rewritten);
         EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"Res.SET"});
     }

@@ -36,7 +36,7 @@ TEST(RobustLargeSettings, PastWhatAStringHoldsGivesMinusOneAndLeavesTheFile) {
     for (const uint64_t size : {1024 * kMiB + 4096, 2560 * kMiB, 4608 * kMiB}) {
         SCOPED_TRACE(size);
         MakeSparse(path, size);
-        EXPECT_EQ(QentSetResourceDefault(dir.Path().c_str(), "Huge"), -1);
+        EXPECT_EQ(QentSetResourceDefault(dir.Path().c_str(), "Huge"), QENT_SETTINGS_FAILED);
         EXPECT_EQ(std::filesystem::file_size(path), size);
         EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"Huge.SET"});
     }
@@ -52,7 +52,7 @@ struct MemoryCase {
     const char* what;
     uint64_t fileMiB;
     uint64_t addressSpaceMiB;
-    uint32_t exitCode;  // 100 when the call came back with -1, 102 with 1
+    int32_t result;  // what the call came back with
 };
 
 TEST(RobustLargeSettings, MemoryThatRunsOutGivesMinusOneAndLeavesTheFile) {
@@ -60,9 +60,9 @@ TEST(RobustLargeSettings, MemoryThatRunsOutGivesMinusOneAndLeavesTheFile) {
     GTEST_SKIP() << "the sanitizer's own reservations are larger than any address-space limit";
 #endif
     const MemoryCase cases[] = {
-        {"the old text does not fit", 512, 256, 100},
-        {"the old text fits once, and the new one is not held as a whole", 100, 176, 102},
-        {"a small file fits, so the limit leaves room for the rest", 1, 176, 102},
+        {"the old text does not fit", 512, 256, QENT_SETTINGS_FAILED},
+        {"the old text fits once, and the new one is not held as a whole", 100, 176, QENT_SETTINGS_CHANGED},
+        {"a small file fits, so the limit leaves room for the rest", 1, 176, QENT_SETTINGS_CHANGED},
     };
     for (const MemoryCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,8 +73,8 @@ TEST(RobustLargeSettings, MemoryThatRunsOutGivesMinusOneAndLeavesTheFile) {
         std::optional<platform::ChildProcess> child =
             test::StartSecondProgram({"within-memory", std::to_string(c.addressSpaceMiB), dir.Path(), "Huge"}, why);
         ASSERT_TRUE(child.has_value()) << why;
-        EXPECT_EQ(test::EndOf(child), std::optional<uint32_t>(c.exitCode));
-        if (c.exitCode == 100) {
+        EXPECT_EQ(test::EndOf(child), std::optional<uint32_t>(test::ExitOfSetDefaults(c.result)));
+        if (c.result == QENT_SETTINGS_FAILED) {
             EXPECT_EQ(std::filesystem::file_size(path), c.fileMiB * kMiB);
         }
         EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"Huge.SET"});

@@ -67,7 +67,7 @@ TEST(RobustSizeLimit, AFileOfExactlyTheLargestSizeIsHeldAndOneByteMoreIsRefused)
             continue;
         }
         EXPECT_EQ(messages, (std::vector<std::string>{tooLarge, noTarget}));
-        EXPECT_EQ(QentSetResourceDefault(resourceDir.c_str(), "ResA"), -1);
+        EXPECT_EQ(QentSetResourceDefault(resourceDir.c_str(), "ResA"), QENT_SETTINGS_FAILED);
         CString target;
         EXPECT_EQ(QentGetIoTarget(settings.c_str(), target), -1);
     }

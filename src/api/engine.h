@@ -102,6 +102,9 @@ struct Message {
     size_t argumentCount = 0;
 };
 
+// The longest text of a finding, in bytes: the host's messages are cut there.
+constexpr size_t kMessageBytes = 2047;
+
 struct Finding {
     Severity severity = Severity::kError;
     Rule rule = Rule::kInputUnreadable;
@@ -110,7 +113,7 @@ struct Finding {
     bool toHost = true;
     int32_t code = 0;  // the error callback's code
     // The message exactly as the host receives it before its conversion to UTF-16: narrow, in the
-    // ANSI code page, in the language asked, cut at 2047 bytes. For qent's own findings, English.
+    // ANSI code page, in the language asked, cut at kMessageBytes. For qent's own findings, English.
     std::string text;
     Message message;  // the same message as its parts
     // What the finding concerns, as the node list names them; empty where it names none.
@@ -138,6 +141,11 @@ public:
     // Called as the run gets to each resource line (resource pass) and each task line (task pass,
     // when the task check is on), before the findings of that line.
     virtual void Reached(const Place& place) { (void)place; }
+    // Whether a real run keeps each change's old and new bytes for RunOutcome::changes. A sink
+    // that shows no change (the host's) says no: the run then holds no copy of a file and makes
+    // no read for the sake of one, and its outcome lists no change. A dry run keeps them whatever
+    // the sink says, since they are what it would write.
+    virtual bool WantsChangeBytes() const { return true; }
 
 protected:
     ~FindingSink() = default;
@@ -196,7 +204,7 @@ RunOutcome Run(const RunInputs& inputs, int32_t languageId, WriteMode mode, Find
 enum class SettingsResult { kChanged, kUnchanged, kFailed };
 
 // kChanged when the file's bytes change (or, in a dry run, would change); QentSetResourceDefault
-// answers 1 only when a setting changed as well, that is when !lineEndsOnly.
+// answers "changed" only when a setting changed as well (SettingChanged), that is when !lineEndsOnly.
 struct SettingsOutcome {
     SettingsResult result = SettingsResult::kFailed;
     bool lineEndsOnly = false;  // changed, but no setting: only line ends (or the header) differ
@@ -209,8 +217,14 @@ struct SettingsOutcome {
 };
 
 // Forces the six defaults of `<resourceDir>\<resourceName>.SET`, as QentSetResourceDefault does.
-// Never throws.
-SettingsOutcome SetResourceDefaults(const std::string& resourceDir, const std::string& resourceName, WriteMode mode);
+// With `wantsChangeBytes` false a real call keeps no copy of the file and leaves `change` unset, as
+// FindingSink::WantsChangeBytes does for a run. Never throws.
+SettingsOutcome SetResourceDefaults(const std::string& resourceDir, const std::string& resourceName, WriteMode mode,
+                                    bool wantsChangeBytes = true);
+
+// Whether QentSetResourceDefault answers "changed" for the outcome: a setting line was replaced or
+// added, not only line ends.
+bool SettingChanged(const SettingsOutcome& outcome);
 
 enum class OnlineAnswer { kOnline, kOffline, kProgramNotFound, kStartFailed };
 

@@ -1,12 +1,11 @@
-#include "exports/host_channel.h"
+#include "host_channel.h"
 
 #include <array>
 #include <memory>
 #include <new>
 #include <string>
 
-#include "platform/platform.h"
-#include "text/text.h"
+#include "platform/code_pages.h"
 
 namespace qent {
 
@@ -50,7 +49,7 @@ void HostChannel::SendProgress(const std::string& message) const {
     // The narrow text is at most 2047 bytes, and no byte converts to more than one UTF-16 unit, so
     // a buffer of its length plus the terminator always holds it.
     const size_t length = std::char_traits<char>::length(message.c_str());
-    std::array<char16_t, text::kMessageBytes + 1> wide;
+    std::array<char16_t, engine::kMessageBytes + 1> wide;
     wide[0] = 0;
     const int converted = platform::MultiByteToWide(platform::kThreadAnsiCodePage, message.c_str(), -1, wide.data(),
                                                     static_cast<int>(length + 1));

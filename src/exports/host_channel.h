@@ -7,7 +7,7 @@
 #include <string>
 
 #include "QentHandleResource.h"
-#include "api/engine.h"
+#include "engine.h"
 
 namespace qent {
 
@@ -24,6 +24,8 @@ public:
     // A finding for the host goes to the progress callback or, when it is an error, to the error
     // callback with its code; qent's own findings go nowhere.
     void Take(const engine::Finding& finding) override;
+    // The host hears of a change only through its message: the run keeps no file's bytes for it.
+    bool WantsChangeBytes() const override { return false; }
 
     // Converts `message` (at most 2047 bytes) from the system's ANSI code page and calls the error
     // callback with it, two empty texts, 0 and `code`. A message that cannot be converted, or finds

@@ -3,18 +3,18 @@
 #include <string>
 
 #include "QentHandleResource.h"
-#include "api/engine.h"
+#include "engine.h"
 
-// Memory that runs short for the marker gives -1, the output left as it was.
+// Memory that runs short for the marker gives "not found", the output left as it was.
 int32_t QENT_CDECL QentGetProjectPath(const char* configuration, const char* path, CString& projectPath) {
-    if (configuration == nullptr || configuration[0] == '\0') return kQentMissingArgument;
-    if (path == nullptr || path[0] == '\0') return kQentMissingArgument;
+    if (configuration == nullptr || configuration[0] == '\0') return QENT_MISSING_ARGUMENT;
+    if (path == nullptr || path[0] == '\0') return QENT_MISSING_ARGUMENT;
     try {
         const std::optional<std::string> project = qent::engine::ProjectPathOf(configuration, path);
-        if (!project) return -1;
+        if (!project) return QENT_PROJECT_PATH_NOT_FOUND;
         projectPath.SetString(project->data(), project->size());
-        return 0;
+        return QENT_PROJECT_PATH_FOUND;
     } catch (...) {
-        return -1;
+        return QENT_PROJECT_PATH_NOT_FOUND;
     }
 }

@@ -6,6 +6,9 @@
 
 namespace qent::findings {
 
+// The host channel sizes its buffer by the engine's bound of a finding's text.
+static_assert(engine::kMessageBytes == text::kMessageBytes);
+
 std::string HostText(const engine::Message& message) {
     std::array<std::string_view, engine::Message::kMostArguments> pieces;
     for (size_t k = 0; k < message.argumentCount; ++k) pieces[k] = message.arguments[k].text;

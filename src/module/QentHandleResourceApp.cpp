@@ -1,6 +1,6 @@
 // The application class. The one object of it, and the module's start-up and shut-down around
 // it, are in module_start_win32.cpp and module_start_posix.cpp.
-#include "module/QentHandleResourceApp.h"
+#include "QentHandleResourceApp.h"
 
 CQentHandleResourceApp::CQentHandleResourceApp() : CWinApp(nullptr) {}
 

@@ -2,7 +2,7 @@
 #ifndef QENT_MODULE_QENT_HANDLE_RESOURCE_APP_H
 #define QENT_MODULE_QENT_HANDLE_RESOURCE_APP_H
 
-#include "module/framework_app.h"
+#include "framework_app.h"
 
 class CQentHandleResourceApp : public CWinApp {
 public:

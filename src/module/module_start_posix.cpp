@@ -1,7 +1,7 @@
 // The module's start-up and shut-down on Linux: the application object is made when a process
 // loads the library and goes when it unloads it; in between it runs the framework's default
 // start-up and exit.
-#include "module/QentHandleResourceApp.h"
+#include "QentHandleResourceApp.h"
 
 namespace {
 

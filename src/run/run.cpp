@@ -305,7 +305,7 @@ RunOutcome Run(const RunInputs& inputs, int32_t languageId, WriteMode mode, Find
     RunOutcome outcome;
     std::unique_ptr<writes::Writer> writer;
     try {
-        writer = writes::MakeWriter(mode, true);
+        writer = writes::MakeWriter(mode, sink.WantsChangeBytes());
         RunProject(inputs, languageId, *writer, sink, outcome);
     } catch (...) {
         // A run that cannot go on for want of memory just ends, with what it did so far.

@@ -33,18 +33,19 @@ engine::SettingsOutcome ForceSettingsFile(const std::string& resourceDir, const 
     return outcome;
 }
 
-bool SettingChanged(const engine::SettingsOutcome& outcome) {
-    return outcome.result == engine::SettingsResult::kChanged && !outcome.lineEndsOnly;
-}
-
 }  // namespace qent
 
 namespace qent::engine {
 
-SettingsOutcome SetResourceDefaults(const std::string& resourceDir, const std::string& resourceName, WriteMode mode) {
+bool SettingChanged(const SettingsOutcome& outcome) {
+    return outcome.result == SettingsResult::kChanged && !outcome.lineEndsOnly;
+}
+
+SettingsOutcome SetResourceDefaults(const std::string& resourceDir, const std::string& resourceName, WriteMode mode,
+                                    bool wantsChangeBytes) {
     SettingsOutcome outcome;
     try {
-        const std::unique_ptr<writes::Writer> writer = writes::MakeWriter(mode, true);
+        const std::unique_ptr<writes::Writer> writer = writes::MakeWriter(mode, wantsChangeBytes);
         outcome = ForceSettingsFile(resourceDir, resourceName, *writer);
         std::vector<FileChange> changes = writer->TakeChanges();
         if (!changes.empty()) outcome.change = std::move(changes.front());

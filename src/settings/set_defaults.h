@@ -15,9 +15,6 @@ namespace qent {
 engine::SettingsOutcome ForceSettingsFile(const std::string& resourceDir, const std::string& resourceName,
                                           writes::Writer& writer);
 
-// Whether a call of QentSetResourceDefault gives 1 for the outcome: a setting was replaced or added.
-bool SettingChanged(const engine::SettingsOutcome& outcome);
-
 }  // namespace qent
 
 #endif

@@ -224,16 +224,16 @@ TEST_F(ExampleProject, ForcingTheDefaultsGivesMinusOneOrItsResultAtAnyStepAndKee
     const auto call = [&] { return QentSetResourceDefault(dir.c_str(), "Press"); };
     int32_t result = 0;
     const uint64_t allocations = AllocationsOf([&] { Reset(); }, [&] { result = call(); });
-    ASSERT_EQ(result, 1);
+    ASSERT_EQ(result, QENT_SETTINGS_CHANGED);
     for (const AllocationFailure how : kHowLong) {
         const uint64_t swept = Sweep(
             how, [&] { Reset(); }, [&] { result = call(); },
             [&](bool failed) {
                 CheckFiles();
                 const std::string now = ReadBytes(Settings("Press"));
-                EXPECT_TRUE(result == 1 || (failed && result == -1)) << result;
+                EXPECT_TRUE(result == QENT_SETTINGS_CHANGED || (failed && result == QENT_SETTINGS_FAILED)) << result;
                 // A call that reports a failure has left the file as it was.
-                EXPECT_EQ(now, result == -1 ? oldSettings_["Press"] : newSettings_["Press"]);
+                EXPECT_EQ(now, result == QENT_SETTINGS_FAILED ? oldSettings_["Press"] : newSettings_["Press"]);
             });
         EXPECT_EQ(swept, allocations) << Name(how);
         std::printf("forcing the defaults of Press.SET: %llu allocations, each failed %s\n",
@@ -247,12 +247,12 @@ TEST_F(ExampleProject, AnOnlineQueryGivesNoAnswerOrItsAnswerAtAnyStep) {
 #ifdef _WIN32
     // The stand-in is found in the host's folder, and its exit code says online.
     const test::ScopedEnvironmentVariable exitCode("QENT_STANDIN_EXIT_CODE", "0x601");
-    const int32_t expected = 1;
+    const int32_t expected = QENT_ONLINE;
 #else
     // Linux looks for programs on PATH only, and an exit status of 8 bits cannot say online.
     const std::string folder = fs::path(QENT_TEST_PROGRAMS).string();
     const test::ScopedEnvironmentVariable path("PATH", folder + ":" + test::VariableOr("PATH", ""));
-    const int32_t expected = 2;
+    const int32_t expected = QENT_NOT_ONLINE;
 #endif
     int32_t answer = 0;
     const auto call = [&] { answer = QentChkBvkOnlineMode(project_.c_str()); };
@@ -262,7 +262,7 @@ TEST_F(ExampleProject, AnOnlineQueryGivesNoAnswerOrItsAnswerAtAnyStep) {
     ASSERT_EQ(answer, expected);
     for (const AllocationFailure how : kHowLong) {
         const uint64_t swept = Sweep(how, forgetLog, call, [&](bool) {
-            EXPECT_TRUE(answer == reference || answer == 2) << answer;
+            EXPECT_TRUE(answer == reference || answer == QENT_NOT_ONLINE) << answer;
             // Each entry is written whole with one write, or not at all.
             const std::string entries = test::Exists(log) ? ReadBytes(log) : std::string();
             EXPECT_TRUE(entries.empty() || entries.back() == '\n') << entries;

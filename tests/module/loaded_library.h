@@ -31,13 +31,6 @@ private:
 // The library of this build, in the product's folder bin/ beside the test programs' own folder.
 std::string BuiltLibraryPath();
 
-// The hook's exported name: decorated on Windows, where it uses the stdcall convention.
-#ifdef _WIN32
-inline constexpr const char* kHookExportName = "_QentHandleResource@16";
-#else
-inline constexpr const char* kHookExportName = "QentHandleResource";
-#endif
-
 }  // namespace qent::test
 
 #endif

@@ -30,10 +30,10 @@ using HookFunction = void(QENT_HOOK_CALL*)(const QentWideChar*, int32_t, Progres
 
 struct Exports {
     explicit Exports(const LoadedLibrary& library)
-        : onlineMode(reinterpret_cast<OnlineModeFunction>(library.Symbol("QentChkBvkOnlineMode"))),
-          projectPath(reinterpret_cast<ProjectPathFunction>(library.Symbol("QentGetProjectPath"))),
-          hook(reinterpret_cast<HookFunction>(library.Symbol(kHookExportName))),
-          setDefaults(reinterpret_cast<SetDefaultsFunction>(library.Symbol("QentSetResourceDefault"))) {}
+        : onlineMode(reinterpret_cast<OnlineModeFunction>(library.Symbol(QENT_ONLINE_MODE_EXPORT))),
+          projectPath(reinterpret_cast<ProjectPathFunction>(library.Symbol(QENT_PROJECT_PATH_EXPORT))),
+          hook(reinterpret_cast<HookFunction>(library.Symbol(QENT_HOOK_EXPORT))),
+          setDefaults(reinterpret_cast<SetDefaultsFunction>(library.Symbol(QENT_SET_DEFAULTS_EXPORT))) {}
     bool All() const { return onlineMode && projectPath && hook && setDefaults; }
 
     OnlineModeFunction onlineMode;
@@ -81,10 +81,31 @@ TEST_F(LoadedModule, ExportsTheFourFunctionsByName) {
 #endif
 }
 
+// The codes as programs built against the header have them: the tests compare results with the
+// macros, so this table alone would see a macro that moved.
+TEST(ModuleExports, ResultCodesKeepTheirNumbers) {
+    struct Code {
+        const char* name;
+        int32_t value;
+        int32_t number;
+    };
+    const Code codes[] = {
+        {"QENT_SETTINGS_CHANGED", QENT_SETTINGS_CHANGED, 1},
+        {"QENT_SETTINGS_UNCHANGED", QENT_SETTINGS_UNCHANGED, 0},
+        {"QENT_SETTINGS_FAILED", QENT_SETTINGS_FAILED, -1},
+        {"QENT_ONLINE", QENT_ONLINE, 1},
+        {"QENT_NOT_ONLINE", QENT_NOT_ONLINE, 2},
+        {"QENT_PROJECT_PATH_FOUND", QENT_PROJECT_PATH_FOUND, 0},
+        {"QENT_PROJECT_PATH_NOT_FOUND", QENT_PROJECT_PATH_NOT_FOUND, -1},
+        {"QENT_MISSING_ARGUMENT", QENT_MISSING_ARGUMENT, 0x90001},
+    };
+    for (const Code& code : codes) EXPECT_EQ(code.value, code.number) << code.name;
+}
+
 #ifdef _WIN32
 TEST_F(LoadedModule, OrdinalsGiveTheSameFunctionsAsNames) {
-    const char* const names[] = {"QentChkBvkOnlineMode", "QentGetProjectPath", kHookExportName,
-                                 "QentSetResourceDefault"};
+    const char* const names[] = {QENT_ONLINE_MODE_EXPORT, QENT_PROJECT_PATH_EXPORT, QENT_HOOK_EXPORT,
+                                 QENT_SET_DEFAULTS_EXPORT};
     for (unsigned ordinal = 1; ordinal <= 4; ++ordinal) {
         EXPECT_NE(library_.SymbolByOrdinal(ordinal), nullptr) << ordinal;
         EXPECT_EQ(library_.SymbolByOrdinal(ordinal), library_.Symbol(names[ordinal - 1])) << ordinal;
@@ -134,12 +155,12 @@ TEST(ModuleExports, EveryExportCanBeTheFirstCallAfterTheLoad) {
     {
         LoadedLibrary library(BuiltLibraryPath());
         ASSERT_TRUE(library.IsLoaded()) << library.Error();
-        EXPECT_EQ(Exports(library).onlineMode("C:\\Proj"), 2);
+        EXPECT_EQ(Exports(library).onlineMode("C:\\Proj"), QENT_NOT_ONLINE);
     }
     {
         LoadedLibrary library(BuiltLibraryPath());
         CString projectPath("old");
-        EXPECT_EQ(Exports(library).projectPath("Cfg1", "D:\\P\\C\\Cfg1\\R", projectPath), 0);
+        EXPECT_EQ(Exports(library).projectPath("Cfg1", "D:\\P\\C\\Cfg1\\R", projectPath), QENT_PROJECT_PATH_FOUND);
         EXPECT_STREQ(projectPath.GetString(), "D:\\P");
     }
     {
@@ -152,8 +173,8 @@ TEST(ModuleExports, EveryExportCanBeTheFirstCallAfterTheLoad) {
         LoadedLibrary library(BuiltLibraryPath());
         MakeFolder(scratch.File("Res"));
         WriteBytes(scratch.File("Res\\Res.SET"), "RESOURCE\r\nEND_RESOURCE\r\n");
-        EXPECT_EQ(Exports(library).setDefaults(scratch.File("Res").c_str(), "Res"), 1);
-        EXPECT_EQ(Exports(library).setDefaults(scratch.File("Res").c_str(), "Res"), 0);
+        EXPECT_EQ(Exports(library).setDefaults(scratch.File("Res").c_str(), "Res"), QENT_SETTINGS_CHANGED);
+        EXPECT_EQ(Exports(library).setDefaults(scratch.File("Res").c_str(), "Res"), QENT_SETTINGS_UNCHANGED);
     }
 }
 
@@ -243,8 +264,8 @@ TEST_F(LoadedModule, QueriesOnASecondThreadDuringAHookRunChangeNothingInIt) {
     EXPECT_EQ(RecordedLines(), expected);
     EXPECT_EQ(ReadBytes(Join(busy, "C\\Conf1\\R\\ResA\\ResA.SET")),
               ReadBytes(Join(quiet, "C\\Conf1\\R\\ResA\\ResA.SET")));
-    EXPECT_EQ(onlineResult, 2);
-    EXPECT_EQ(projectResult, 0);
+    EXPECT_EQ(onlineResult, QENT_NOT_ONLINE);
+    EXPECT_EQ(projectResult, QENT_PROJECT_PATH_FOUND);
     EXPECT_STREQ(projectPath.GetString(), busy.c_str());
 }
 

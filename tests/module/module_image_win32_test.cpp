@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "QentHandleResource.h"
 #include "loaded_library.h"
 
 namespace qent::test {
@@ -53,10 +54,10 @@ TEST_F(LoadedImage, ExportDirectoryNamesTheModuleAndItsFourExportsWithOrdinalsFr
     for (DWORD k = 0; k < exports->NumberOfNames; ++k)
         entries.push_back({At<char>(names[k]), ordinals[k] + exports->Base});
     // The name table is sorted, as the loader's binary search needs it.
-    EXPECT_EQ(entries, (std::vector<ExportEntry>{{"QentChkBvkOnlineMode", 1},
-                                                 {"QentGetProjectPath", 2},
-                                                 {"QentSetResourceDefault", 4},
-                                                 {"_QentHandleResource@16", 3}}));
+    EXPECT_EQ(entries, (std::vector<ExportEntry>{{QENT_ONLINE_MODE_EXPORT, 1},
+                                                 {QENT_PROJECT_PATH_EXPORT, 2},
+                                                 {QENT_SET_DEFAULTS_EXPORT, 4},
+                                                 {QENT_HOOK_EXPORT, 3}}));
 }
 
 std::vector<BYTE> VersionInfo(const std::string& path) {

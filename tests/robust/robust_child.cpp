@@ -13,7 +13,7 @@
 //   qent_robust_child die-at DIR NAME STEPS
 //     Forces the defaults of DIR\NAME.SET with QentSetResourceDefault, told to die after STEPS steps
 //     of the held file, as if it were killed there. When the call comes back instead, exits
-//     100 plus the call's result plus one.
+//     with ExitOfSetDefaults of the call's result (second_program.h).
 //   qent_robust_child run READY GO ARGUMENTS MESSAGES
 //     Makes the file READY and waits for the file GO to appear (a minute at most), then runs the hook with the argument
 //     string ARGUMENTS (ASCII) and writes the messages it sent to MESSAGES, one a line in UTF-8:
@@ -46,6 +46,7 @@
 #include "platform/fault_injection.h"
 #include "platform/platform.h"
 #include "rewrite_states.h"
+#include "second_program.h"
 #include "text/text.h"
 #include "writes/writer.h"
 
@@ -100,7 +101,7 @@ int Rewrite(const std::string& dir, const std::string& name, char tag, int round
             }
         }
         const int32_t outcome = QentSetResourceDefault(dir.c_str(), name.c_str());
-        if (outcome == -1)
+        if (outcome == QENT_SETTINGS_FAILED)
             ++refused;
         else
             ++forced;
@@ -154,15 +155,13 @@ constexpr int kReturned = 100;
 
 int DieAt(const std::string& dir, const std::string& name, int steps) {
     qent::platform::DieAtHeldFileOperationAfter(steps);
-    const int32_t result = QentSetResourceDefault(dir.c_str(), name.c_str());
-    return kReturned + result + 1;
+    return static_cast<int>(qent::test::ExitOfSetDefaults(QentSetResourceDefault(dir.c_str(), name.c_str())));
 }
 
 int PauseBeforeRename(const std::string& dir, const std::string& name, const std::string& paused,
                       const std::string& goOn) {
     qent::platform::PauseBeforeRenameUntil(paused, goOn);
-    const int32_t result = QentSetResourceDefault(dir.c_str(), name.c_str());
-    return kReturned + result + 1;
+    return static_cast<int>(qent::test::ExitOfSetDefaults(QentSetResourceDefault(dir.c_str(), name.c_str())));
 }
 
 int CopyDyingAfter(long long microseconds, const std::string& from, const std::string& to, const std::string& result) {
@@ -180,7 +179,7 @@ int CopyDyingAfter(long long microseconds, const std::string& from, const std::s
 int WithinMemory(size_t mebibytes, const std::string& dir, const std::string& name) {
     const rlimit limit = {mebibytes << 20, mebibytes << 20};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
-    return kReturned + QentSetResourceDefault(dir.c_str(), name.c_str()) + 1;
+    return static_cast<int>(qent::test::ExitOfSetDefaults(QentSetResourceDefault(dir.c_str(), name.c_str())));
 }
 #endif
 

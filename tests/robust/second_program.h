@@ -16,6 +16,13 @@ namespace qent::test {
 // says why.
 std::optional<platform::ChildProcess> StartSecondProgram(const std::vector<std::string>& arguments, std::string& why);
 
+// How the second program ends when its call of QentSetResourceDefault comes back (die-at,
+// pause-before-rename, within-memory): far from any code that a killed program or a failing start
+// gives, one code for each result.
+constexpr uint32_t ExitOfSetDefaults(int32_t result) {
+    return static_cast<uint32_t>(101 + result);
+}
+
 // Waits for it; its exit code, or nothing when it did not exit by itself (killed by a signal).
 std::optional<uint32_t> EndOf(std::optional<platform::ChildProcess>& program);
 

@@ -158,6 +158,9 @@ TEST_F(FaultSweep, AHookRunGoesOnOrStopsAtEveryFailedCallAndLosesNoFile) {
 
     int calls = 0;
     std::map<PlatformCall, int> kinds;
+    // The host hears of a change only through its message: the run reads no file for the sake of
+    // one, such as a revision copy's old or new bytes.
+    std::vector<std::string> wholeReads;
     for (; calls < kMostCalls; ++calls) {
         std::vector<std::string> got;
         const std::optional<FailedCall> failed = WithFailureAfter(calls, [&] { got = RunHook(); });
@@ -166,6 +169,8 @@ TEST_F(FaultSweep, AHookRunGoesOnOrStopsAtEveryFailedCallAndLosesNoFile) {
             break;
         }
         ++kinds[failed->kind];
+        if (failed->kind == PlatformCall::kReadWhole && EndsWith(failed->path, "RevNo_QV.txt"))
+            wholeReads.push_back(failed->path);
         SCOPED_TRACE("platform call " + std::to_string(calls) + " failed, of kind " +
                      std::to_string(static_cast<int>(failed->kind)) + " on " + failed->path);
         const int copies = CheckNothingLost(before, after);
@@ -179,6 +184,7 @@ TEST_F(FaultSweep, AHookRunGoesOnOrStopsAtEveryFailedCallAndLosesNoFile) {
     }
     std::printf("[ sweep    ] a hook run over the example project: %d platform calls, each failed in turn\n", calls);
     EXPECT_LT(calls, kMostCalls);
+    EXPECT_EQ(wholeReads, std::vector<std::string>{});
     for (PlatformCall kind :
          {PlatformCall::kIniRead, PlatformCall::kOpen, PlatformCall::kRead, PlatformCall::kReadWhole,
           PlatformCall::kStoreRead, PlatformCall::kCopy, PlatformCall::kHeldFileStep})
@@ -190,7 +196,7 @@ TEST_F(FaultSweep, SetResourceDefaultGivesItsResultAtEveryFailedCallAndLosesNoFi
     const std::string file = folder + "\\Press.SET";
     ResetProject();
     const std::string old = ReadBytes(file);
-    ASSERT_EQ(QentSetResourceDefault(folder.c_str(), "Press"), 1);
+    ASSERT_EQ(QentSetResourceDefault(folder.c_str(), "Press"), QENT_SETTINGS_CHANGED);
     const std::string forced = ReadBytes(file);
 
     int calls = 0;
@@ -202,12 +208,14 @@ TEST_F(FaultSweep, SetResourceDefaultGivesItsResultAtEveryFailedCallAndLosesNoFi
         SCOPED_TRACE("platform call " + std::to_string(calls) + " failed");
         const std::string now = ReadBytes(file);
         if (!failed) {
-            EXPECT_EQ(result, 1);
+            EXPECT_EQ(result, QENT_SETTINGS_CHANGED);
             EXPECT_EQ(now, forced);
             break;
         }
         // Only a failed flush of the folder comes after the new bytes have the name.
-        EXPECT_TRUE((result == -1 && now == old) || (result == 1 && now == forced)) << result;
+        EXPECT_TRUE((result == QENT_SETTINGS_FAILED && now == old) ||
+                    (result == QENT_SETTINGS_CHANGED && now == forced))
+            << result;
         EXPECT_EQ(test::NamesIn(folder), (std::vector<std::string>{"Fast.set", "Press.SET", "Slow.set"}));
     }
     std::printf("[ sweep    ] QentSetResourceDefault: %d platform calls, each failed in turn\n", calls);
@@ -232,16 +240,16 @@ void CheckQueryAnswer(PlatformCall kind, const Answer& clean, const Answer& got)
             break;
         case PlatformCall::kFindProgram:
         case PlatformCall::kStart:
-            EXPECT_EQ(got.result, 2);
+            EXPECT_EQ(got.result, QENT_NOT_ONLINE);
             EXPECT_EQ(got.entries, kNotStarted);
             break;
         case PlatformCall::kWait:  // no answer, and no entry after the start's
-            EXPECT_EQ(got.result, 2);
+            EXPECT_EQ(got.result, QENT_NOT_ONLINE);
             EXPECT_EQ(got.entries, (std::vector<std::string>{"101 0 0x0", "117 0 0x0"}));
             break;
         case PlatformCall::kCurrentDirectory:  // an empty working folder: the start decides
             EXPECT_TRUE((got.result == clean.result && got.entries == clean.entries) ||
-                        (got.result == 2 && got.entries == kNotStarted));
+                        (got.result == QENT_NOT_ONLINE && got.entries == kNotStarted));
             break;
         default:
             ADD_FAILURE() << "a call the query does not make failed";
@@ -294,10 +302,10 @@ TEST_F(OnlineQuerySweep, AnswersAsItsRulesSayAtEveryFailedCall) {
     const int32_t clean = Query();
     const std::vector<std::string> cleanEntries = Entries();
 #ifdef _WIN32
-    ASSERT_EQ(clean, 1);
+    ASSERT_EQ(clean, QENT_ONLINE);
     ASSERT_EQ(cleanEntries, (std::vector<std::string>{"101 0 0x0", "117 0 0x0", "147 0 0x0"}));
 #else
-    ASSERT_EQ(clean, 2);
+    ASSERT_EQ(clean, QENT_NOT_ONLINE);
     ASSERT_EQ(cleanEntries, (std::vector<std::string>{"101 0 0x0", "117 0 0x0"}));
 #endif
 

@@ -8,14 +8,6 @@
 
 namespace qent::cli {
 
-namespace {
-
-constexpr int32_t kChanged = 1;
-constexpr int32_t kUnchanged = 0;
-constexpr int32_t kOnline = 1;
-
-}  // namespace
-
 int RunLibrary(const HandleResourceExports& library, const RunRequest& request, std::ostream& out, std::ostream& err) {
     const ReportFormat format = request.reports.front().format;
     if (request.check || request.reports.size() != 1 || !request.reports.front().file.empty() ||
@@ -49,12 +41,12 @@ int SetDefaultsLibrary(const HandleResourceExports& library, const SetDefaultsRe
     }
     const int32_t result =
         library.setDefaults(Utf8ToAnsi(request.resourceDir).c_str(), Utf8ToAnsi(request.resourceName).c_str());
-    if (result != kChanged && result != kUnchanged) {
+    if (result != QENT_SETTINGS_CHANGED && result != QENT_SETTINGS_UNCHANGED) {
         err << "qent: the settings file of " << request.resourceName << " in " << request.resourceDir
             << " could not be read or rewritten\n";
         return kExitErrorMessages;
     }
-    out << (result == kChanged ? "changed\n" : "unchanged\n");
+    out << (result == QENT_SETTINGS_CHANGED ? "changed\n" : "unchanged\n");
     return kExitClean;
 }
 
@@ -63,11 +55,11 @@ int ProjectPathLibrary(const HandleResourceExports& library, const std::string& 
     CString projectPath;
     const int32_t result =
         library.projectPath(Utf8ToAnsi(configuration).c_str(), Utf8ToAnsi(path).c_str(), projectPath);
-    if (result == 0) {
+    if (result == QENT_PROJECT_PATH_FOUND) {
         out << AnsiToUtf8(projectPath.GetString()) << "\n";
         return kExitClean;
     }
-    if (result == kQentMissingArgument) {
+    if (result == QENT_MISSING_ARGUMENT) {
         err << "qent: the configuration and the path must not be empty\n";
         return kExitUsage;
     }
@@ -79,11 +71,11 @@ int ProjectPathLibrary(const HandleResourceExports& library, const std::string& 
 int OnlineModeLibrary(const HandleResourceExports& library, const std::string& argument, std::ostream& out,
                       std::ostream& err) {
     const int32_t result = library.onlineMode(Utf8ToAnsi(argument).c_str());
-    if (result == kQentMissingArgument) {
+    if (result == QENT_MISSING_ARGUMENT) {
         err << "qent: the argument must not be empty\n";
         return kExitUsage;
     }
-    out << (result == kOnline ? "online\n" : "offline, or no answer\n");
+    out << (result == QENT_ONLINE ? "online\n" : "offline, or no answer\n");
     return kExitClean;
 }
 

@@ -1,5 +1,6 @@
 // The library as qent reaches it: loaded at run time from qent's own folder (or a path given),
-// its four exports found as the host and the maker's tools find them. Also the few other things
+// its four exports found as the host and the maker's tools find them, by the names that
+// QentHandleResource.h gives them (QENT_..._EXPORT). Also the few other things
 // qent needs from the operating system; library_win32.cpp and library_posix.cpp implement them.
 #ifndef QENT_CLI_LIBRARY_H
 #define QENT_CLI_LIBRARY_H
@@ -22,7 +23,7 @@ using HookFunction = void(QENT_HOOK_CALL*)(const QentWideChar* argumentString, i
 struct HandleResourceExports {
     OnlineModeFunction onlineMode;
     ProjectPathFunction projectPath;
-    HookFunction hook;  // Windows: ordinal 3, `_QentHandleResource@16`, the stdcall convention
+    HookFunction hook;  // QENT_HOOK_EXPORT; on Windows ordinal 3, in the stdcall convention
     SetDefaultsFunction setDefaults;
 };
 
