@@ -37,7 +37,7 @@ std::vector<std::string> CatalogIds() {
 
 TEST(RuleCatalog, TheSchemaListsTheCatalogsIdsInItsOrder) {
     const nlohmann::json schema =
-        nlohmann::json::parse(test::ReadBytes(QENT_SOURCE "/tools/qent/findings.schema.json"));
+        nlohmann::json::parse(test::ReadBytes(QENT_SOURCE "/tools/qent/report/findings.schema.json"));
     const std::vector<std::string> ids = schema["$defs"]["finding"]["properties"]["rule"]["enum"];
     EXPECT_EQ(ids, CatalogIds());
 }
