@@ -39,11 +39,15 @@ function(ansi_code_page number)
 endfunction()
 
 # qent_expect(EXIT <code> [OUTPUT <regex>] [ERROR <regex>] [SAVE <variable>] [QENT <program>] [DIR <folder>]
-#             [AS <program>...] ARGS <arguments>...)
+#             [AS <program>...] [CONFIG] ARGS <arguments>...)
 # SAVE keeps the standard output (line ends as LF) in the caller's variable; DIR is the working
-# folder; AS comes in front of the whole command (the program that drops root's rights).
+# folder; AS comes in front of the whole command (the program that drops root's rights). Without
+# CONFIG the call looks for no project file (--no-config), whatever lies above the scratch folder.
 function(qent_expect)
-  cmake_parse_arguments(PARSE_ARGV 0 call "" "EXIT;OUTPUT;ERROR;SAVE;QENT;DIR" "AS;ARGS")
+  cmake_parse_arguments(PARSE_ARGV 0 call "CONFIG" "EXIT;OUTPUT;ERROR;SAVE;QENT;DIR" "AS;ARGS")
+  if(NOT call_CONFIG)
+    list(PREPEND call_ARGS --no-config)
+  endif()
   if(NOT call_QENT)
     set(call_QENT "${QENT}")
   endif()
@@ -520,7 +524,7 @@ elseif(SCENARIO STREQUAL "doctor")
     file(WRITE "${SCRATCH}/machine.ini" "[SOFTWARE\\KARVELIN\\Quorvant\\General]\nInstallPath=${SCRATCH}/tool\\\nIgnoreCheckTaskScan=0\n")
     file(WRITE "${SCRATCH}/user.ini" "[Software\\KARVELIN\\NIMBRAX\\QentTargetSelect\\Ext]\nSim=TRUE\n")
     set(ENV{PATH} "${SCRATCH}")
-    qent_expect(EXIT 0 OUTPUT "^build: +Linux, native shared libraries\ncode page: +1252, from QENT_ACP\nmachine settings: +the store file ${SCRATCH}/machine.ini, key SOFTWARE.KARVELIN.Quorvant.General\nuser settings: +the store file ${SCRATCH}/user.ini, key Software.KARVELIN.NIMBRAX.QentTargetSelect.Ext\nInstallPath: +\"${SCRATCH}/tool.\"\nIgnoreCheckTaskScan: +\"0\": set, so the run examines no task\nSim: +\"TRUE\": simulation, no I/O target is needed\nrevision file: +${SCRATCH}/tool.Bvk.RevNo.txt: found\nquery program: +QentBvkDdeC.exe not found \\(error [0-9]+\\): online-mode gets no answer\nsystem log: +${SCRATCH}/EngSystem.log \\(QENT_SYSLOG\\)\nlibrary: +[^\n]*libQentHandleResource.so[.0-9]*: loaded, with its four exports\nlibrary version: [^\n]*\nrun: +could start\n$"
+    qent_expect(EXIT 0 OUTPUT "^build: +Linux, native shared libraries\ncode page: +1252, from QENT_ACP\nmachine settings: +the store file ${SCRATCH}/machine.ini, key SOFTWARE.KARVELIN.Quorvant.General\nuser settings: +the store file ${SCRATCH}/user.ini, key Software.KARVELIN.NIMBRAX.QentTargetSelect.Ext\nInstallPath: +\"${SCRATCH}/tool.\"\nIgnoreCheckTaskScan: +\"0\": set, so the run examines no task\nSim: +\"TRUE\": simulation, no I/O target is needed\nrevision file: +${SCRATCH}/tool.Bvk.RevNo.txt: found\nquery program: +QentBvkDdeC.exe not found \\(error [0-9]+\\): online-mode gets no answer\nsystem log: +${SCRATCH}/EngSystem.log \\(QENT_SYSLOG\\)\nlibrary: +[^\n]*libQentHandleResource.so[.0-9]*: loaded, with its four exports\nlibrary version: [^\n]*\nproject file: +none\nrun: +could start\n$"
                 ARGS doctor)
     file(REMOVE "${SCRATCH}/machine.ini" "${SCRATCH}/user.ini")
     qent_expect(EXIT 0 OUTPUT "\nmachine settings: +the store file ${SCRATCH}/machine.ini, key [^\n]*${store_missing}user settings: +the store file ${SCRATCH}/user.ini, key [^\n]*${store_missing}InstallPath: +not set: [^\n]*\nIgnoreCheckTaskScan: +not set: the run examines every task\nSim: +not set: [^\n]*\nrevision file: +none, as InstallPath is not set\n.*\nrun: +could start\n$"
@@ -547,6 +551,41 @@ elseif(SCENARIO STREQUAL "doctor")
               ARGS doctor --ini "${scratch}/none.ini" --nodes "${scratch}/nodes.txt" --project "${scratch}/nowhere")
   qent_expect(EXIT 3 OUTPUT "\nnode list: +[^\n]*none.txt: cannot be read\n"
               ARGS doctor --ini "${scratch}/project/Plant.ini" --nodes "${scratch}/none.txt" --project "${scratch}/project")
+
+elseif(SCENARIO STREQUAL "project-file")
+  # qent.toml beside a project: a plain run anywhere under it runs the project, with the file's
+  # options, every path in it taken from the file's folder.
+  make_faulty_project("${SCRATCH}/team")
+  file(MAKE_DIRECTORY "${SCRATCH}/team/.git" "${SCRATCH}/team/work/deeper")
+  file(WRITE "${SCRATCH}/team/qent.toml" "# the team's checks\nini = 'project/Plant.ini'\nnodes = 'nodes.txt'\n"
+                                         "project = 'project'\nformat = ['text', 'jsonl=reports/findings.jsonl']\n"
+                                         "ignore = ['input-unreadable']\nroot = 'project'\n")
+  file(MAKE_DIRECTORY "${SCRATCH}/team/reports")
+  qent_expect(CONFIG EXIT 5 DIR "${SCRATCH}/team/work/deeper"
+              OUTPUT "error: [^\n]*\\(ResA TaskA2\\)\nwould change: C/Conf1/R/ResA/ResA.SET\n${summary}$" ARGS run --check)
+  file(READ "${SCRATCH}/team/reports/findings.jsonl" jsonl)
+  expect_findings_json("${jsonl}" jsonl)
+  if(jsonl MATCHES "input-unreadable" OR NOT jsonl MATCHES "\"file\":\"C/Conf1/R/ResA/TaskA2.set\"")
+    message(FATAL_ERROR "the project file's ignore and root were not taken:\n${jsonl}")
+  endif()
+  # The command line overrides: its list replaces the file's, its inputs replace all of the file's.
+  qent_expect(CONFIG EXIT 1 DIR "${SCRATCH}/team" OUTPUT "input-unreadable" ARGS run --check --format jsonl --fail-on error --ignore settings-forced)
+  make_clean_project("${SCRATCH}/other")
+  qent_expect(CONFIG EXIT 4 DIR "${SCRATCH}/team" OUTPUT "^progress: [^\n]*\nwould change: other/project/C/Conf1/R/ResA/ResA.SET\n${summary}$"
+              ARGS run --check --format text --root "${scratch}" --ini "${scratch}/other/project/Plant.ini" --nodes "${scratch}/other/nodes.txt"
+                   --project "${scratch}/other/project")
+  qent_expect(CONFIG EXIT 0 DIR "${SCRATCH}/team/work" OUTPUT "\nproject file: +[^\n]*team.qent.toml\nINI file: +[^\n]*Plant.ini: readable\n" ARGS doctor)
+  # --no-config looks for none; the search ends at the folder that holds .git.
+  qent_expect(EXIT 2 DIR "${SCRATCH}/team/work" ERROR "lacks INIFILE" ARGS run)
+  file(MAKE_DIRECTORY "${SCRATCH}/team/nested/.git")
+  qent_expect(CONFIG EXIT 0 DIR "${SCRATCH}/team/nested" OUTPUT "\nproject file: +none\n" ARGS doctor)
+  # --config names one; what cannot be read is exit 3, what is wrong exit 2 with the file, line and key.
+  file(WRITE "${SCRATCH}/wrong.toml" "ini = 'a'\nnodes = 'b'\nproject = 'c'\nfail_on = ['error']\n")
+  qent_expect(CONFIG EXIT 2 ERROR "wrong.toml:4: key 'fail_on' is not a key of qent.toml; did you mean 'fail-on'.\n" ARGS --config wrong.toml run)
+  qent_expect(CONFIG EXIT 3 ERROR "cannot read the project file [^\n]*none.toml" ARGS --config none.toml run)
+  file(WRITE "${SCRATCH}/team/work/qent.toml" "lang = [\n")
+  qent_expect(CONFIG EXIT 2 DIR "${SCRATCH}/team/work" ERROR "qent.toml:[0-9]+: " ARGS run)
+  qent_expect(CONFIG EXIT 2 ERROR "excludes" ARGS --config wrong.toml --no-config run)
 
 elseif(SCENARIO STREQUAL "terminal")
   # On a terminal the text report says how far the run has come, and ends with a line of its own.

@@ -43,7 +43,7 @@ int CallEngine(const Invocation& invocation) {
         case Call::kDoctor:
             break;
     }
-    return Doctor(invocation.libraryPath, invocation.doctorProject, std::cout, std::cerr);
+    return Doctor(invocation.libraryPath, invocation.projectFile, invocation.doctorProject, std::cout, std::cerr);
 }
 
 int CallLibrary(const Invocation& invocation) {
@@ -75,7 +75,8 @@ int Main(int argc, char** argv) {
     const std::optional<Invocation> invocation = ParseInvocation(Utf8Arguments(argc, argv), exitCode);
     if (!invocation) return exitCode;
     if (invocation->call == Call::kDoctor)
-        return Doctor(invocation->libraryPath, invocation->doctorProject, std::cout, std::cerr);
+        return Doctor(invocation->libraryPath, invocation->projectFile, invocation->doctorProject, std::cout,
+                      std::cerr);
     if (invocation->call == Call::kRun) {
         exitCode = CheckRunInputs(invocation->run.paths, std::cerr);
         if (exitCode != kExitClean) return exitCode;

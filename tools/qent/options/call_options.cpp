@@ -9,6 +9,7 @@
 
 #include "common/exit_codes.h"
 #include "options/option_suggestion.h"
+#include "options/project_file.h"
 #include "options/rule_selection.h"
 #include "options/run_inputs.h"
 
@@ -39,6 +40,7 @@ void DefineInputs(CLI::App& call, InputOptions& inputs) {
 // What the options of `run` are read into before they become a request.
 struct RunOptions {
     CLI::App* call = nullptr;
+    std::optional<RunPaths> fileInputs;  // the project file's, for a call that names none
     std::string language = "0x0409";
     std::vector<std::string> formats;
     bool json = false;
@@ -152,7 +154,7 @@ void CompleteRun(const RunOptions& run, RunRequest& request) {
     request.diff = !run.diff.empty();
     request.diffFile = run.diff == "-" ? std::string() : run.diff;
     if (request.diff && request.diffFile.empty()) MakeRoomForTheDiff(request.reports);
-    request.paths = PathsOf(run.inputs).value_or(RunPaths{});
+    request.paths = PathsOf(run.inputs).value_or(run.fileInputs.value_or(RunPaths{}));
     if (request.paths.whole) return;
     // The host names the three in an argument string, which cannot carry a double quote.
     if (!ArgumentStringOf(request.paths))
@@ -220,8 +222,9 @@ bool SayUnknownOptions(const CLI::App& app, const std::vector<std::string>& argu
 }
 
 // The calls and the options that every call shares, read into `invocation`; `version` is set by
-// --version.
-Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, InputOptions& doctor, bool& version) {
+// --version, `noConfig` by --no-config.
+Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, InputOptions& doctor, bool& version,
+                  bool& noConfig) {
     app.footer(kExitCodesHelp);
     app.require_subcommand(0, 1);
     app.fallthrough();
@@ -230,6 +233,11 @@ Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, InputO
                    "installed DLL: it reports texts only (no rules, places or files; run: text, json or jsonl, no "
                    "--check)");
     app.add_flag("--version", version, "Print the versions of qent and of the built library beside it");
+    CLI::Option* config = app.add_option("--config", invocation.projectFile,
+                                         "The project file to take the inputs and options of run and doctor from "
+                                         "(default: qent.toml in the current folder or the nearest one above it, "
+                                         "up to a folder that holds .git or the home folder)");
+    app.add_flag("--no-config", noConfig, "Look for no project file")->excludes(config);
     DefineRun(app, invocation, run);
     Calls calls = {
         {run.call, Call::kRun},
@@ -242,6 +250,38 @@ Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, InputO
     return calls;
 }
 
+// The project file's settings, for each option that the command line leaves out: an input on the
+// command line replaces all of the file's inputs, and a list replaces the file's list.
+void TakeProjectFile(const ProjectFile& file, RunOptions& run, RunRequest& request) {
+    run.fileInputs = file.inputs;
+    const auto unset = [&](const char* option) { return run.call->count(option) == 0; };
+    if (file.lang && unset("--lang")) run.language = *file.lang;
+    if (file.select && unset("--select")) run.select = *file.select;
+    if (file.ignore && unset("--ignore")) run.ignore = *file.ignore;
+    if (file.failOn && unset("--fail-on")) run.failOn = *file.failOn;
+    if (file.root && unset("--root")) request.root = *file.root;
+    if (file.formats && unset("--format") && !run.json) run.formats = *file.formats;
+}
+
+// Reads the project file that the call uses, if any, into its options; false, with `exitCode`
+// set, when the file cannot be read or is wrong.
+bool ReadProjectFile(Invocation& invocation, RunOptions& run, InputOptions& doctor, bool noConfig, int& exitCode) {
+    if (invocation.call != Call::kRun && invocation.call != Call::kDoctor) return true;
+    const std::optional<std::string> named =
+        invocation.projectFile.empty() ? std::nullopt : std::optional<std::string>(invocation.projectFile);
+    const LoadedProjectFile loaded = LoadProjectFile(named, !noConfig);
+    if (loaded.exitCode != kExitClean) {
+        std::cerr << "qent: " << loaded.error << "\n";
+        exitCode = loaded.exitCode;
+        return false;
+    }
+    invocation.projectFile = loaded.file ? loaded.file->path : std::string();
+    if (!loaded.file) return true;
+    if (invocation.call == Call::kRun) TakeProjectFile(*loaded.file, run, invocation.run);
+    if (invocation.call == Call::kDoctor && !PathsOf(doctor)) invocation.doctorProject = loaded.file->inputs;
+    return true;
+}
+
 }  // namespace
 
 std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, int& exitCode) {
@@ -250,7 +290,8 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
     RunOptions run;
     InputOptions doctor;
     bool version = false;
-    const Calls calls = DefineCalls(app, invocation, run, doctor, version);
+    bool noConfig = false;
+    const Calls calls = DefineCalls(app, invocation, run, doctor, version, noConfig);
     if (SayUnknownOptions(app, arguments)) {
         std::cerr << "Run with --help for more information.\n";
         exitCode = kExitUsage;
@@ -265,8 +306,9 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
         if (!version && app.get_subcommands().empty()) throw CLI::RequiredError("A subcommand");
         for (const auto& [call, kind] : calls)
             if (call->parsed()) invocation.call = kind;
-        if (invocation.call == Call::kRun) CompleteRun(run, invocation.run);
         if (invocation.call == Call::kDoctor) invocation.doctorProject = PathsOf(doctor);
+        if (!ReadProjectFile(invocation, run, doctor, noConfig, exitCode)) return std::nullopt;
+        if (invocation.call == Call::kRun) CompleteRun(run, invocation.run);
     } catch (const CLI::ParseError& error) {
         exitCode = app.exit(error) == 0 ? kExitClean : kExitUsage;
         return std::nullopt;

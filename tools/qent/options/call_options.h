@@ -21,6 +21,7 @@ struct Invocation {
     std::string configuration, path;        // project-path
     std::string onlineArgument;             // online-mode
     std::optional<RunPaths> doctorProject;  // doctor: the project inputs to check, when given
+    std::string projectFile;                // the qent.toml that the call took its settings from; empty: none
 };
 
 // Reads the arguments (UTF-8, the program's name first). Nothing when the call ends here, with
