@@ -587,6 +587,58 @@ elseif(SCENARIO STREQUAL "project-file")
   qent_expect(CONFIG EXIT 2 DIR "${SCRATCH}/team/work" ERROR "qent.toml:[0-9]+: " ARGS run)
   qent_expect(CONFIG EXIT 2 ERROR "excludes" ARGS --config wrong.toml --no-config run)
 
+elseif(SCENARIO STREQUAL "baseline")
+  # An old project adopted with a baseline passes its check; a new finding alone fails it, marked
+  # new in every format; a line moved inside its task file changes no fingerprint.
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 0 OUTPUT "^baseline: 5 findings accepted in base.jsonl\n$" ARGS baseline base.jsonl ${project_args})
+  file(STRINGS "${SCRATCH}/base.jsonl" lines)
+  list(GET lines 0 header)
+  expect_equal("the baseline's first line" "${header}" "{\"qentBaseline\":1}")
+  list(LENGTH lines count)
+  expect_equal("the baseline's lines" "${count}" 6)
+  qent_expect(EXIT 0 OUTPUT "\nerror \\(unchanged\\): [^\n]*\\(ResA TaskA2\\)\n.*, 0 absent, [0-9.]+ s\n$"
+              ARGS run --check --baseline base.jsonl ${project_args})
+  # The interval moves from line 2 to line 3: the same finding.
+  file(WRITE "${SCRATCH}/project/C/Conf1/R/ResA/TaskA2.set" "TYPE := CYCLIC;\r\nPRIORITY := 1;\r\nINTERVAL := T#15ms;\r\n")
+  qent_expect(EXIT 0 ARGS run --check --baseline base.jsonl ${project_args})
+  # A new task that breaks its unit: the one new finding, and the only one that fails the run.
+  file(WRITE "${SCRATCH}/project/C/Conf1/R/ResA/TaskA3.set" "TYPE := CYCLIC;\r\nINTERVAL := T#25ms;\r\n")
+  file(APPEND "${SCRATCH}/nodes.txt" "RESOURCE,2,ResA,TypeA\nTASK,3,TaskA3,x,TypeA\n")
+  qent_expect(EXIT 1 SAVE jsonl ARGS run --check --baseline base.jsonl --format jsonl ${project_args})
+  expect_findings_json("${jsonl}" jsonl)
+  string(REGEX MATCHALL "\"baseline\":\"new\"" new "${jsonl}")
+  list(LENGTH new count)
+  expect_equal("new findings" "${count}" 1)
+  if(NOT jsonl MATCHES "\"task\":\"TaskA3\"[^\n]*\"baseline\":\"new\"")
+    message(FATAL_ERROR "TaskA3's finding is not the new one:\n${jsonl}")
+  endif()
+  qent_expect(EXIT 1 ARGS run --check --baseline base.jsonl --format sarif=a.sarif --format junit=a.xml --format text
+              ${project_args})
+  file(READ "${SCRATCH}/a.sarif" sarif)
+  string(REGEX MATCHALL "\"baselineState\": \"new\"" new "${sarif}")
+  list(LENGTH new count)
+  expect_equal("SARIF results marked new" "${count}" 1)
+  expect_valid_sarif("${SCRATCH}/a.sarif")
+  xpath_expect("${SCRATCH}/a.xml" "string(/testsuites/@failures)" 1)
+  # Findings of the baseline that are gone are counted.
+  file(WRITE "${SCRATCH}/nodes.txt" "CONFIGURATION,1,Conf1\nRESOURCE,2,ResA,TypeA\nTASK,3,TaskA1,x,TypeA\nTASK,3,TaskA2,x,TypeA\n")
+  qent_expect(EXIT 0 OUTPUT ", 2 absent, " ARGS run --check --baseline base.jsonl ${project_args})
+  qent_expect(EXIT 0 OUTPUT "\"absent\": 0\n" ARGS run --check --baseline base.jsonl --select task-interval-unit --format json
+              ${project_args})
+  # A baseline that is missing, damaged or of a later format is exit 3 with a message.
+  file(WRITE "${SCRATCH}/cut.jsonl" "{\"qentBaseline\":1}\n{\"fingerprint\":\"ab")
+  file(WRITE "${SCRATCH}/later.jsonl" "{\"qentBaseline\":2}\n")
+  qent_expect(EXIT 3 ERROR "cannot read the baseline none.jsonl" ARGS run --check --baseline none.jsonl ${project_args})
+  qent_expect(EXIT 3 ERROR "the baseline cut.jsonl cannot be used: it is damaged at line 2" ARGS run --check --baseline cut.jsonl ${project_args})
+  qent_expect(EXIT 3 ERROR "later format \\(2\\)" ARGS run --check --baseline later.jsonl ${project_args})
+  # Writing one: a file in its place is replaced; a folder cannot be, and --library gives no rules.
+  file(MAKE_DIRECTORY "${SCRATCH}/folder.jsonl")
+  qent_expect(EXIT 3 ERROR "cannot write the baseline folder.jsonl" ARGS baseline folder.jsonl ${project_args})
+  qent_expect(EXIT 0 OUTPUT "^baseline: 3 findings" ARGS baseline base.jsonl ${project_args})
+  qent_expect(EXIT 2 ERROR "--library" ARGS --library "${HOOK_LIBRARY}" baseline base.jsonl ${project_args})
+  qent_expect(EXIT 2 ERROR "names no FILE" ARGS baseline ${project_args})
+
 elseif(SCENARIO STREQUAL "terminal")
   # On a terminal the text report says how far the run has come, and ends with a line of its own.
   find_program(SCRIPT script REQUIRED)
@@ -932,7 +984,7 @@ elseif(SCENARIO STREQUAL "run-paths")
       string(JSON base GET "${sarif}" runs 0 results ${k} locations 0 physicalLocation artifactLocation uriBaseId)
       string(JSON line GET "${sarif}" runs 0 results ${k} locations 0 physicalLocation region startLine)
       expect_equal("result ${k}'s base" "${base}" "%SRCROOT%")
-      string(JSON print GET "${sarif}" runs 0 results ${k} partialFingerprints "qentFinding/v1")
+      string(JSON print GET "${sarif}" runs 0 results ${k} partialFingerprints "qentFinding/v2")
       list(APPEND prints_sarif_${copy} "${print}")
       string(JSON print GET "${gitlab}" ${k} fingerprint)
       list(APPEND prints_gitlab_${copy} "${print}")

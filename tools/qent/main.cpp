@@ -31,6 +31,7 @@ int PrintVersions(const std::string& libraryPath) {
 int CallEngine(const Invocation& invocation) {
     switch (invocation.call) {
         case Call::kRun:
+        case Call::kBaseline:
             return Run(invocation.run, std::cout, std::cerr);
         case Call::kSetDefaults:
             return SetDefaults(invocation.setDefaults, std::cout, std::cerr);
@@ -56,6 +57,9 @@ int CallLibrary(const Invocation& invocation) {
     switch (invocation.call) {
         case Call::kRun:
             return RunLibrary(*library, invocation.run, std::cout, std::cerr);
+        case Call::kBaseline:
+            std::cerr << "qent: a baseline needs the findings' rules and places, which --library does not give\n";
+            return kExitUsage;
         case Call::kSetDefaults:
             return SetDefaultsLibrary(*library, invocation.setDefaults, std::cout, std::cerr);
         case Call::kProjectPath:
@@ -77,7 +81,7 @@ int Main(int argc, char** argv) {
     if (invocation->call == Call::kDoctor)
         return Doctor(invocation->libraryPath, invocation->projectFile, invocation->doctorProject, std::cout,
                       std::cerr);
-    if (invocation->call == Call::kRun) {
+    if (invocation->call == Call::kRun || invocation->call == Call::kBaseline) {
         exitCode = CheckRunInputs(invocation->run.paths, std::cerr);
         if (exitCode != kExitClean) return exitCode;
     }

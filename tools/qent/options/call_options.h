@@ -11,7 +11,8 @@
 
 namespace qent::cli {
 
-enum class Call { kRun, kSetDefaults, kProjectPath, kOnlineMode, kDoctor, kVersion };
+// kBaseline is a check whose findings go to a baseline file (Invocation::run) instead of reports.
+enum class Call { kRun, kBaseline, kSetDefaults, kProjectPath, kOnlineMode, kDoctor, kVersion };
 
 struct Invocation {
     Call call = Call::kRun;

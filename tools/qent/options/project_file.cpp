@@ -16,8 +16,8 @@ namespace qent::cli {
 namespace {
 
 const std::vector<std::string>& KnownKeys() {
-    static const std::vector<std::string> keys{"ini",    "nodes",   "project", "argument-string", "lang", "select",
-                                               "ignore", "fail-on", "root",    "format"};
+    static const std::vector<std::string> keys{"ini",    "nodes",   "project", "argument-string", "lang",  "select",
+                                               "ignore", "fail-on", "root",    "baseline",        "format"};
     return keys;
 }
 
@@ -72,6 +72,8 @@ public:
         file.ignore = RuleList("ignore");
         file.failOn = FailOnList();
         if (const toml::node* node = table_.get("root")) file.root = FromFolder(folder_, Text(*node, "root"));
+        if (const toml::node* node = table_.get("baseline"))
+            file.baseline = FromFolder(folder_, Text(*node, "baseline"));
         if (const toml::node* node = table_.get("format")) file.formats = Formats(*node);
         return file;
     }

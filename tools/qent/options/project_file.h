@@ -23,6 +23,7 @@ struct ProjectFile {
     std::optional<std::string> lang;                    // decimal, as --lang takes it
     std::optional<std::string> select, ignore, failOn;  // comma lists, as their options take them
     std::optional<std::string> root;
+    std::optional<std::string> baseline;
     std::optional<std::vector<std::string>> formats;  // each F or F=FILE
 };
 
