@@ -1,5 +1,5 @@
-# The command line's two header-only libraries, CLI11 and nlohmann-json, as the imported targets
-# CLI11::CLI11 and nlohmann_json::nlohmann_json on every build.
+# The command line's header-only libraries, CLI11, nlohmann-json and toml++, as the imported
+# targets CLI11::CLI11, nlohmann_json::nlohmann_json and tomlplusplus::tomlplusplus on every build.
 #
 # A native build takes them from their CMake packages, as any user of the libraries would.
 #
@@ -48,4 +48,10 @@ else()
   qent_header_of_package(CLI11::CLI11 CLI/CLI.hpp)
   qent_header_of_package(nlohmann_json::nlohmann_json nlohmann/json.hpp)
 endif()
+# toml++ on both builds from its headers alone: Debian's CMake file for it imports a shared library
+# that its packages do not carry. Its header-only form declares no Win32 call of its own once its
+# Windows string conversions are off.
+qent_header_only_from_build_machine(tomlplusplus::tomlplusplus toml++/toml.h)
+set_target_properties(tomlplusplus::tomlplusplus PROPERTIES INTERFACE_COMPILE_DEFINITIONS
+                                                            "TOML_HEADER_ONLY=1;TOML_ENABLE_WINDOWS_COMPAT=0")
 get_property(QENT_HEADER_ONLY_FILES GLOBAL PROPERTY QENT_HEADER_ONLY_FILES)

@@ -17,6 +17,7 @@ cmake_minimum_required(VERSION 3.25)
 # The header-only libraries by the name of their folder under the include folder.
 set(header_library_CLI "CLI11, the command-line parser of qent")
 set(header_library_nlohmann "nlohmann-json (JSON for Modern C++), the JSON writer of qent's reports")
+set(header_library_toml++ "toml++, the reader of qent's project file qent.toml")
 
 # owning_package FILE OUT: the Debian package that installed FILE
 function(owning_package file out)

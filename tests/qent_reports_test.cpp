@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "report/baseline.h"
 #include "report/entries.h"
 #include "report/report.h"
 #include "report/report_junit.h"
@@ -37,7 +38,9 @@ public:
     explicit Recorder(const std::string& project) : files_(project, project) {}
     void Take(const engine::Finding& finding) override {
         findings.push_back(finding);
-        entries.push_back(EntryOf(finding, files_));
+        Entry entry = EntryOf(finding, files_);
+        stamps_.Stamp(entry);
+        entries.push_back(entry);
     }
     void Reached(const engine::Place& place) override { places.push_back(PlaceOf(place)); }
     std::vector<engine::Finding> findings;
@@ -46,6 +49,7 @@ public:
 
 private:
     FileNames files_;
+    EntryStamps stamps_{std::nullopt, false};
 };
 
 // Conf1/ResA is forced to its defaults and its task Slow breaks the unit on line 4; ResB has no
@@ -180,7 +184,7 @@ TEST_F(RunReports, SarifHasARuleForEachIdAndAResultWithALocationForEachEntry) {
     EXPECT_EQ(sarif["invocations"][0]["exitCode"], 1);
     // Conf1's and Conf2's ResA each have a fingerprint of their own, and a second run gives the same.
     std::set<std::string> fingerprints;
-    for (const auto& result : sarif["results"]) fingerprints.insert(result["partialFingerprints"]["qentFinding/v1"]);
+    for (const auto& result : sarif["results"]) fingerprints.insert(result["partialFingerprints"]["qentFinding/v2"]);
     EXPECT_EQ(fingerprints.size(), run.entries.size());
     EXPECT_EQ(SarifLog(run.entries, {"file:///Q/", "nodes.txt"}, {3, 3, false, true, 1})["runs"][0]["results"],
               sarif["results"]);
@@ -257,10 +261,17 @@ std::vector<std::string> FingerprintsOf(ReportFormat format, const std::vector<E
     std::vector<std::string> prints;
     if (format == ReportFormat::kSarif)
         for (const auto& result : document["runs"][0]["results"])
-            prints.push_back(result["partialFingerprints"]["qentFinding/v1"]);
+            prints.push_back(result["partialFingerprints"]["qentFinding/v2"]);
     else
         for (const auto& issue : document) prints.push_back(issue["fingerprint"]);
     return prints;
+}
+
+// The entries with the fingerprints that a run stamps on them, in their order.
+std::vector<Entry> Stamped(std::vector<Entry> entries) {
+    EntryStamps stamps(std::nullopt, false);
+    for (Entry& entry : entries) stamps.Stamp(entry);
+    return entries;
 }
 
 TEST_F(RunReports, EachFindingHasAFingerprintOfItsOwnThatNoMessageTextChanges) {
@@ -270,6 +281,8 @@ TEST_F(RunReports, EachFindingHasAFingerprintOfItsOwnThatNoMessageTextChanges) {
     // The messages of a copy of the project elsewhere name its whole paths.
     std::vector<Entry> elsewhere = entries;
     for (Entry& entry : elsewhere) entry.text = "FileOpenError (/elsewhere/" + entry.text + ")";
+    entries = Stamped(entries);
+    elsewhere = Stamped(elsewhere);
     const std::vector<std::string> sarif = FingerprintsOf(ReportFormat::kSarif, entries);
     for (const ReportFormat format : {ReportFormat::kSarif, ReportFormat::kGitLab}) {
         SCOPED_TRACE(format == ReportFormat::kSarif ? "sarif" : "gitlab");

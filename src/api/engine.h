@@ -120,8 +120,11 @@ struct Finding {
     std::string configuration;
     std::string resource;
     std::string task;
-    std::string file;                            // the path as the run built it; empty when none
-    int line = 0;                                // 1-based line of `file`; 0 when none applies
+    std::string file;  // the path as the run built it; empty when none
+    int line = 0;      // 1-based line of `file`; 0 when none applies
+    // The bytes of that line as the file holds them, so that a report can follow the finding when
+    // the line moves; empty when no line applies.
+    std::string lineContent;
     WriteFailure failure = WriteFailure::kNone;  // settings-not-written: why
     // Which line of the node list the finding concerns, 0-based among its resource lines (and task
     // lines), as Place::index counts them; nothing where no such line applies (a run input).

@@ -43,11 +43,13 @@ int32_t CheckTaskInterval(const TaskToCheck& task, engine::FindingSink& sink, Ta
     text::LineReader lines(*input, room.lines, text::TextEnd::kCtrlZ);
     const TaskFinding finding = CheckTaskLines(lines, TaskTimeUnit(type));
     if (!finding.messageDue) return 0;
-    sink.Take(
+    engine::Finding interval =
         findings::ForHost(engine::Severity::kError, engine::Rule::kTaskIntervalUnit,
                           PlaceOf(task, file, static_cast<int>(lines.LineNumber())),
                           task.languageId == engine::kJapanese ? kIntervalMessageJapanese : kIntervalMessageEnglish,
-                          type, finding.unit, task.resourceName, task.taskName));
+                          type, finding.unit, task.resourceName, task.taskName);
+    interval.lineContent = finding.line;
+    sink.Take(interval);
     return 0;
 }
 

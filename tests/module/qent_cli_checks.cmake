@@ -39,11 +39,15 @@ function(ansi_code_page number)
 endfunction()
 
 # qent_expect(EXIT <code> [OUTPUT <regex>] [ERROR <regex>] [SAVE <variable>] [QENT <program>] [DIR <folder>]
-#             [AS <program>...] ARGS <arguments>...)
+#             [AS <program>...] [CONFIG] ARGS <arguments>...)
 # SAVE keeps the standard output (line ends as LF) in the caller's variable; DIR is the working
-# folder; AS comes in front of the whole command (the program that drops root's rights).
+# folder; AS comes in front of the whole command (the program that drops root's rights). Without
+# CONFIG the call looks for no project file (--no-config), whatever lies above the scratch folder.
 function(qent_expect)
-  cmake_parse_arguments(PARSE_ARGV 0 call "" "EXIT;OUTPUT;ERROR;SAVE;QENT;DIR" "AS;ARGS")
+  cmake_parse_arguments(PARSE_ARGV 0 call "CONFIG" "EXIT;OUTPUT;ERROR;SAVE;QENT;DIR" "AS;ARGS")
+  if(NOT call_CONFIG)
+    list(PREPEND call_ARGS --no-config)
+  endif()
   if(NOT call_QENT)
     set(call_QENT "${QENT}")
   endif()
@@ -520,7 +524,7 @@ elseif(SCENARIO STREQUAL "doctor")
     file(WRITE "${SCRATCH}/machine.ini" "[SOFTWARE\\KARVELIN\\Quorvant\\General]\nInstallPath=${SCRATCH}/tool\\\nIgnoreCheckTaskScan=0\n")
     file(WRITE "${SCRATCH}/user.ini" "[Software\\KARVELIN\\NIMBRAX\\QentTargetSelect\\Ext]\nSim=TRUE\n")
     set(ENV{PATH} "${SCRATCH}")
-    qent_expect(EXIT 0 OUTPUT "^build: +Linux, native shared libraries\ncode page: +1252, from QENT_ACP\nmachine settings: +the store file ${SCRATCH}/machine.ini, key SOFTWARE.KARVELIN.Quorvant.General\nuser settings: +the store file ${SCRATCH}/user.ini, key Software.KARVELIN.NIMBRAX.QentTargetSelect.Ext\nInstallPath: +\"${SCRATCH}/tool.\"\nIgnoreCheckTaskScan: +\"0\": set, so the run examines no task\nSim: +\"TRUE\": simulation, no I/O target is needed\nrevision file: +${SCRATCH}/tool.Bvk.RevNo.txt: found\nquery program: +QentBvkDdeC.exe not found \\(error [0-9]+\\): online-mode gets no answer\nsystem log: +${SCRATCH}/EngSystem.log \\(QENT_SYSLOG\\)\nlibrary: +[^\n]*libQentHandleResource.so[.0-9]*: loaded, with its four exports\nlibrary version: [^\n]*\nrun: +could start\n$"
+    qent_expect(EXIT 0 OUTPUT "^build: +Linux, native shared libraries\ncode page: +1252, from QENT_ACP\nmachine settings: +the store file ${SCRATCH}/machine.ini, key SOFTWARE.KARVELIN.Quorvant.General\nuser settings: +the store file ${SCRATCH}/user.ini, key Software.KARVELIN.NIMBRAX.QentTargetSelect.Ext\nInstallPath: +\"${SCRATCH}/tool.\"\nIgnoreCheckTaskScan: +\"0\": set, so the run examines no task\nSim: +\"TRUE\": simulation, no I/O target is needed\nrevision file: +${SCRATCH}/tool.Bvk.RevNo.txt: found\nquery program: +QentBvkDdeC.exe not found \\(error [0-9]+\\): online-mode gets no answer\nsystem log: +${SCRATCH}/EngSystem.log \\(QENT_SYSLOG\\)\nlibrary: +[^\n]*libQentHandleResource.so[.0-9]*: loaded, with its four exports\nlibrary version: [^\n]*\nproject file: +none\nrun: +could start\n$"
                 ARGS doctor)
     file(REMOVE "${SCRATCH}/machine.ini" "${SCRATCH}/user.ini")
     qent_expect(EXIT 0 OUTPUT "\nmachine settings: +the store file ${SCRATCH}/machine.ini, key [^\n]*${store_missing}user settings: +the store file ${SCRATCH}/user.ini, key [^\n]*${store_missing}InstallPath: +not set: [^\n]*\nIgnoreCheckTaskScan: +not set: the run examines every task\nSim: +not set: [^\n]*\nrevision file: +none, as InstallPath is not set\n.*\nrun: +could start\n$"
@@ -547,6 +551,93 @@ elseif(SCENARIO STREQUAL "doctor")
               ARGS doctor --ini "${scratch}/none.ini" --nodes "${scratch}/nodes.txt" --project "${scratch}/nowhere")
   qent_expect(EXIT 3 OUTPUT "\nnode list: +[^\n]*none.txt: cannot be read\n"
               ARGS doctor --ini "${scratch}/project/Plant.ini" --nodes "${scratch}/none.txt" --project "${scratch}/project")
+
+elseif(SCENARIO STREQUAL "project-file")
+  # qent.toml beside a project: a plain run anywhere under it runs the project, with the file's
+  # options, every path in it taken from the file's folder.
+  make_faulty_project("${SCRATCH}/team")
+  file(MAKE_DIRECTORY "${SCRATCH}/team/.git" "${SCRATCH}/team/work/deeper")
+  file(WRITE "${SCRATCH}/team/qent.toml" "# the team's checks\nini = 'project/Plant.ini'\nnodes = 'nodes.txt'\n"
+                                         "project = 'project'\nformat = ['text', 'jsonl=reports/findings.jsonl']\n"
+                                         "ignore = ['input-unreadable']\nroot = 'project'\n")
+  file(MAKE_DIRECTORY "${SCRATCH}/team/reports")
+  qent_expect(CONFIG EXIT 5 DIR "${SCRATCH}/team/work/deeper"
+              OUTPUT "error: [^\n]*\\(ResA TaskA2\\)\nwould change: C/Conf1/R/ResA/ResA.SET\n${summary}$" ARGS run --check)
+  file(READ "${SCRATCH}/team/reports/findings.jsonl" jsonl)
+  expect_findings_json("${jsonl}" jsonl)
+  if(jsonl MATCHES "input-unreadable" OR NOT jsonl MATCHES "\"file\":\"C/Conf1/R/ResA/TaskA2.set\"")
+    message(FATAL_ERROR "the project file's ignore and root were not taken:\n${jsonl}")
+  endif()
+  # The command line overrides: its list replaces the file's, its inputs replace all of the file's.
+  qent_expect(CONFIG EXIT 1 DIR "${SCRATCH}/team" OUTPUT "input-unreadable" ARGS run --check --format jsonl --fail-on error --ignore settings-forced)
+  make_clean_project("${SCRATCH}/other")
+  qent_expect(CONFIG EXIT 4 DIR "${SCRATCH}/team" OUTPUT "^progress: [^\n]*\nwould change: other/project/C/Conf1/R/ResA/ResA.SET\n${summary}$"
+              ARGS run --check --format text --root "${scratch}" --ini "${scratch}/other/project/Plant.ini" --nodes "${scratch}/other/nodes.txt"
+                   --project "${scratch}/other/project")
+  qent_expect(CONFIG EXIT 0 DIR "${SCRATCH}/team/work" OUTPUT "\nproject file: +[^\n]*team.qent.toml\nINI file: +[^\n]*Plant.ini: readable\n" ARGS doctor)
+  # --no-config looks for none; the search ends at the folder that holds .git.
+  qent_expect(EXIT 2 DIR "${SCRATCH}/team/work" ERROR "lacks INIFILE" ARGS run)
+  file(MAKE_DIRECTORY "${SCRATCH}/team/nested/.git")
+  qent_expect(CONFIG EXIT 0 DIR "${SCRATCH}/team/nested" OUTPUT "\nproject file: +none\n" ARGS doctor)
+  # --config names one; what cannot be read is exit 3, what is wrong exit 2 with the file, line and key.
+  file(WRITE "${SCRATCH}/wrong.toml" "ini = 'a'\nnodes = 'b'\nproject = 'c'\nfail_on = ['error']\n")
+  qent_expect(CONFIG EXIT 2 ERROR "wrong.toml:4: key 'fail_on' is not a key of qent.toml; did you mean 'fail-on'.\n" ARGS --config wrong.toml run)
+  qent_expect(CONFIG EXIT 3 ERROR "cannot read the project file [^\n]*none.toml" ARGS --config none.toml run)
+  file(WRITE "${SCRATCH}/team/work/qent.toml" "lang = [\n")
+  qent_expect(CONFIG EXIT 2 DIR "${SCRATCH}/team/work" ERROR "qent.toml:[0-9]+: " ARGS run)
+  qent_expect(CONFIG EXIT 2 ERROR "excludes" ARGS --config wrong.toml --no-config run)
+
+elseif(SCENARIO STREQUAL "baseline")
+  # An old project adopted with a baseline passes its check; a new finding alone fails it, marked
+  # new in every format; a line moved inside its task file changes no fingerprint.
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 0 OUTPUT "^baseline: 5 findings accepted in base.jsonl\n$" ARGS baseline base.jsonl ${project_args})
+  file(STRINGS "${SCRATCH}/base.jsonl" lines)
+  list(GET lines 0 header)
+  expect_equal("the baseline's first line" "${header}" "{\"qentBaseline\":1}")
+  list(LENGTH lines count)
+  expect_equal("the baseline's lines" "${count}" 6)
+  qent_expect(EXIT 0 OUTPUT "\nerror \\(unchanged\\): [^\n]*\\(ResA TaskA2\\)\n.*, 0 absent, [0-9.]+ s\n$"
+              ARGS run --check --baseline base.jsonl ${project_args})
+  # The interval moves from line 2 to line 3: the same finding.
+  file(WRITE "${SCRATCH}/project/C/Conf1/R/ResA/TaskA2.set" "TYPE := CYCLIC;\r\nPRIORITY := 1;\r\nINTERVAL := T#15ms;\r\n")
+  qent_expect(EXIT 0 ARGS run --check --baseline base.jsonl ${project_args})
+  # A new task that breaks its unit: the one new finding, and the only one that fails the run.
+  file(WRITE "${SCRATCH}/project/C/Conf1/R/ResA/TaskA3.set" "TYPE := CYCLIC;\r\nINTERVAL := T#25ms;\r\n")
+  file(APPEND "${SCRATCH}/nodes.txt" "RESOURCE,2,ResA,TypeA\nTASK,3,TaskA3,x,TypeA\n")
+  qent_expect(EXIT 1 SAVE jsonl ARGS run --check --baseline base.jsonl --format jsonl ${project_args})
+  expect_findings_json("${jsonl}" jsonl)
+  string(REGEX MATCHALL "\"baseline\":\"new\"" new "${jsonl}")
+  list(LENGTH new count)
+  expect_equal("new findings" "${count}" 1)
+  if(NOT jsonl MATCHES "\"task\":\"TaskA3\"[^\n]*\"baseline\":\"new\"")
+    message(FATAL_ERROR "TaskA3's finding is not the new one:\n${jsonl}")
+  endif()
+  qent_expect(EXIT 1 ARGS run --check --baseline base.jsonl --format sarif=a.sarif --format junit=a.xml --format text
+              ${project_args})
+  file(READ "${SCRATCH}/a.sarif" sarif)
+  string(REGEX MATCHALL "\"baselineState\": \"new\"" new "${sarif}")
+  list(LENGTH new count)
+  expect_equal("SARIF results marked new" "${count}" 1)
+  expect_valid_sarif("${SCRATCH}/a.sarif")
+  xpath_expect("${SCRATCH}/a.xml" "string(/testsuites/@failures)" 1)
+  # Findings of the baseline that are gone are counted.
+  file(WRITE "${SCRATCH}/nodes.txt" "CONFIGURATION,1,Conf1\nRESOURCE,2,ResA,TypeA\nTASK,3,TaskA1,x,TypeA\nTASK,3,TaskA2,x,TypeA\n")
+  qent_expect(EXIT 0 OUTPUT ", 2 absent, " ARGS run --check --baseline base.jsonl ${project_args})
+  qent_expect(EXIT 0 OUTPUT "\"absent\": 0\n" ARGS run --check --baseline base.jsonl --select task-interval-unit --format json
+              ${project_args})
+  # A baseline that is missing, damaged or of a later format is exit 3 with a message.
+  file(WRITE "${SCRATCH}/cut.jsonl" "{\"qentBaseline\":1}\n{\"fingerprint\":\"ab")
+  file(WRITE "${SCRATCH}/later.jsonl" "{\"qentBaseline\":2}\n")
+  qent_expect(EXIT 3 ERROR "cannot read the baseline none.jsonl" ARGS run --check --baseline none.jsonl ${project_args})
+  qent_expect(EXIT 3 ERROR "the baseline cut.jsonl cannot be used: it is damaged at line 2" ARGS run --check --baseline cut.jsonl ${project_args})
+  qent_expect(EXIT 3 ERROR "later format \\(2\\)" ARGS run --check --baseline later.jsonl ${project_args})
+  # Writing one: a file in its place is replaced; a folder cannot be, and --library gives no rules.
+  file(MAKE_DIRECTORY "${SCRATCH}/folder.jsonl")
+  qent_expect(EXIT 3 ERROR "cannot write the baseline folder.jsonl" ARGS baseline folder.jsonl ${project_args})
+  qent_expect(EXIT 0 OUTPUT "^baseline: 3 findings" ARGS baseline base.jsonl ${project_args})
+  qent_expect(EXIT 2 ERROR "--library" ARGS --library "${HOOK_LIBRARY}" baseline base.jsonl ${project_args})
+  qent_expect(EXIT 2 ERROR "names no FILE" ARGS baseline ${project_args})
 
 elseif(SCENARIO STREQUAL "terminal")
   # On a terminal the text report says how far the run has come, and ends with a line of its own.
@@ -900,7 +991,7 @@ elseif(SCENARIO STREQUAL "run-paths")
       string(JSON base GET "${sarif}" runs 0 results ${k} locations 0 physicalLocation artifactLocation uriBaseId)
       string(JSON line GET "${sarif}" runs 0 results ${k} locations 0 physicalLocation region startLine)
       expect_equal("result ${k}'s base" "${base}" "%SRCROOT%")
-      string(JSON print GET "${sarif}" runs 0 results ${k} partialFingerprints "qentFinding/v1")
+      string(JSON print GET "${sarif}" runs 0 results ${k} partialFingerprints "qentFinding/v2")
       list(APPEND prints_sarif_${copy} "${print}")
       string(JSON print GET "${gitlab}" ${k} fingerprint)
       list(APPEND prints_gitlab_${copy} "${print}")

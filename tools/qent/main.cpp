@@ -31,6 +31,7 @@ int PrintVersions(const std::string& libraryPath) {
 int CallEngine(const Invocation& invocation) {
     switch (invocation.call) {
         case Call::kRun:
+        case Call::kBaseline:
             return Run(invocation.run, std::cout, std::cerr);
         case Call::kSetDefaults:
             return SetDefaults(invocation.setDefaults, std::cout, std::cerr);
@@ -43,7 +44,7 @@ int CallEngine(const Invocation& invocation) {
         case Call::kDoctor:
             break;
     }
-    return Doctor(invocation.libraryPath, invocation.doctorProject, std::cout, std::cerr);
+    return Doctor(invocation.libraryPath, invocation.projectFile, invocation.doctorProject, std::cout, std::cerr);
 }
 
 int CallLibrary(const Invocation& invocation) {
@@ -56,6 +57,9 @@ int CallLibrary(const Invocation& invocation) {
     switch (invocation.call) {
         case Call::kRun:
             return RunLibrary(*library, invocation.run, std::cout, std::cerr);
+        case Call::kBaseline:
+            std::cerr << "qent: a baseline needs the findings' rules and places, which --library does not give\n";
+            return kExitUsage;
         case Call::kSetDefaults:
             return SetDefaultsLibrary(*library, invocation.setDefaults, std::cout, std::cerr);
         case Call::kProjectPath:
@@ -75,8 +79,9 @@ int Main(int argc, char** argv) {
     const std::optional<Invocation> invocation = ParseInvocation(Utf8Arguments(argc, argv), exitCode);
     if (!invocation) return exitCode;
     if (invocation->call == Call::kDoctor)
-        return Doctor(invocation->libraryPath, invocation->doctorProject, std::cout, std::cerr);
-    if (invocation->call == Call::kRun) {
+        return Doctor(invocation->libraryPath, invocation->projectFile, invocation->doctorProject, std::cout,
+                      std::cerr);
+    if (invocation->call == Call::kRun || invocation->call == Call::kBaseline) {
         exitCode = CheckRunInputs(invocation->run.paths, std::cerr);
         if (exitCode != kExitClean) return exitCode;
     }

@@ -26,8 +26,9 @@ int OnlineMode(const std::string& argument, std::ostream& out, std::ostream& err
 // qent). What keeps a run from starting is named on `err` as well.
 // With `project`, its inputs as well: each readable, what the node list holds, the settings and
 // task files missing or not writable.
-int Doctor(const std::string& libraryPath, const std::optional<RunPaths>& project, std::ostream& out,
-           std::ostream& err);
+// `projectFile`: the qent.toml that the project's inputs came from; empty when none did.
+int Doctor(const std::string& libraryPath, const std::string& projectFile, const std::optional<RunPaths>& project,
+           std::ostream& out, std::ostream& err);
 
 }  // namespace qent::cli
 

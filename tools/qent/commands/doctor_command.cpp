@@ -121,8 +121,8 @@ void SayProject(std::ostream& out, const RunPaths& paths, std::vector<std::strin
 
 }  // namespace
 
-int Doctor(const std::string& libraryPath, const std::optional<RunPaths>& project, std::ostream& out,
-           std::ostream& err) {
+int Doctor(const std::string& libraryPath, const std::string& projectFile, const std::optional<RunPaths>& project,
+           std::ostream& out, std::ostream& err) {
     std::vector<std::string> obstacles;
     Say(out, "build", BuildDescription());
     if (const std::optional<std::string> problem = CodePageProblem()) {
@@ -140,6 +140,7 @@ int Doctor(const std::string& libraryPath, const std::optional<RunPaths>& projec
     SaySettings(out, setup);
     SayFiles(out, setup);
     SayLibrary(out, libraryPath, obstacles);
+    Say(out, "project file", projectFile.empty() ? "none" : projectFile);
     if (project) SayProject(out, *project, obstacles);
 
     std::string reasons;

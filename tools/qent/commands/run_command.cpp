@@ -8,12 +8,14 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "commands/baseline_file.h"
 #include "commands/commands.h"
 #include "common/exit_codes.h"
 #include "common/text_encoding.h"
 #include "engine.h"
 #include "library/library.h"
 #include "platform/platform.h"
+#include "report/baseline.h"
 #include "report/entries.h"
 #include "report/report_sarif.h"
 #include "report/report_set.h"
@@ -32,15 +34,14 @@ std::string FolderUri(const std::string& folder) {
 // so that a file the run would change is reported against the same resource.
 class ReportSink : public engine::FindingSink {
 public:
-    ReportSink(Report& report, const FileNames& files, const RuleSelection& rules)
-        : report_(report), files_(files), rules_(rules), names_(report.NeedsPlaceNames()) {}
+    ReportSink(Report& report, const FileNames& files, const RuleSelection& rules, EntryStamps& stamps)
+        : report_(report), files_(files), rules_(rules), stamps_(stamps), names_(report.NeedsPlaceNames()) {}
 
     void Take(const engine::Finding& finding) override {
         Entry entry = EntryOf(finding, files_);
         if (!finding.file.empty()) concerns_[finding.file] = ConcernOf(entry);
         if (!rules_.Reports(entry.rule)) return;
-        errors_ = errors_ || entry.kind == EntryKind::kError;
-        report_.Add(entry);
+        Add(entry);
     }
 
     // Every line of the node list passes here: its names are converted only for a report that
@@ -58,7 +59,6 @@ public:
 
     void AddChange(const engine::FileChange& change, bool diff) {
         if (!rules_.Reports(engine::RuleId(engine::Rule::kWouldChange))) return;
-        changes_ = true;
         Entry entry = ChangeEntryOf(change, files_, diff);
         if (const auto concern = concerns_.find(change.path); concern != concerns_.end()) {
             const Concern& same = concern->second;
@@ -68,13 +68,22 @@ public:
             entry.resourceIndex = same.resourceIndex;
             entry.taskIndex = same.taskIndex;
         }
-        report_.Add(entry);
+        Add(entry);
     }
 
     bool Errors() const { return errors_; }
     bool Changes() const { return changes_; }
 
 private:
+    // A finding that the baseline accepts fails nothing.
+    void Add(Entry& entry) {
+        stamps_.Stamp(entry);
+        const bool counts = entry.baseline != BaselineState::kUnchanged;
+        errors_ = errors_ || (counts && entry.kind == EntryKind::kError);
+        changes_ = changes_ || (counts && entry.kind == EntryKind::kWouldChange);
+        report_.Add(entry);
+    }
+
     // What the last finding about a file concerns.
     struct Concern {
         std::string configuration, resource, task;
@@ -87,6 +96,7 @@ private:
     Report& report_;
     const FileNames& files_;
     const RuleSelection& rules_;
+    EntryStamps& stamps_;
     const bool names_;
     std::unordered_map<std::string, Concern> concerns_;
     bool errors_ = false;
@@ -170,7 +180,10 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
         err << "qent: " << error << "\n";
         return kExitCannotStart;
     }
-    ReportSink sink(reports, files, request.rules);
+    std::optional<BaselineComparison> baseline;
+    if (!request.baseline.empty() && !ReadBaselineFile(request.baseline, baseline, err)) return kExitCannotStart;
+    EntryStamps stamps(std::move(baseline), !request.recordBaseline.empty());
+    ReportSink sink(reports, files, request.rules, stamps);
 
     reports.Start();
     const engine::WriteMode mode = request.check ? engine::WriteMode::kDryRun : engine::WriteMode::kReal;
@@ -179,10 +192,13 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     if (request.check)
         for (const engine::FileChange& change : outcome.changes) sink.AddChange(change, request.diff);
-    const int exitCode = ExitCodeOfRun(request, outcome, inputs, sink, err);
+    int exitCode = ExitCodeOfRun(request, outcome, inputs, sink, err);
+    if (!request.recordBaseline.empty() && exitCode != kExitCannotStart)
+        exitCode = WriteBaselineFile(request.recordBaseline, stamps.Kept(), out, err);
     reports.Finish({outcome.resources, outcome.tasks, outcome.taskCheckOff,
                     outcome.unreadableInput.empty() && !outcome.noProcessorTypes, exitCode, outcome.changes.size(),
-                    request.check, took.count()});
+                    request.check, took.count(),
+                    stamps.Absent([&](const std::string& rule) { return request.rules.Reports(rule); })});
     return exitCode;
 }
 

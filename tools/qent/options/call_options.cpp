@@ -9,6 +9,7 @@
 
 #include "common/exit_codes.h"
 #include "options/option_suggestion.h"
+#include "options/project_file.h"
 #include "options/rule_selection.h"
 #include "options/run_inputs.h"
 
@@ -39,6 +40,7 @@ void DefineInputs(CLI::App& call, InputOptions& inputs) {
 // What the options of `run` are read into before they become a request.
 struct RunOptions {
     CLI::App* call = nullptr;
+    std::optional<RunPaths> fileInputs;  // the project file's, for a call that names none
     std::string language = "0x0409";
     std::vector<std::string> formats;
     bool json = false;
@@ -60,9 +62,21 @@ std::optional<RunPaths> PathsOf(const InputOptions& inputs) {
     return Absolute(paths);
 }
 
+// The options that a run and a baseline share: the inputs, the language, the root and the rules.
+void DefineRunBasics(Invocation& invocation, RunOptions& run) {
+    run.call->add_option("--lang", run.language, "Language identifier, decimal or 0x hexadecimal (default 0x0409)");
+    run.call->add_option("--root", invocation.run.root,
+                         "The folder that every report names files from, with / separators (default: the current "
+                         "folder, where a build server's job starts); SARIF's %SRCROOT%. A file outside it is given "
+                         "whole");
+    run.call->add_option("--select", run.select, "Report only the findings of these rule ids (a comma list)");
+    run.call->add_option("--ignore", run.ignore, "Report no finding of these rule ids (a comma list)");
+    DefineInputs(*run.call, run.inputs);
+}
+
 void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
     run.call = app.add_subcommand("run", "One hook run over a project");
-    run.call->add_option("--lang", run.language, "Language identifier, decimal or 0x hexadecimal (default 0x0409)");
+    DefineRunBasics(invocation, run);
     CLI::Option* format = run.call->add_option(
         "--format", run.formats,
         "How the findings are reported: text (the default), json ({\"version\": 1, \"findings\": [...], \"summary\": "
@@ -80,16 +94,24 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
         ->needs(check);
     run.call->add_flag("--quiet", invocation.run.quiet,
                        "The text report gives the findings only, without the summary line at its end");
-    run.call->add_option("--root", invocation.run.root,
-                         "The folder that every report names files from, with / separators (default: the current "
-                         "folder, where a build server's job starts); SARIF's %SRCROOT%. A file outside it is given "
-                         "whole");
-    run.call->add_option("--select", run.select, "Report only the findings of these rule ids (a comma list)");
-    run.call->add_option("--ignore", run.ignore, "Report no finding of these rule ids (a comma list)");
     run.call->add_option("--fail-on", run.failOn,
                          "What gives a non-zero exit code: a comma list of error, change, or never (default "
-                         "error,change); usage errors and inputs that cannot be read always do");
-    DefineInputs(*run.call, run.inputs);
+                         "error,change); usage errors and inputs that cannot be read always do. Against a "
+                         "baseline, only new findings count");
+    run.call->add_option("--baseline", invocation.run.baseline,
+                         "Mark each finding new or unchanged against this baseline (qent baseline FILE writes one); "
+                         "only new findings count for --fail-on");
+}
+
+// `qent baseline FILE`: a check whose findings go to FILE instead of reports.
+void DefineBaseline(CLI::App& app, Invocation& invocation, RunOptions& baseline) {
+    baseline.call = app.add_subcommand(
+        "baseline",
+        "Check a project and record its findings as accepted, by fingerprint, so that later checks with "
+        "--baseline FILE fail only on new ones; writes FILE alone");
+    baseline.call->add_option("FILE", invocation.run.recordBaseline,
+                              "The baseline to write (default: the project file's baseline)");
+    DefineRunBasics(invocation, baseline);
 }
 
 // A comma list of rule ids, or a usage error that lists the known ones.
@@ -153,11 +175,20 @@ void CompleteRun(const RunOptions& run, RunRequest& request) {
     request.diff = !run.diff.empty();
     request.diffFile = run.diff == "-" ? std::string() : run.diff;
     if (request.diff && request.diffFile.empty()) MakeRoomForTheDiff(request.reports);
-    request.paths = PathsOf(run.inputs).value_or(RunPaths{});
+    request.paths = PathsOf(run.inputs).value_or(run.fileInputs.value_or(RunPaths{}));
     if (request.paths.whole) return;
     // The host names the three in an argument string, which cannot carry a double quote.
     if (!ArgumentStringOf(request.paths))
         throw CLI::ValidationError("run", "a path of the argument string cannot hold a double quote");
+}
+
+// A baseline is a check that writes its findings to the baseline file alone.
+void CompleteBaseline(const RunOptions& baseline, RunRequest& request) {
+    CompleteRun(baseline, request);
+    if (request.recordBaseline.empty())
+        throw CLI::ValidationError("baseline", "names no FILE, and no project file names a baseline");
+    request.check = true;
+    request.reports.clear();
 }
 
 CLI::App* DefineSetDefaults(CLI::App& app, SetDefaultsRequest& request) {
@@ -221,8 +252,9 @@ bool SayUnknownOptions(const CLI::App& app, const std::vector<std::string>& argu
 }
 
 // The calls and the options that every call shares, read into `invocation`; `version` is set by
-// --version.
-Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, InputOptions& doctor, bool& version) {
+// --version, `noConfig` by --no-config.
+Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, RunOptions& baseline, InputOptions& doctor,
+                  bool& version, bool& noConfig) {
     app.footer(kExitCodesHelp);
     app.require_subcommand(0, 1);
     app.fallthrough();
@@ -231,9 +263,16 @@ Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, InputO
                    "installed DLL: it reports texts only (no rules, places or files; run: text, json or jsonl, no "
                    "--check)");
     app.add_flag("--version", version, "Print the versions of qent and of the built library beside it");
+    CLI::Option* config = app.add_option("--config", invocation.projectFile,
+                                         "The project file to take the inputs and options of run and doctor from "
+                                         "(default: qent.toml in the current folder or the nearest one above it, "
+                                         "up to a folder that holds .git or the home folder)");
+    app.add_flag("--no-config", noConfig, "Look for no project file")->excludes(config);
     DefineRun(app, invocation, run);
+    DefineBaseline(app, invocation, baseline);
     Calls calls = {
         {run.call, Call::kRun},
+        {baseline.call, Call::kBaseline},
         {DefineSetDefaults(app, invocation.setDefaults), Call::kSetDefaults},
         {DefineProjectPath(app, invocation), Call::kProjectPath},
         {DefineOnlineMode(app, invocation), Call::kOnlineMode},
@@ -243,15 +282,54 @@ Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, InputO
     return calls;
 }
 
+// The project file's settings, for each option that the command line leaves out: an input on the
+// command line replaces all of the file's inputs, and a list replaces the file's list.
+void TakeProjectFile(const ProjectFile& file, RunOptions& run, RunRequest& request) {
+    run.fileInputs = file.inputs;
+    const auto unset = [&](const char* option) { return run.call->count(option) == 0; };
+    if (file.lang && unset("--lang")) run.language = *file.lang;
+    if (file.select && unset("--select")) run.select = *file.select;
+    if (file.ignore && unset("--ignore")) run.ignore = *file.ignore;
+    if (file.failOn && unset("--fail-on")) run.failOn = *file.failOn;
+    if (file.root && unset("--root")) request.root = *file.root;
+    if (file.baseline && run.call->get_name() == "run" && unset("--baseline")) request.baseline = *file.baseline;
+    if (file.baseline && run.call->get_name() == "baseline" && unset("FILE")) request.recordBaseline = *file.baseline;
+    if (file.formats && unset("--format") && !run.json) run.formats = *file.formats;
+}
+
+// Reads the project file that the call uses, if any, into its options; false, with `exitCode`
+// set, when the file cannot be read or is wrong.
+bool ReadProjectFile(Invocation& invocation, RunOptions& run, RunOptions& baseline, InputOptions& doctor, bool noConfig,
+                     int& exitCode) {
+    if (invocation.call != Call::kRun && invocation.call != Call::kBaseline && invocation.call != Call::kDoctor)
+        return true;
+    const std::optional<std::string> named =
+        invocation.projectFile.empty() ? std::nullopt : std::optional<std::string>(invocation.projectFile);
+    const LoadedProjectFile loaded = LoadProjectFile(named, !noConfig);
+    if (loaded.exitCode != kExitClean) {
+        std::cerr << "qent: " << loaded.error << "\n";
+        exitCode = loaded.exitCode;
+        return false;
+    }
+    invocation.projectFile = loaded.file ? loaded.file->path : std::string();
+    if (!loaded.file) return true;
+    if (invocation.call == Call::kRun) TakeProjectFile(*loaded.file, run, invocation.run);
+    if (invocation.call == Call::kBaseline) TakeProjectFile(*loaded.file, baseline, invocation.run);
+    if (invocation.call == Call::kDoctor && !PathsOf(doctor)) invocation.doctorProject = loaded.file->inputs;
+    return true;
+}
+
 }  // namespace
 
 std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, int& exitCode) {
     Invocation invocation;
     CLI::App app("qent: the run engine of QentHandleResource for people, scripts and build servers.", "qent");
     RunOptions run;
+    RunOptions baseline;
     InputOptions doctor;
     bool version = false;
-    const Calls calls = DefineCalls(app, invocation, run, doctor, version);
+    bool noConfig = false;
+    const Calls calls = DefineCalls(app, invocation, run, baseline, doctor, version, noConfig);
     if (SayUnknownOptions(app, arguments)) {
         std::cerr << "Run with --help for more information.\n";
         exitCode = kExitUsage;
@@ -266,8 +344,10 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
         if (!version && app.get_subcommands().empty()) throw CLI::RequiredError("A subcommand");
         for (const auto& [call, kind] : calls)
             if (call->parsed()) invocation.call = kind;
-        if (invocation.call == Call::kRun) CompleteRun(run, invocation.run);
         if (invocation.call == Call::kDoctor) invocation.doctorProject = PathsOf(doctor);
+        if (!ReadProjectFile(invocation, run, baseline, doctor, noConfig, exitCode)) return std::nullopt;
+        if (invocation.call == Call::kRun) CompleteRun(run, invocation.run);
+        if (invocation.call == Call::kBaseline) CompleteBaseline(baseline, invocation.run);
     } catch (const CLI::ParseError& error) {
         exitCode = app.exit(error) == 0 ? kExitClean : kExitUsage;
         return std::nullopt;

@@ -11,7 +11,8 @@
 
 namespace qent::cli {
 
-enum class Call { kRun, kSetDefaults, kProjectPath, kOnlineMode, kDoctor, kVersion };
+// kBaseline is a check whose findings go to a baseline file (Invocation::run) instead of reports.
+enum class Call { kRun, kBaseline, kSetDefaults, kProjectPath, kOnlineMode, kDoctor, kVersion };
 
 struct Invocation {
     Call call = Call::kRun;
@@ -21,6 +22,7 @@ struct Invocation {
     std::string configuration, path;        // project-path
     std::string onlineArgument;             // online-mode
     std::optional<RunPaths> doctorProject;  // doctor: the project inputs to check, when given
+    std::string projectFile;                // the qent.toml that the call took its settings from; empty: none
 };
 
 // Reads the arguments (UTF-8, the program's name first). Nothing when the call ends here, with

@@ -23,6 +23,8 @@ struct RunRequest {
     std::string root;      // UTF-8: where the reports name files from; empty: the current folder
     RuleSelection rules;
     FailOn failOn;
+    std::string baseline;        // UTF-8: the baseline that the findings are marked against; empty: none
+    std::string recordBaseline;  // UTF-8: where `qent baseline` writes the findings; empty: a run's reports
 };
 
 struct SetDefaultsRequest {

@@ -113,6 +113,17 @@ std::optional<std::string> FileNames::FromProject(const std::string& path) const
     return Below(project_, Absolute(AnsiToUtf8(path), current_));
 }
 
+namespace {
+
+// The file as a fingerprint names it, the same on every machine and wherever the project lies.
+std::string StableFileOf(const Entry& entry, const std::string& path, const FileNames& files) {
+    if (entry.file.empty() || entry.fileUnderRoot) return entry.file;
+    if (const std::optional<std::string> inProject = files.FromProject(path)) return *inProject;
+    return entry.file.substr(entry.file.rfind('/') + 1);
+}
+
+}  // namespace
+
 Entry EntryOf(const engine::Finding& finding, const FileNames& files) {
     Entry entry;
     entry.kind = KindOf(finding.severity);
@@ -126,6 +137,8 @@ Entry EntryOf(const engine::Finding& finding, const FileNames& files) {
     entry.taskIndex = finding.taskIndex;
     if (!finding.file.empty()) entry.file = files.Named(finding.file, entry.fileUnderRoot);
     entry.line = finding.line;
+    entry.stableFile = StableFileOf(entry, finding.file, files);
+    entry.lineContent = finding.lineContent;
     return entry;
 }
 
@@ -139,6 +152,7 @@ Entry ChangeEntryOf(const engine::FileChange& change, const FileNames& files, bo
     entry.rule = engine::RuleId(engine::Rule::kWouldChange);
     entry.file = files.Named(change.path, entry.fileUnderRoot);
     entry.text = entry.file;
+    entry.stableFile = StableFileOf(entry, change.path, files);
     if (!diff) return entry;
     // The bytes of the files as they are, for `git apply`; the names in UTF-8.
     const std::optional<std::string> inProject = files.FromProject(change.path);

@@ -13,9 +13,21 @@ std::string StableHash(const std::string& text) {
     return hex;
 }
 
-std::string Fingerprints::Next(const Entry& entry, const std::string& file) {
+namespace {
+
+// The line without the blanks and line ends around it, which an edit of its neighbours may change.
+std::string_view Trimmed(std::string_view line) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+    return line;
+}
+
+}  // namespace
+
+std::string Fingerprints::Next(const Entry& entry) {
     const std::string key = entry.rule + "\n" + entry.configuration + "\n" + entry.resource + "\n" + entry.task + "\n" +
-                            file + "\n" + std::to_string(entry.line);
+                            entry.stableFile + "\n" + StableHash(std::string(Trimmed(entry.lineContent)));
     return StableHash(key + "\n" + std::to_string(++occurrences_[key]));
 }
 

@@ -14,13 +14,15 @@ namespace qent::cli {
 // FNV-1a over `text`, which must hold nothing that differs between them (no absolute path).
 std::string StableHash(const std::string& text);
 
-// The fingerprints of one report's findings, in their order.
+// The fingerprints of one run's findings, in their order: each the same wherever the project lies
+// and on either build, and when the finding's line moves within its file.
 class Fingerprints {
 public:
-    // What the finding says that stays the same from one machine and run to the next: its rule,
-    // the node list's names, `file` (named from the root) and its line, never its message text,
-    // which may hold whole paths; findings alike are told apart by their count.
-    std::string Next(const Entry& entry, const std::string& file);
+    // Made of what the finding says that stays the same from one machine and run to the next: its
+    // rule, the node list's names, its stable file and a hash of its line's content with its ends
+    // trimmed; never its line number or message text, which may hold whole paths. Findings alike
+    // are told apart by their count.
+    std::string Next(const Entry& entry);
 
 private:
     std::map<std::string, int> occurrences_;

@@ -58,7 +58,20 @@ std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& targ
 }
 
 std::string TextLine(const Entry& entry) {
-    return std::string(KindName(entry.kind)) + ": " + entry.text;
+    const std::optional<std::string> state = BaselineStateName(entry.baseline);
+    return std::string(KindName(entry.kind)) + (state ? " (" + *state + ")" : std::string()) + ": " + entry.text;
+}
+
+std::optional<std::string> BaselineStateName(BaselineState state) {
+    switch (state) {
+        case BaselineState::kNotCompared:
+            return std::nullopt;
+        case BaselineState::kNew:
+            return "new";
+        case BaselineState::kUnchanged:
+            return "unchanged";
+    }
+    return std::nullopt;
 }
 
 }  // namespace qent::cli

@@ -25,6 +25,16 @@ enum class EntryKind { kProgress, kWarning, kError, kWouldChange };
 // lines' prefix.
 const char* KindName(EntryKind kind);
 
+// How a finding stands against the baseline that a run compares with (--baseline).
+enum class BaselineState {
+    kNotCompared,  // the run has no baseline
+    kNew,          // the baseline does not hold it: it counts for --fail-on
+    kUnchanged,    // the baseline holds it: accepted, it fails nothing
+};
+
+// "new" or "unchanged"; nothing when the run compares with no baseline.
+std::optional<std::string> BaselineStateName(BaselineState state);
+
 // A finding of the engine or a file that the call would change, in UTF-8, as the reports show it.
 struct Entry {
     EntryKind kind = EntryKind::kError;
@@ -39,6 +49,13 @@ struct Entry {
     bool fileUnderRoot = false;
     int line = 0;      // 1-based; 0 when there is none
     std::string diff;  // a would-change entry's unified diff, when one was asked for
+    // What the entry's fingerprint follows it by, besides its rule and names: its file as the
+    // root names it, else as the project folder does, else its base name ('/' separators), and
+    // the bytes of its line (task-interval-unit) as the file holds them.
+    std::string stableFile;
+    std::string lineContent;
+    std::string fingerprint;  // the same in every report of a run (Fingerprints)
+    BaselineState baseline = BaselineState::kNotCompared;
 };
 
 // A resource line (task empty) or task line of the node list, as the run reaches it. The
@@ -57,6 +74,9 @@ struct RunSummary {
     size_t filesChanged = 0;  // by the run, or under --check the files it would change
     bool check = false;
     double seconds = 0;  // how long the run took
+    // The baseline's findings that the run no longer finds, among the rules it reports; nothing
+    // when it compares with no baseline.
+    std::optional<size_t> absent = std::nullopt;
 };
 
 class Report {
@@ -91,7 +111,8 @@ struct ReportOrder {
     bool toStandardError = false;  // without a file: standard error, as the diff has standard output
 };
 
-// `progress: TEXT`, `error: TEXT` or `would change: PATH`.
+// `progress: TEXT`, `error: TEXT` or `would change: PATH`; against a baseline `error (new): TEXT`
+// or `error (unchanged): TEXT`.
 std::string TextLine(const Entry& entry);
 
 }  // namespace qent::cli

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "report/fingerprints.h"
 #include "report/report.h"
 
 namespace qent::cli {
@@ -86,7 +85,7 @@ public:
             entry.kind == EntryKind::kWouldChange ? "would change: " + entry.file : entry.text;
         all_.push_back({{"description", description},
                         {"check_name", entry.rule},
-                        {"fingerprint", fingerprints_.Next(entry, file)},
+                        {"fingerprint", entry.fingerprint},
                         {"severity", WordsOf(entry.kind).severity},
                         {"location", {{"path", file}, {"lines", {{"begin", entry.line > 0 ? entry.line : 1}}}}}});
     }
@@ -98,7 +97,6 @@ public:
 
 private:
     const ReportTarget target_;
-    Fingerprints fingerprints_;
     nlohmann::ordered_json all_ = nlohmann::ordered_json::array();
 };
 

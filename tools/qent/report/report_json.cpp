@@ -41,6 +41,7 @@ nlohmann::ordered_json JsonOf(const Entry& entry) {
         if (!text->empty()) object[name] = *text;
     if (entry.line > 0) object["line"] = entry.line;
     if (!entry.diff.empty()) object["diff"] = entry.diff;
+    if (const std::optional<std::string> state = BaselineStateName(entry.baseline)) object["baseline"] = *state;
     return object;
 }
 
@@ -60,9 +61,12 @@ struct Counts {
 };
 
 nlohmann::ordered_json SummaryOf(const RunSummary& summary, const Counts& counts) {
-    return {{"resources", summary.resources}, {"tasks", summary.tasks},    {"errors", counts.errors},
-            {"warnings", counts.warnings},    {"changes", counts.changes}, {"taskCheckOff", summary.taskCheckOff},
-            {"completed", summary.walked}};
+    nlohmann::ordered_json object = {{"resources", summary.resources}, {"tasks", summary.tasks},
+                                     {"errors", counts.errors},        {"warnings", counts.warnings},
+                                     {"changes", counts.changes},      {"taskCheckOff", summary.taskCheckOff},
+                                     {"completed", summary.walked}};
+    if (summary.absent) object["absent"] = *summary.absent;
+    return object;
 }
 
 class JsonReport : public Report {

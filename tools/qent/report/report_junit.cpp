@@ -91,7 +91,9 @@ JUnitCases::Case* JUnitCases::OwnerOf(const Entry& entry) {
 
 void JUnitCases::Add(const Entry& entry) {
     Case* owner = OwnerOf(entry);
-    if (entry.kind == EntryKind::kProgress || entry.kind == EntryKind::kWarning)
+    // A finding that the baseline accepts fails nothing: it stays in the case's output.
+    if (entry.kind == EntryKind::kProgress || entry.kind == EntryKind::kWarning ||
+        entry.baseline == BaselineState::kUnchanged)
         owner->output += TextLine(entry) + "\n";
     else
         owner->failures.push_back(entry);

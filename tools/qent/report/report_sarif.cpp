@@ -7,7 +7,6 @@
 #include "engine.h"
 #include "qent_version.h"
 #include "report/entries.h"
-#include "report/fingerprints.h"
 
 namespace qent::cli {
 
@@ -80,8 +79,7 @@ nlohmann::ordered_json ArtifactLocation(const std::string& file) {
     return {{"uri", PercentEncoded(file, "/")}, {"uriBaseId", kRootBase}};
 }
 
-nlohmann::ordered_json ResultOf(const Entry& entry, const SarifBases& bases, const std::vector<std::string>& ids,
-                                Fingerprints& fingerprints) {
+nlohmann::ordered_json ResultOf(const Entry& entry, const SarifBases& bases, const std::vector<std::string>& ids) {
     const size_t index = static_cast<size_t>(std::find(ids.begin(), ids.end(), entry.rule) - ids.begin());
     const std::string& file = entry.file.empty() ? bases.nodesFile : entry.file;
     // A finding of a whole file points at its start.
@@ -92,7 +90,8 @@ nlohmann::ordered_json ResultOf(const Entry& entry, const SarifBases& bases, con
                                      {"level", LevelOf(entry.kind)},
                                      {"message", {{"text", entry.text}}},
                                      {"locations", nlohmann::ordered_json::array({{{"physicalLocation", physical}}})},
-                                     {"partialFingerprints", {{"qentFinding/v1", fingerprints.Next(entry, file)}}}};
+                                     {"partialFingerprints", {{"qentFinding/v2", entry.fingerprint}}}};
+    if (const std::optional<std::string> state = BaselineStateName(entry.baseline)) result["baselineState"] = *state;
     if (!entry.diff.empty()) result["properties"] = {{"diff", entry.diff}};
     return result;
 }
@@ -126,8 +125,7 @@ nlohmann::ordered_json SarifLog(const std::vector<Entry>& entries, const SarifBa
     nlohmann::ordered_json rules = nlohmann::ordered_json::array();
     for (const engine::RuleFacts& rule : engine::kRules) rules.push_back(RuleOf(rule));
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
-    Fingerprints fingerprints;
-    for (const Entry& entry : entries) results.push_back(ResultOf(entry, bases, ids, fingerprints));
+    for (const Entry& entry : entries) results.push_back(ResultOf(entry, bases, ids));
     // The run failed as a run only when it could not go through the project; findings are results.
     const nlohmann::ordered_json invocation = {{"executionSuccessful", summary.walked}, {"exitCode", summary.exitCode}};
     const nlohmann::ordered_json run = {
