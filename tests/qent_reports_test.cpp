@@ -165,6 +165,8 @@ TEST_F(RunReports, SarifHasARuleForEachIdAndAResultWithALocationForEachEntry) {
         ruleIds.push_back(rule["id"]);
         EXPECT_FALSE(rule["fullDescription"]["text"].get<std::string>().empty());
         EXPECT_FALSE(rule["help"]["text"].get<std::string>().empty());
+        const engine::RuleFacts facts = engine::FactsOf(*engine::RuleNamed(rule["id"].get<std::string>()));
+        EXPECT_NE(rule["help"]["markdown"].get<std::string>().find(facts.mend), std::string::npos) << rule.dump();
     }
     EXPECT_EQ(std::set<std::string>(ruleIds.begin(), ruleIds.end()).size(), ruleIds.size()) << "one rule per id";
     ASSERT_EQ(sarif["results"].size(), run.entries.size());

@@ -41,6 +41,10 @@ int CallEngine(const Invocation& invocation) {
             return OnlineMode(invocation.onlineArgument, std::cout, std::cerr);
         case Call::kVersion:
             return PrintVersions(invocation.libraryPath);
+        case Call::kRules:
+            return Rules(invocation.rulesFormat == "json", std::cout);
+        case Call::kRule:
+            return ExplainRule(invocation.ruleId, std::cout, std::cerr);
         case Call::kDoctor:
             break;
     }
@@ -68,6 +72,8 @@ int CallLibrary(const Invocation& invocation) {
             return OnlineModeLibrary(*library, invocation.onlineArgument, std::cout, std::cerr);
         case Call::kVersion:
         case Call::kDoctor:
+        case Call::kRules:
+        case Call::kRule:
             break;
     }
     return CallEngine(invocation);

@@ -22,6 +22,10 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err);
 int SetDefaults(const SetDefaultsRequest& request, std::ostream& out, std::ostream& err);
 int ProjectPath(const std::string& configuration, const std::string& path, std::ostream& out, std::ostream& err);
 int OnlineMode(const std::string& argument, std::ostream& out, std::ostream& err);
+// Every rule of the engine's catalog with its severities and one line; `json`: as a JSON array.
+int Rules(bool json, std::ostream& out);
+// One rule's explanation; an unknown id is a usage error that suggests the nearest one.
+int ExplainRule(const std::string& id, std::ostream& out, std::ostream& err);
 // `libraryPath`: the built library that the DLL-driving calls would load (empty: the one beside
 // qent). What keeps a run from starting is named on `err` as well.
 // With `project`, its inputs as well: each readable, what the node list holds, the settings and

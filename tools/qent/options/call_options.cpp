@@ -216,6 +216,20 @@ CLI::App* DefineOnlineMode(CLI::App& app, Invocation& invocation) {
     return call;
 }
 
+CLI::App* DefineRules(CLI::App& app, Invocation& invocation) {
+    CLI::App* call = app.add_subcommand("rules", "List every rule with its severity in a run and in a check");
+    call->add_option("--format", invocation.rulesFormat, "text (the default) or json")
+        ->check(CLI::IsMember({"text", "json"}));
+    return call;
+}
+
+CLI::App* DefineRule(CLI::App& app, Invocation& invocation) {
+    CLI::App* call = app.add_subcommand(
+        "rule", "Explain one rule: what it checks, why it matters to the plant, an example and how to mend it");
+    call->add_option("ID", invocation.ruleId, "The rule's id, as reports name it")->required();
+    return call;
+}
+
 CLI::App* DefineDoctor(CLI::App& app, InputOptions& inputs) {
     CLI::App* call = app.add_subcommand(
         "doctor",
@@ -277,8 +291,14 @@ Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, RunOpt
         {DefineProjectPath(app, invocation), Call::kProjectPath},
         {DefineOnlineMode(app, invocation), Call::kOnlineMode},
         {DefineDoctor(app, doctor), Call::kDoctor},
+        {DefineRules(app, invocation), Call::kRules},
+        {DefineRule(app, invocation), Call::kRule},
     };
     for (const auto& [call, kind] : calls) call->footer(kExitCodesHelp);
+    // What --select, --ignore and a baseline name findings by, where a reader of run's help looks.
+    const std::string rules = "Rules (qent rule ID explains one): " + KnownRuleIds() + "\n\n";
+    run.call->footer(rules + kExitCodesHelp);
+    baseline.call->footer(rules + kExitCodesHelp);
     return calls;
 }
 

@@ -12,7 +12,7 @@
 namespace qent::cli {
 
 // kBaseline is a check whose findings go to a baseline file (Invocation::run) instead of reports.
-enum class Call { kRun, kBaseline, kSetDefaults, kProjectPath, kOnlineMode, kDoctor, kVersion };
+enum class Call { kRun, kBaseline, kSetDefaults, kProjectPath, kOnlineMode, kDoctor, kRules, kRule, kVersion };
 
 struct Invocation {
     Call call = Call::kRun;
@@ -21,6 +21,8 @@ struct Invocation {
     SetDefaultsRequest setDefaults;
     std::string configuration, path;        // project-path
     std::string onlineArgument;             // online-mode
+    std::string ruleId;                     // rule
+    std::string rulesFormat = "text";       // rules: text or json
     std::optional<RunPaths> doctorProject;  // doctor: the project inputs to check, when given
     std::string projectFile;                // the qent.toml that the call took its settings from; empty: none
 };

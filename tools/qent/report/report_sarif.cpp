@@ -20,6 +20,13 @@ std::vector<std::string> RuleIds() {
     return ids;
 }
 
+// The same help as code scanning shows it, each part a paragraph of its own.
+std::string HelpMarkdown(const engine::RuleFacts& rule) {
+    return std::string("**What it checks.** ") + rule.description + "\n\n**Why it matters.** " + rule.why +
+           "\n\n**Example.** " + rule.example + "\n\n**How to mend it.** " + rule.mend + "\n\nRun `qent rule " +
+           rule.id + "` for the same text.";
+}
+
 nlohmann::ordered_json RuleOf(const engine::RuleFacts& rule) {
     const std::string help =
         std::string("Why it matters: ") + rule.why + "\nExample: " + rule.example + "\nHow to mend it: " + rule.mend;
@@ -27,7 +34,7 @@ nlohmann::ordered_json RuleOf(const engine::RuleFacts& rule) {
             {"shortDescription", {{"text", rule.summary}}},
             {"fullDescription", {{"text", rule.description}}},
             {"defaultConfiguration", {{"level", rule.sarifLevel}}},
-            {"help", {{"text", help}}}};
+            {"help", {{"text", help}, {"markdown", HelpMarkdown(rule)}}}};
 }
 
 // A result's level is its finding's, which may differ from its rule's: a settings file that a dry
