@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -205,7 +206,7 @@ private:
 
     void Run(const std::string* arguments, int32_t languageId) {
         char language[16];
-        std::snprintf(language, sizeof language, "0x%04X", static_cast<unsigned>(languageId));
+        (void)std::snprintf(language, sizeof language, "0x%04X", static_cast<unsigned>(languageId));
         Say("QentHandleResource(" + (arguments ? Shown(*arguments) : std::string("null")) + ", " + language + ")\n");
         const auto before = FilesBelow(scratch_.File("project"));
         ClearMessages();
@@ -470,6 +471,13 @@ std::string FixtureName(const TranscriptCase& c, unsigned codePage) {
            ".txt";
 }
 
+std::string InFolder(const std::string& folder, const std::string& name) {
+    std::string path = folder;
+    path += "/";
+    path += name;
+    return path;
+}
+
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
     out << text;
@@ -494,7 +502,7 @@ TEST(HostTranscript, MatchesTheFixturesOfTheCodePage) {
     ASSERT_TRUE(library.IsLoaded()) << library.Error();
     const bool update = VariableOr("QENT_UPDATE_TRANSCRIPTS", "") == "1";
     const std::string written = VariableOr("QENT_TRANSCRIPTS_WRITTEN", "");
-    const std::string fixtures = std::string(QENT_FIXTURES) + "/host_transcripts/";
+    const std::string fixtures = std::string(QENT_FIXTURES) + "/host_transcripts";
 
     for (const TranscriptCase& c : kCases) {
         std::string transcript;
@@ -507,13 +515,14 @@ TEST(HostTranscript, MatchesTheFixturesOfTheCodePage) {
             c.play(host, languageId);
         }
         const std::string name = FixtureName(c, codePage);
-        if (!written.empty()) WriteText(written + "/" + name, transcript);
+        if (!written.empty()) WriteText(InFolder(written, name), transcript);
         if (update) {
-            if (written.empty()) WriteText(fixtures + name, transcript);
+            if (written.empty()) WriteText(InFolder(fixtures, name), transcript);
             continue;
         }
-        const std::string expected = ReadBytes(fixtures + name);
-        EXPECT_TRUE(expected == transcript) << fixtures << name << " does not match what the host sees now; "
+        const std::string fixture = InFolder(fixtures, name);
+        const std::string expected = ReadBytes(fixture);
+        EXPECT_TRUE(expected == transcript) << fixture << " does not match what the host sees now; "
                                             << "QENT_UPDATE_TRANSCRIPTS=1 writes it anew:\n"
                                             << FirstDifference(expected, transcript);
     }
