@@ -139,10 +139,10 @@ class HostCase {
 public:
     HostCase(const LoadedLibrary& library, std::string& transcript)
         : transcript_(transcript),
-          hook_(reinterpret_cast<HookFunction>(library.Symbol(kHookExportName))),
-          setDefaults_(reinterpret_cast<SetDefaultsFunction>(library.Symbol("QentSetResourceDefault"))),
-          projectPath_(reinterpret_cast<ProjectPathFunction>(library.Symbol("QentGetProjectPath"))),
-          onlineMode_(reinterpret_cast<OnlineModeFunction>(library.Symbol("QentChkBvkOnlineMode"))) {
+          hook_(reinterpret_cast<HookFunction>(library.Symbol(QENT_HOOK_EXPORT))),
+          setDefaults_(reinterpret_cast<SetDefaultsFunction>(library.Symbol(QENT_SET_DEFAULTS_EXPORT))),
+          projectPath_(reinterpret_cast<ProjectPathFunction>(library.Symbol(QENT_PROJECT_PATH_EXPORT))),
+          onlineMode_(reinterpret_cast<OnlineModeFunction>(library.Symbol(QENT_ONLINE_MODE_EXPORT))) {
         MakeFolder(Project());
         MakeFolder(scratch_.File("tool\\Bvk"));
         store_.SetText(QentLocalMachine, kGeneralKey, "InstallPath", Path("tool\\"));
