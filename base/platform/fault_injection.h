@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qent::platform {
 
@@ -42,6 +43,10 @@ enum class PlatformCall {
     kWait,              // the wait for a started program
     kCurrentDirectory,  // the current folder
     kHeldFileStep,      // a step of a held file (as FailHeldFileOperationAfter counts them)
+    // Kept by the record below only; no call of these kinds is told to fail (the held file's step
+    // before each fails instead).
+    kFlush,   // a file's bytes, or a folder's names, forced to the disk
+    kRename,  // a new file given the name of the file it replaces (the path is that name)
 };
 
 struct FailedCall {
@@ -56,6 +61,12 @@ void FailPlatformCallAfter(int calls);
 
 // The call that FailPlatformCallAfter made fail since it was last called; nothing while none has.
 std::optional<FailedCall> FailedPlatformCall();
+
+// From here on every platform call is kept in order, each with what it was about (its kind and
+// path, as a failed call is told), until the record is taken; a new record starts empty.
+void RecordPlatformCalls();
+// The calls kept since RecordPlatformCalls; the record stops.
+std::vector<FailedCall> TakeRecordedPlatformCalls();
 
 }  // namespace qent::platform
 
