@@ -92,8 +92,10 @@ struct Replacing {
 TEST_F(FlushOrder, EveryNewFileIsOnTheDiskBeforeItTakesTheNameAndTheFolderAfter) {
     const std::vector<Replacing> cases = {
         {"the settings file forced to its defaults",
-         [this] { EXPECT_EQ(QentSetResourceDefault(ResourceDir().c_str(), "ResA"), 1); }, {"ResA.SET"}},
-        {"a hook run: the settings file forced, the revision file copied", [this] { RunHook(); },
+         [this] { EXPECT_EQ(QentSetResourceDefault(ResourceDir().c_str(), "ResA"), 1); },
+         {"ResA.SET"}},
+        {"a hook run: the settings file forced, the revision file copied",
+         [this] { RunHook(); },
          {"ResA.SET", "RevNo_QV.txt"}},
     };
     for (const Replacing& replacing : cases) {

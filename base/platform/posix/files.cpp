@@ -323,7 +323,8 @@ bool HeldFile::RewriteInPlace(std::string_view content) {
     const int fd = static_cast<int>(handle_);
     // The new bytes first, the tail cut after them: a failure on the way leaves the file no shorter.
     return fd != kClosed && !detail::HeldFileStepFails() && ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) &&
-           !detail::HeldFileStepFails() && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && FlushToDisk(fd, path_);
+           !detail::HeldFileStepFails() && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
+           FlushToDisk(fd, path_);
 }
 
 bool HeldFile::CanHold(const std::string& path) {

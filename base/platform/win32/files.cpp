@@ -347,7 +347,8 @@ bool HeldFile::RewriteInPlace(std::string_view content) {
     HANDLE file = AsHandle(handle_);
     // The new bytes first, the tail cut after them: a failure on the way leaves the file no shorter.
     return file != INVALID_HANDLE_VALUE && !detail::HeldFileStepFails() && SeekTo(file, 0) &&
-           WriteToHandle(file, content) && !detail::HeldFileStepFails() && SetEndOfFile(file) && FlushToDisk(file, path_);
+           WriteToHandle(file, content) && !detail::HeldFileStepFails() && SetEndOfFile(file) &&
+           FlushToDisk(file, path_);
 }
 
 bool HeldFile::CanHold(const std::string& path) {
