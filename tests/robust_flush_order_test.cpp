@@ -5,7 +5,9 @@
 // platform calls keeps it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/fault_injection.h"
 #include "platform/platform.h"
 #include "scratch.h"
+#include "second_program.h"
 #include "store.h"
 
 namespace qent {
@@ -112,6 +115,48 @@ TEST_F(FlushOrder, EveryNewFileIsOnTheDiskBeforeItTakesTheNameAndTheFolderAfter)
         EXPECT_EQ(FlushesAndRenames(record), durable);
     }
 }
+
+#ifndef _WIN32
+// The calls as the system saw them, which strace lists one a line ("PID fsync(3</path>) = 0",
+// "PID rename("/from", "/to") = 0"), as the record keeps them.
+std::vector<FailedCall> SystemCalls(const std::string& listing) {
+    std::vector<FailedCall> calls;
+    for (size_t start = 0, end; start < listing.size(); start = end + 1) {
+        end = listing.find('\n', start);
+        if (end == std::string::npos) end = listing.size();
+        const std::string line = listing.substr(start, end - start);
+        const size_t flushed = line.find("fsync(");
+        const size_t renamed = line.find("rename(");
+        if (flushed != std::string::npos) {
+            const size_t from = line.find('<', flushed) + 1;
+            calls.push_back({PlatformCall::kFlush, line.substr(from, line.find(">)", from) - from)});
+        } else if (renamed != std::string::npos) {
+            const size_t to = line.find(", \"", renamed) + 3;
+            calls.push_back({PlatformCall::kRename, line.substr(to, line.find('"', to) - to)});
+        }
+    }
+    return calls;
+}
+
+// As the system saw the calls, where strace is installed: a flush that the record keeps but that
+// never reaches the system shows here.
+TEST_F(FlushOrder, TheSystemHasTheNewSettingsFileFlushedBeforeItsRenameAndTheFolderAfter) {
+    uint32_t error = 0;
+    const std::optional<std::string> strace = platform::FindProgram("strace", error);
+    if (!strace) GTEST_SKIP() << "strace is not installed";
+    const std::string listing = dir_.File("calls.txt");
+    std::string commandLine = *strace + " -f -qq -y -e trace=fsync,fdatasync,sync_file_range,rename,renameat,renameat2";
+    for (const std::string& argument : {std::string("-o"), listing, test::SecondProgramPath(), std::string("die-at"),
+                                        ResourceDir(), std::string("ResA"), std::string("-1")})
+        commandLine += " " + platform::QuoteArgument(argument, platform::AnsiCodePage());
+    std::optional<platform::ChildProcess> traced =
+        platform::ChildProcess::Start(*strace, commandLine, platform::CurrentDirectory(), error);
+    ASSERT_TRUE(traced) << "cannot start " << *strace << " (error " << error << ")";
+    EXPECT_EQ(test::EndOf(traced), std::optional<uint32_t>(102)) << "QentSetResourceDefault gave 1";
+    const std::vector<FailedCall> calls = SystemCalls(test::ReadBytes(listing));
+    EXPECT_EQ(FlushesAndRenames(calls), DurableReplacement(RenamedTo(calls, "ResA.SET")));
+}
+#endif
 
 }  // namespace
 }  // namespace qent
