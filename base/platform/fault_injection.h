@@ -6,6 +6,8 @@
 // - every platform call that a run makes: each open and each read of a file, each INI read, each
 //   read of a settings store, each copy and each step of it, the log append, the search for a
 //   program, its start and the wait for it, the current folder, and the held file's steps too.
+// The same calls, and every flush and rename besides, can be recorded in order, with the file each
+// was about.
 #ifndef QENT_PLATFORM_FAULT_INJECTION_H
 #define QENT_PLATFORM_FAULT_INJECTION_H
 

@@ -51,7 +51,8 @@ std::optional<std::string> RealPath(const char* native);
 // Makes a rename in `folder` durable.
 void FlushFolder(const std::string& folder);
 
-// Forces the bytes of the file open as `fd`, `path` followed by `suffix`, to the disk.
+// Forces the bytes of the file open as `fd` to the disk; the record of platform calls names it
+// `path` followed by `suffix`.
 bool FlushToDisk(int fd, std::string_view path, std::string_view suffix = {});
 
 // Gives the file `from` the name `to`, in place of the file that had it, as one step.
