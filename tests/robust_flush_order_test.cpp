@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -145,9 +146,14 @@ TEST_F(FlushOrder, TheSystemHasTheNewSettingsFileFlushedBeforeItsRenameAndTheFol
     const std::optional<std::string> strace = platform::FindProgram("strace", error);
     if (!strace) GTEST_SKIP() << "strace is not installed";
     const std::string listing = dir_.File("calls.txt");
+    // The leak checker of a sanitized build cannot run under a tracer: the traced program goes without.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck =
+        "ASAN_OPTIONS=" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) + "detect_leaks=0";
     std::string commandLine = *strace + " -f -qq -y -e trace=fsync,fdatasync,sync_file_range,rename,renameat,renameat2";
-    for (const std::string& argument : {std::string("-o"), listing, test::SecondProgramPath(), std::string("die-at"),
-                                        ResourceDir(), std::string("ResA"), std::string("-1")})
+    for (const std::string& argument :
+         {std::string("-E"), noLeakCheck, std::string("-o"), listing, test::SecondProgramPath(), std::string("die-at"),
+          ResourceDir(), std::string("ResA"), std::string("-1")})
         commandLine += " " + platform::QuoteArgument(argument, platform::AnsiCodePage());
     std::optional<platform::ChildProcess> traced =
         platform::ChildProcess::Start(*strace, commandLine, platform::CurrentDirectory(), error);
