@@ -392,7 +392,8 @@ TEST_F(SettingsNotWritten, AFileThatAnotherProgramHoldsIsHeld) {
 }
 
 TEST_F(SettingsNotWritten, AFileTooLargeToHoldIsTooLargeAndTheHostHearsOfIt) {
-    test::MakeSparseFile(SettingsFile(), "RESOURCE\r\n", platform::kLargestWholeFile + 1, "\r\nEND_RESOURCE\r\n");
+    // 1 GiB: one byte past the largest file held whole.
+    test::MakeSparseFile(SettingsFile(), "RESOURCE\r\n", test::kGiB, "\r\nEND_RESOURCE\r\n");
     for (const WriteMode mode : {WriteMode::kReal, WriteMode::kDryRun}) {
         EXPECT_EQ(NotWritten(mode).failure, WriteFailure::kTooLarge);
         const Ran ran = RunOn(original_, mode);
@@ -401,7 +402,7 @@ TEST_F(SettingsNotWritten, AFileTooLargeToHoldIsTooLargeAndTheHostHearsOfIt) {
                   "error input-too-large host [Conf1|ResA||0|-] <root>\\C\\Conf1\\R\\ResA\\ResA.SET:0 FileTooLarge "
                   "(<root>\\C\\Conf1\\R\\ResA\\ResA.SET)");
     }
-    EXPECT_EQ(test::FileSize(SettingsFile()), platform::kLargestWholeFile + 1);
+    EXPECT_EQ(test::FileSize(SettingsFile()), test::kGiB);
 }
 
 // As a plain user.

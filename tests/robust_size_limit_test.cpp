@@ -1,6 +1,8 @@
 // The largest file that is held whole, at exactly its size and one byte past it, on sparse files:
 // at the limit the file is read and worked on (the 32-bit build may lack the memory to hold it,
-// which is another failure than its size), one byte more and it is refused as too large.
+// which is another failure than its size), one byte more and it is refused as too large. The size
+// stands here as a number of its own, not as the library's constant: a wrong constant would
+// otherwise move the test with it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,6 +30,9 @@ const std::string kHead =
     "\tCSV: MARKED\r\n\tUSE_RESERVE: MARKED_POUS\r\n\tIO_TARGET: Io1\r\n";
 const std::string kTail = "\r\nEND_RESOURCE\r\n";
 
+// What a std::string of the 32-bit build holds, on both builds alike.
+constexpr uint64_t kLargestHeld = 0x3FFFFFFF;
+
 #ifdef _WIN32
 constexpr bool kMayLackTheMemory = true;
 #else
@@ -48,9 +53,10 @@ TEST(RobustSizeLimit, AFileOfExactlyTheLargestSizeIsHeldAndOneByteMoreIsRefused)
     const std::string noTarget =
         "error: There is no target setting. Set the target definition using Target Setting Dialog. (ResA)";
 
-    for (const uint64_t size : {platform::kLargestWholeFile, platform::kLargestWholeFile + 1}) {
+    EXPECT_EQ(platform::kLargestWholeFile, kLargestHeld);
+    for (const uint64_t size : {kLargestHeld, kLargestHeld + 1}) {
         SCOPED_TRACE(size);
-        const bool held = size <= platform::kLargestWholeFile;
+        const bool held = size == kLargestHeld;
         test::MakeSparseFile(settings, kHead, size, kTail);
         test::ClearMessages();
         QentHandleResource(test::Widen(arguments).c_str(), 0x0409, &test::RecordProgress, &test::RecordError);

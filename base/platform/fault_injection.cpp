@@ -4,7 +4,10 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "held_file_steps.h"
 
@@ -37,6 +40,15 @@ Countdown platformCalls;
 
 std::mutex failedLock;
 std::optional<FailedCall> failed;
+
+std::atomic<bool> recording{false};
+std::mutex recordLock;
+std::vector<FailedCall> record;
+
+void Keep(PlatformCall kind, std::string subject) {
+    const std::lock_guard<std::mutex> lock(recordLock);
+    if (recording) record.push_back(FailedCall{kind, std::move(subject)});
+}
 
 struct Pause {
     std::string reached;  // made when the pause begins
@@ -92,6 +104,38 @@ std::optional<FailedCall> FailedPlatformCall() {
     return failed;
 }
 
+void RecordPlatformCalls() {
+    const std::lock_guard<std::mutex> lock(recordLock);
+    record.clear();
+    recording = true;
+}
+
+std::vector<FailedCall> TakeRecordedPlatformCalls() {
+    const std::lock_guard<std::mutex> lock(recordLock);
+    recording = false;
+    return std::exchange(record, {});
+}
+
+// A record that memory runs short for misses the call; the call itself goes on as without one.
+void detail::NotePlatformCall(PlatformCall kind, std::string_view path, std::string_view suffix) {
+    if (!recording) return;
+    try {
+        Keep(kind, std::string(path) + std::string(suffix));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void detail::NotePlatformCall(PlatformCall kind, std::wstring_view path, std::string_view suffix) {
+    if (!recording) return;
+    try {
+        std::string narrow;
+        for (const wchar_t c : path) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+        narrow += suffix;
+        Keep(kind, std::move(narrow));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 bool detail::HeldFileStepFails() {
     if (heldSteps.Reached()) {
         if (heldStepKills) DieAbruptly();
@@ -115,6 +159,7 @@ void detail::PauseBeforeRename() {
 }
 
 bool detail::PlatformCallFails(PlatformCall kind, std::string_view subject) {
+    NotePlatformCall(kind, subject);
     if (!platformCalls.Reached()) return false;
     NoteFailed(kind, subject);
     SetInjectedError();

@@ -6,11 +6,14 @@
 // - every platform call that a run makes: each open and each read of a file, each INI read, each
 //   read of a settings store, each copy and each step of it, the log append, the search for a
 //   program, its start and the wait for it, the current folder, and the held file's steps too.
+// The same calls, and every flush and rename besides, can be recorded in order, with the file each
+// was about.
 #ifndef QENT_PLATFORM_FAULT_INJECTION_H
 #define QENT_PLATFORM_FAULT_INJECTION_H
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qent::platform {
 
@@ -42,6 +45,10 @@ enum class PlatformCall {
     kWait,              // the wait for a started program
     kCurrentDirectory,  // the current folder
     kHeldFileStep,      // a step of a held file (as FailHeldFileOperationAfter counts them)
+    // Kept by the record below only; no call of these kinds is told to fail (the held file's step
+    // before each fails instead).
+    kFlush,   // a file's bytes, or a folder's names, forced to the disk
+    kRename,  // a new file given the name of the file it replaces (the path is that name)
 };
 
 struct FailedCall {
@@ -56,6 +63,12 @@ void FailPlatformCallAfter(int calls);
 
 // The call that FailPlatformCallAfter made fail since it was last called; nothing while none has.
 std::optional<FailedCall> FailedPlatformCall();
+
+// From here on every platform call is kept in order, each with what it was about (its kind and
+// path, as a failed call is told), until the record is taken; a new record starts empty.
+void RecordPlatformCalls();
+// The calls kept since RecordPlatformCalls; the record stops.
+std::vector<FailedCall> TakeRecordedPlatformCalls();
 
 }  // namespace qent::platform
 

@@ -19,6 +19,13 @@ bool HeldFileStepFails();
 // error of an I/O error.
 bool PlatformCallFails(PlatformCall kind, std::string_view subject);
 
+// Tells the record of platform calls of a call that is never told to fail: a flush, a rename, of
+// the file `path` followed by `suffix` (a held file's new file is named so without a string made
+// for it). The product keeps no record. A Windows path is kept with each character outside ASCII
+// as '?'.
+void NotePlatformCall(PlatformCall kind, std::string_view path, std::string_view suffix = {});
+void NotePlatformCall(PlatformCall kind, std::wstring_view path, std::string_view suffix = {});
+
 // Waits here when a pause before the rename of a replacement has been asked for; the product
 // never waits.
 void PauseBeforeRename();

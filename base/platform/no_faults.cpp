@@ -13,6 +13,10 @@ bool detail::PlatformCallFails(PlatformCall, std::string_view) {
     return false;
 }
 
+void detail::NotePlatformCall(PlatformCall, std::string_view, std::string_view) {}
+
+void detail::NotePlatformCall(PlatformCall, std::wstring_view, std::string_view) {}
+
 void detail::PauseBeforeRename() {}
 
 }  // namespace qent::platform

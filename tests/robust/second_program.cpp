@@ -2,9 +2,7 @@
 
 namespace qent::test {
 
-namespace {
-
-std::string ProgramPath() {
+std::string SecondProgramPath() {
     const std::string host = platform::HostProgramPath();
     const std::string folder = host.substr(0, host.find_last_of("\\/") + 1);
     for (const char* name : {"qent_robust_child", "qent_robust_child.exe"})
@@ -12,11 +10,9 @@ std::string ProgramPath() {
     return folder + "qent_robust_child";
 }
 
-}  // namespace
-
 std::optional<platform::ChildProcess> StartSecondProgram(const std::vector<std::string>& arguments, std::string& why) {
     const unsigned codePage = platform::AnsiCodePage();
-    const std::string program = ProgramPath();
+    const std::string program = SecondProgramPath();
     std::string commandLine = platform::QuoteArgument(program, codePage);
     for (const std::string& argument : arguments) commandLine += " " + platform::QuoteArgument(argument, codePage);
     uint32_t error = 0;

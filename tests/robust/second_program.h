@@ -12,6 +12,9 @@
 
 namespace qent::test {
 
+// The second program's path.
+std::string SecondProgramPath();
+
 // Starts the second program with `arguments`; nothing when it cannot be started, and `why` then
 // says why.
 std::optional<platform::ChildProcess> StartSecondProgram(const std::vector<std::string>& arguments, std::string& why);

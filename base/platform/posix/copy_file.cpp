@@ -95,8 +95,8 @@ bool CopyThroughNewFile(int from, const std::string& target, const std::string& 
     struct stat old;
     if (::stat(target.c_str(), &old) == 0) KeepWhatTheDestinationHad(fd, old);
     const bool done = CopyAll(from, fd, compare) && !detail::PlatformCallFails(PlatformCall::kCopy, target) &&
-                      ::fsync(fd) == 0 && !detail::PlatformCallFails(PlatformCall::kCopy, target) &&
-                      ::rename(newPath.c_str(), target.c_str()) == 0;
+                      FlushToDisk(fd, newPath) && !detail::PlatformCallFails(PlatformCall::kCopy, target) &&
+                      RenameOver(newPath.c_str(), target.c_str());
     const int error = errno;
     if (!done) ::unlink(newPath.c_str());
     ::close(fd);

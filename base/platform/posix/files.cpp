@@ -197,8 +197,18 @@ std::string NativeFolderOf(const std::string& nativePath) {
 void FlushFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    ::fsync(fd);
+    FlushToDisk(fd, folder);
     ::close(fd);
+}
+
+bool FlushToDisk(int fd, std::string_view path, std::string_view suffix) {
+    detail::NotePlatformCall(PlatformCall::kFlush, path, suffix);
+    return ::fsync(fd) == 0;
+}
+
+bool RenameOver(const char* from, const char* to) {
+    detail::NotePlatformCall(PlatformCall::kRename, to);
+    return ::rename(from, to) == 0;
 }
 
 std::optional<HeldFile> HeldFile::Open(const std::string& path) {
@@ -286,13 +296,14 @@ bool HeldFile::CommitReplace() {
     // Made before the rename, after which memory that runs short must not turn a done replace
     // into a failure.
     const std::string folder = NativeFolderOf(path_);
-    if (detail::HeldFileStepFails() || ::fsync(static_cast<int>(new_)) != 0 || detail::HeldFileStepFails()) {
+    if (detail::HeldFileStepFails() || !FlushToDisk(static_cast<int>(new_), path_, kNewFileSuffix) ||
+        detail::HeldFileStepFails()) {
         AbandonReplace();
         return false;
     }
     // The old file stays held through the rename: whoever opens the name meanwhile is refused.
     detail::PauseBeforeRename();
-    if (::rename(newPath.c_str(), path_.c_str()) != 0) {
+    if (!RenameOver(newPath.c_str(), path_.c_str())) {
         AbandonReplace();
         return false;
     }
@@ -312,7 +323,8 @@ bool HeldFile::RewriteInPlace(std::string_view content) {
     const int fd = static_cast<int>(handle_);
     // The new bytes first, the tail cut after them: a failure on the way leaves the file no shorter.
     return fd != kClosed && !detail::HeldFileStepFails() && ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) &&
-           !detail::HeldFileStepFails() && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+           !detail::HeldFileStepFails() && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
+           FlushToDisk(fd, path_);
 }
 
 bool HeldFile::CanHold(const std::string& path) {

@@ -51,6 +51,13 @@ std::optional<std::string> RealPath(const char* native);
 // Makes a rename in `folder` durable.
 void FlushFolder(const std::string& folder);
 
+// Forces the bytes of the file open as `fd` to the disk; the record of platform calls names it
+// `path` followed by `suffix`.
+bool FlushToDisk(int fd, std::string_view path, std::string_view suffix = {});
+
+// Gives the file `from` the name `to`, in place of the file that had it, as one step.
+bool RenameOver(const char* from, const char* to);
+
 // The folder of the file at `nativePath`: "." for a bare name, "/" for a file in the root.
 std::string NativeFolderOf(const std::string& nativePath);
 

@@ -84,7 +84,8 @@ bool CopyThroughNewFile(HANDLE from, const BY_HANDLE_FILE_INFORMATION& source, c
     try {
         done = CopyAll(from, fresh, compare) &&
                SetBasicInfo(fresh, source.dwFileAttributes & kCopiedAttributes, &source.ftLastWriteTime) &&
-               !detail::PlatformCallFails(PlatformCall::kCopy, {}) && FlushFileBuffers(fresh) &&
+               !detail::PlatformCallFails(PlatformCall::kCopy, {}) &&
+               FlushToDisk(fresh, target, HeldFile::kNewFileSuffix) &&
                !detail::PlatformCallFails(PlatformCall::kCopy, {}) && RenameReplacing(fresh, target);
     } catch (const std::bad_alloc&) {
         done = false;

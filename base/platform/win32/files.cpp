@@ -166,6 +166,7 @@ std::wstring WidePath(const std::string& path) {
 }
 
 bool RenameReplacing(HANDLE handle, const std::wstring& target) {
+    detail::NotePlatformCall(PlatformCall::kRename, target);
     const size_t nameBytes = target.size() * sizeof(wchar_t);
     // The structure ends in the name, which some paths of the system read up to its terminator.
     std::vector<unsigned char> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(wchar_t), 0);
@@ -216,12 +217,22 @@ std::wstring FolderOf(const std::wstring& path) {
     return folder;
 }
 
+bool FlushToDisk(HANDLE file, std::string_view path, std::string_view suffix) {
+    detail::NotePlatformCall(PlatformCall::kFlush, path, suffix);
+    return FlushFileBuffers(file) != 0;
+}
+
+bool FlushToDisk(HANDLE file, std::wstring_view path, std::string_view suffix) {
+    detail::NotePlatformCall(PlatformCall::kFlush, path, suffix);
+    return FlushFileBuffers(file) != 0;
+}
+
 void FlushFolder(const std::wstring& folder) {
     HANDLE handle = CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return;
-    FlushFileBuffers(handle);
+    FlushToDisk(handle, folder);
     CloseHandle(handle);
 }
 
@@ -302,7 +313,7 @@ bool HeldFile::CommitReplace() {
     const std::wstring target = WidePath(path_);
     const std::wstring folder = FolderOf(target);
     BY_HANDLE_FILE_INFORMATION old;
-    if (detail::HeldFileStepFails() || !FlushFileBuffers(file) || detail::HeldFileStepFails() ||
+    if (detail::HeldFileStepFails() || !FlushToDisk(file, path_, kNewFileSuffix) || detail::HeldFileStepFails() ||
         !GetFileInformationByHandle(AsHandle(handle_), &old)) {
         AbandonReplace();
         return false;
@@ -336,7 +347,8 @@ bool HeldFile::RewriteInPlace(std::string_view content) {
     HANDLE file = AsHandle(handle_);
     // The new bytes first, the tail cut after them: a failure on the way leaves the file no shorter.
     return file != INVALID_HANDLE_VALUE && !detail::HeldFileStepFails() && SeekTo(file, 0) &&
-           WriteToHandle(file, content) && !detail::HeldFileStepFails() && SetEndOfFile(file) && FlushFileBuffers(file);
+           WriteToHandle(file, content) && !detail::HeldFileStepFails() && SetEndOfFile(file) &&
+           FlushToDisk(file, path_);
 }
 
 bool HeldFile::CanHold(const std::string& path) {

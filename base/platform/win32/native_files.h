@@ -28,6 +28,11 @@ bool RenameReplacing(HANDLE handle, const std::wstring& target);
 std::wstring FolderOf(const std::wstring& path);
 void FlushFolder(const std::wstring& folder);
 
+// Forces the bytes of the file open as `file` to the disk; the record of platform calls names it
+// `path` followed by `suffix`.
+bool FlushToDisk(HANDLE file, std::string_view path, std::string_view suffix = {});
+bool FlushToDisk(HANDLE file, std::wstring_view path, std::string_view suffix = {});
+
 }  // namespace qent::platform
 
 #endif
