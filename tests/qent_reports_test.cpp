@@ -83,8 +83,7 @@ protected:
         JUnitCases cases;
         for (const Place& place : run.places) cases.Reach(place);
         for (const Entry& entry : run.entries) cases.Add(entry);
-        return cases.Document({outcome_.resources, outcome_.tasks, outcome_.taskCheckOff,
-                               outcome_.unreadableInput.empty() && !outcome_.noProcessorTypes});
+        return cases.Document({outcome_.resources, outcome_.tasks, outcome_.taskCheckOff, outcome_.throughProject});
     }
 
     ScratchDir scratch_;
@@ -135,7 +134,7 @@ TEST_F(RunReports, AnInputThatCannotBeReadIsTheRunsOwnEntry) {
     EXPECT_FALSE(run.entries[0].resourceIndex);
     EXPECT_EQ(run.entries[0].file, Slashed(ini_));
     EXPECT_FALSE(run.entries[0].fileUnderRoot);
-    EXPECT_EQ(outcome_.unreadableInput, ini_);
+    EXPECT_EQ(outcome_.unreadableInput, engine::RunInput::kIniFile);
 
     // JUnit: the inputs case fails, and the walk that never came is skipped.
     const std::string junit = JUnitOf(run);

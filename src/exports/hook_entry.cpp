@@ -16,7 +16,7 @@ void RunHook(const QentWideChar* argumentString, int32_t languageId, ProgressCal
     const std::string arguments = platform::WideToAnsi(reinterpret_cast<const char16_t*>(argumentString));
     const engine::RunInputs inputs = engine::InputsOfArgumentString(arguments);
     // The host learns of the run only through its messages: the writer keeps no changes.
-    const std::unique_ptr<writes::Writer> writer = writes::MakeWriter(engine::WriteMode::kReal, false);
+    const std::unique_ptr<writes::Writer> writer = writes::MakeWriter(engine::WriteMode::kReal);
     engine::RunOutcome outcome;
     RunProject(inputs, languageId, *writer, host, outcome);
 }

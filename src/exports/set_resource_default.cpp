@@ -12,8 +12,7 @@
 extern "C" QENT_EXPORT int32_t QENT_CDECL QentSetResourceDefault(const char* resourceDir, const char* resourceName) {
     if (resourceDir == nullptr || resourceName == nullptr) return -1;
     try {
-        const std::unique_ptr<qent::writes::Writer> writer =
-            qent::writes::MakeWriter(qent::engine::WriteMode::kReal, false);
+        const std::unique_ptr<qent::writes::Writer> writer = qent::writes::MakeWriter(qent::engine::WriteMode::kReal);
         const qent::engine::SettingsOutcome outcome = qent::ForceSettingsFile(resourceDir, resourceName, *writer);
         if (outcome.failure != qent::engine::WriteFailure::kNone) return -1;
         return qent::SettingChanged(outcome) ? 1 : 0;

@@ -29,6 +29,7 @@ constexpr RuleText kRuleTexts[] = {
     {Rule::kNodeListEmpty, "node-list-empty", "the node list names no resource"},
     {Rule::kNameUnreadable, "name-unreadable",
      "a name in the node list is no text of the ANSI code page (a broken double-byte character, say)"},
+    {Rule::kWouldChange, "would-change", "a dry run would change the file"},
 };
 
 const RuleText& TextOf(Rule rule) {

@@ -388,11 +388,11 @@ elseif(SCENARIO STREQUAL "run-formats")
 elseif(SCENARIO STREQUAL "run-check")
   make_clean_project("${SCRATCH}")
   file(SHA256 "${SCRATCH}/project/C/Conf1/R/ResA/ResA.SET" before)
-  qent_expect(EXIT 4 OUTPUT "^progress: [^\n]*ResA[^\n]*\nwould change: project/C/Conf1/R/ResA/ResA.SET\n${summary}$"
+  qent_expect(EXIT 4 OUTPUT "^would change: project/C/Conf1/R/ResA/ResA.SET\nprogress: [^\n]*ResA[^\n]*\n${summary}$"
               ARGS run --check ${project_args})
   # The diff alone on standard output, the text report on standard error.
   qent_expect(EXIT 4 OUTPUT "^--- a/C/Conf1/R/ResA/ResA.SET\n\\+\\+\\+ b/C/Conf1/R/ResA/ResA.SET\n@@ -1,4 \\+1,9 @@\n RESOURCE\n-\tBOOL8_OPTION: NO\n\\+\tBOOL8_OPTION: YES\n \tIO_TARGET: T1\n"
-              ERROR "^progress: [^\n]*ResA[^\n]*\nwould change: project/C/Conf1/R/ResA/ResA.SET\n${summary}$"
+              ERROR "^would change: project/C/Conf1/R/ResA/ResA.SET\nprogress: [^\n]*ResA[^\n]*\n${summary}$"
               ARGS run --check --diff ${project_args})
   # Beside another report on standard output the diff needs a file of its own.
   qent_expect(EXIT 2 OUTPUT "^$" ERROR "--diff=FILE" ARGS run --check --diff --format json ${project_args})
@@ -402,10 +402,10 @@ elseif(SCENARIO STREQUAL "run-check")
     message(FATAL_ERROR "--diff=FILE holds no diff: ${patch}")
   endif()
   expect_findings_json("${json}" json)
-  string(JSON severity GET "${json}" findings 1 severity)
+  string(JSON severity GET "${json}" findings 0 severity)
   string(JSON changes GET "${json}" summary changes)
   expect_equal("the change and its count" "${severity} ${changes}" "change 1")
-  string(JSON diff GET "${json}" findings 1 diff)
+  string(JSON diff GET "${json}" findings 0 diff)
   if(NOT diff MATCHES "^--- a/C/Conf1/R/ResA/ResA.SET\n")
     message(FATAL_ERROR "the would-change entry lacks its diff: ${json}")
   endif()
@@ -421,11 +421,11 @@ elseif(SCENARIO STREQUAL "run-check")
   qent_expect(EXIT 0 OUTPUT "^$" ARGS run --check --diff ${project_args})
   # Changes and errors at once.
   make_faulty_project("${SCRATCH}")
-  qent_expect(EXIT 5 OUTPUT "\nerror: FileOpenError [^\n]*\nwould change: project/C/Conf1/R/ResA/ResA.SET\n${summary}$"
+  qent_expect(EXIT 5 OUTPUT "^would change: project/C/Conf1/R/ResA/ResA.SET\nprogress: [^\n]*\n.*\nerror: FileOpenError [^\n]*\n${summary}$"
               ARGS run --check ${project_args})
   qent_expect(EXIT 5 SAVE sarif ARGS run --check --format sarif ${project_args})
   expect_sarif("${sarif}" 5)
-  string(JSON rule GET "${sarif}" runs 0 results 4 ruleId)
+  string(JSON rule GET "${sarif}" runs 0 results 0 ruleId)
   expect_equal("would-change rule" "${rule}" "would-change")
   qent_expect(EXIT 5 SAVE junit ARGS run --check --format junit ${project_args})
   file(WRITE "${SCRATCH}/junit.xml" "${junit}")
@@ -759,7 +759,7 @@ elseif(SCENARIO STREQUAL "run-selection")
     qent_expect(EXIT ${exit} ARGS run --check --fail-on ${failOn} ${project_args})
   endforeach()
   make_faulty_project("${SCRATCH}")
-  qent_expect(EXIT 5 OUTPUT "\nwould change: project/C/Conf1/R/ResA/ResA.SET\n${summary}$" ARGS run --check ${project_args})
+  qent_expect(EXIT 5 OUTPUT "^would change: project/C/Conf1/R/ResA/ResA.SET\n" ARGS run --check ${project_args})
   qent_expect(EXIT 1 OUTPUT "FileOpenError[^\n]*\n${summary}$" ARGS run --check --ignore would-change ${project_args})
   qent_expect(EXIT 2 ERROR "--fail-on" ARGS run --fail-on sometimes ${project_args})
   qent_expect(EXIT 2 OUTPUT "^$" ERROR "qent: unknown option --fromat; did you mean --format\\?"
