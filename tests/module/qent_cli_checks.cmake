@@ -555,8 +555,9 @@ elseif(SCENARIO STREQUAL "terminal")
   list(JOIN project_args " " joined)
   execute_process(COMMAND ${SCRIPT} -qec "${QENT} run ${joined}" /dev/null RESULT_VARIABLE code OUTPUT_VARIABLE out)
   expect_equal("exit code on a terminal" "${code}" 1)
-  if(NOT out MATCHES "qent: running over 2 resources and 3 tasks" OR NOT out MATCHES "qent: 1 of 2 resources done"
-     OR NOT out MATCHES "summary: 2 resources, 3 tasks, 3 errors, ")
+  # The status line is redrawn at most ten times a second, so that a run this short shows no more
+  # than its start.
+  if(NOT out MATCHES "qent: running over 2 resources and 3 tasks" OR NOT out MATCHES "summary: 2 resources, 3 tasks, 3 errors, ")
     message(FATAL_ERROR "no progress on the terminal:\n${out}")
   endif()
   # A terminal shows the kinds in colour, unless NO_COLOR is set; a pipe never.
@@ -567,12 +568,94 @@ elseif(SCENARIO STREQUAL "terminal")
   make_faulty_project("${SCRATCH}")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env NO_COLOR=1 ${SCRIPT} -qec "${QENT} run ${joined}" /dev/null
                   RESULT_VARIABLE code OUTPUT_VARIABLE out)
-  if(NOT code EQUAL 1 OR out MATCHES "${escape}\\[3" OR NOT out MATCHES "\\[Kerror: There is no target setting")
+  if(NOT code EQUAL 1 OR out MATCHES "${escape}\\[3" OR NOT out MATCHES "\\[Kprogress: [^\n]*\nerror: There is no target setting")
     message(FATAL_ERROR "colour on the terminal though NO_COLOR is set (exit ${code}):\n${out}")
   endif()
   # Not on a terminal: the messages alone.
   make_faulty_project("${SCRATCH}")
   qent_expect(EXIT 1 OUTPUT "^progress: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\nerror: [^\n]*\n${summary}$" ARGS run ${project_args})
+
+elseif(SCENARIO STREQUAL "set-defaults-memory")
+  # A settings file of 100 MiB under a limit of the address space: with room for the file and its
+  # rewrite it is rewritten and reported as written; with less room than the file it is left whole
+  # and reported as not written. A file that was written is never reported as unwritten.
+  find_program(PRLIMIT prlimit REQUIRED)
+  execute_process(COMMAND ldd ${QENT} OUTPUT_VARIABLE libraries)
+  if(libraries MATCHES "lib[at]san")
+    message(STATUS "a sanitizer's shadow memory takes more address space than the limits leave: not run")
+    return()
+  endif()
+  foreach(case "256:0:changed" "96:1:")
+    string(REPLACE ":" ";" case "${case}")
+    list(GET case 0 mebibytes)
+    list(GET case 1 exit)
+    list(GET case 2 said)
+    file(REMOVE_RECURSE "${SCRATCH}")
+    file(MAKE_DIRECTORY "${SCRATCH}/Big")
+    execute_process(COMMAND ${PYTHON} -c "import sys
+line = b'\\tNOTE_' + b'x' * 100 + b'\\r\\n'
+with open(sys.argv[1], 'wb') as f:
+    f.write(b'RESOURCE\\r\\n' + line * (100 * 1024 * 1024 // len(line)) + b'END_RESOURCE\\r\\n')
+" "${SCRATCH}/Big/Big.SET" RESULT_VARIABLE made)
+    expect_equal("the 100 MiB file made" "${made}" 0)
+    file(SHA256 "${SCRATCH}/Big/Big.SET" before)
+    math(EXPR bytes "${mebibytes} * 1024 * 1024")
+    execute_process(COMMAND ${PRLIMIT} --as=${bytes} ${QENT} set-defaults "${SCRATCH}/Big" Big
+                    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    file(SHA256 "${SCRATCH}/Big/Big.SET" after)
+    # The end of the file, in hex: "USE_RESERVE: MARKED_POUS" CR LF "END_RESOURCE" CR LF.
+    file(READ "${SCRATCH}/Big/Big.SET" tail OFFSET 104857500 HEX)
+    string(FIND "${tail}" "5553455f524553455256453a204d41524b45445f504f55530d0a454e445f5245534f555243450d0a" defaults)
+    if(exit EQUAL 0)
+      if(NOT code EQUAL 0 OR NOT out STREQUAL "changed\n" OR NOT err STREQUAL "" OR after STREQUAL before
+         OR defaults EQUAL -1)
+        message(FATAL_ERROR "under ${mebibytes} MiB the file is not rewritten and reported as written "
+                            "(exit ${code}):\n${out}${err}\nits end: ${tail}")
+      endif()
+    elseif(NOT code EQUAL 1 OR NOT err MATCHES "out of memory\\); nothing was written" OR NOT after STREQUAL before)
+      message(FATAL_ERROR "under ${mebibytes} MiB the file is not left whole and reported as not written "
+                          "(exit ${code}):\n${out}${err}")
+    endif()
+  endforeach()
+  file(REMOVE_RECURSE "${SCRATCH}")
+
+elseif(SCENARIO STREQUAL "terminal-opens")
+  # The progress line's totals cost one more read of the node list and nothing else: a run on a
+  # terminal opens the files that the same run piped opens, and the node list once more.
+  find_program(SCRIPT script REQUIRED)
+  find_program(STRACE strace REQUIRED)
+  list(JOIN project_args " " joined)
+  foreach(where piped terminal)
+    make_faulty_project("${SCRATCH}")
+    set(trace "${SCRATCH}/../qent-terminal-opens-${where}.trace")
+    set(command ${STRACE} -f -qq -e trace=open,openat -o "${trace}" ${QENT} run ${project_args})
+    if(where STREQUAL "terminal")
+      list(JOIN command " " line)
+      execute_process(COMMAND ${SCRIPT} -qec "${line}" /dev/null RESULT_VARIABLE code OUTPUT_VARIABLE out)
+      if(NOT out MATCHES "qent: running over 2 resources and 3 tasks")
+        message(FATAL_ERROR "no progress on the terminal:\n${out}")
+      endif()
+    else()
+      execute_process(COMMAND ${command} RESULT_VARIABLE code OUTPUT_VARIABLE out)
+    endif()
+    expect_equal("exit code ${where}" "${code}" 1)
+    file(STRINGS "${trace}" calls REGEX "open(at)?\\(")
+    set(opened_${where} "")
+    foreach(call ${calls})
+      if(call MATCHES "\"(${SCRATCH}[^\"]*)\"")
+        list(APPEND opened_${where} "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+    list(SORT opened_${where})
+  endforeach()
+  list(FIND opened_terminal "${SCRATCH}/nodes.txt" nodes)
+  if(nodes EQUAL -1)
+    message(FATAL_ERROR "the terminal's run did not read the node list:\n${opened_terminal}")
+  endif()
+  list(REMOVE_AT opened_terminal ${nodes})
+  list(JOIN opened_piped "\n" piped)
+  list(JOIN opened_terminal "\n" terminal)
+  expect_equal("the opens on a terminal, but for one of the node list, and piped" "${terminal}" "${piped}")
 
 elseif(SCENARIO STREQUAL "usage")
   qent_expect(EXIT 2 ARGS)
