@@ -298,9 +298,9 @@ TEST(Reports, TextOnATerminalShowsWhereTheRunIsBelowTheEntries) {
     report->Add(ErrorEntry("at Task2"));
     report->Finish({3, 2, false, true});
     const std::string erase = "\r\x1b[K";
+    // Drawn at most ten times a second: within one instant the start's status line alone.
     EXPECT_EQ(out.str(), "qent: running over 3 resources and 2 tasks" + erase + "error: at ResB\n" +
-                             "qent: 1 of 3 resources done" + erase + "error: at Task2\n" +
-                             "qent: 3 of 3 resources done, 1 of 2 tasks" + erase +
+                             "error: at Task2\n" +
                              "summary: 3 resources, 2 tasks, 2 errors, 0 warnings, 0 files changed, 0.00 s\n");
 }
 
