@@ -1,6 +1,7 @@
 // qent's reports, fed with the findings of real engine runs over a scratch project.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -302,6 +303,27 @@ TEST(Reports, TextOnATerminalShowsWhereTheRunIsBelowTheEntries) {
     EXPECT_EQ(out.str(), "qent: running over 3 resources and 2 tasks" + erase + "error: at ResB\n" +
                              "error: at Task2\n" +
                              "summary: 3 resources, 2 tasks, 2 errors, 0 warnings, 0 files changed, 0.00 s\n");
+}
+
+// However fast the lines and entries come, the status line is drawn no more than ten times a
+// second of the time they took, and the start's once.
+TEST(Reports, TextOnATerminalRedrawsTheStatusAtMostTenTimesASecond) {
+    std::ostringstream out;
+    const size_t lines = 200000;
+    const std::unique_ptr<Report> report = MakeReport(ReportFormat::kText, {out, true, lines, 0, "", ""});
+    const auto started = std::chrono::steady_clock::now();
+    report->Start();
+    for (size_t k = 0; k < lines; ++k) {
+        report->Reach({"C", "R", "", k});
+        if (k % 100 == 0) report->Add(ErrorEntry("at " + std::to_string(k)));
+    }
+    const auto tenths =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count() / 100;
+    const std::string text = out.str();
+    size_t drawn = 0;
+    for (size_t at = text.find("qent: "); at != std::string::npos; at = text.find("qent: ", at + 1)) ++drawn;
+    EXPECT_GE(drawn, 1u);
+    EXPECT_LE(drawn, static_cast<size_t>(tenths) + 2) << "in " << tenths << " tenths of a second";
 }
 
 TEST(FileUri, PercentEncodesAndKeepsTheDrive) {
