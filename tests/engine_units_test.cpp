@@ -139,6 +139,7 @@ class Watch final : public UnitWatch {
 public:
     void Before(const RunUnit& unit) override { mayTouch = unit.MayTouch(); }
     void After(const RunUnit& unit, const std::vector<writes::OpenedFile>& opened) override {
+        EXPECT_EQ(unit.Index(), units[0] + units[1]);
         ++units[unit.GetPass() == Pass::kResources ? 0 : 1];
         for (const writes::OpenedFile& file : opened) {
             bool named = false;

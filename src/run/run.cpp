@@ -282,7 +282,7 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
         return;
     outcome.throughProject = true;
     const unsigned codePage = platform::AnsiCodePage();
-    RunContext context{languageId, codePage, inputs.nodesFile, writer, {}, {}};
+    RunContext context{languageId, codePage, inputs.nodesFile, writer, {}, {}, 0};
     NodeWalk walk(*lines, inputs.project, *processorTypes, codePage);
     RunPass(walk, Pass::kResources, context, sink, outcome, watch);
     if (outcome.resources == 0)

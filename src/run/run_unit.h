@@ -4,6 +4,7 @@
 #ifndef QENT_RUN_RUN_UNIT_H
 #define QENT_RUN_RUN_UNIT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,13 +26,17 @@ struct RunContext {
     writes::Writer& writer;
     TaskFileRoom room;      // lent from task to task
     engine::Place reached;  // what the sink heard of the line last reached, its names kept
+    size_t units = 0;       // the units made so far
 };
 
 class RunUnit {
 public:
-    RunUnit(Pass pass, const WalkedLine& line, RunContext& context) : pass_(pass), line_(line), context_(context) {}
+    RunUnit(Pass pass, const WalkedLine& line, RunContext& context)
+        : pass_(pass), line_(line), context_(context), index_(context.units++) {}
 
     Pass GetPass() const { return pass_; }
+    // Which unit of the run it is, 0-based: the resource pass's lines, then the task pass's.
+    size_t Index() const { return index_; }
     const WalkedLine& Line() const { return line_; }
 
     // The files that the unit may open, read or write, as it would build their paths (the
@@ -49,6 +54,7 @@ private:
     Pass pass_;
     const WalkedLine& line_;
     RunContext& context_;
+    size_t index_;
 };
 
 // Sees each unit of a run before and after it runs, with the files it opened.
