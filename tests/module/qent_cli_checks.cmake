@@ -580,9 +580,10 @@ elseif(SCENARIO STREQUAL "set-defaults-memory")
   # rewrite it is rewritten and reported as written; with less room than the file it is left whole
   # and reported as not written. A file that was written is never reported as unwritten.
   find_program(PRLIMIT prlimit REQUIRED)
-  execute_process(COMMAND ldd ${QENT} OUTPUT_VARIABLE libraries)
-  if(libraries MATCHES "lib[at]san")
-    message(STATUS "a sanitizer's shadow memory takes more address space than the limits leave: not run")
+  # A build whose sanitizer maps shadow memory cannot start under these limits at all.
+  execute_process(COMMAND ${PRLIMIT} --as=268435456 ${QENT} --version RESULT_VARIABLE started OUTPUT_QUIET ERROR_QUIET)
+  if(NOT started EQUAL 0)
+    message(STATUS "qent does not start under 256 MiB of address space (a sanitizer's build): not run")
     return()
   endif()
   foreach(case "256:0:changed" "96:1:")
@@ -624,7 +625,6 @@ elseif(SCENARIO STREQUAL "terminal-opens")
   # terminal opens the files that the same run piped opens, and the node list once more. Natively
   # strace tells the opens; under Wine its file trace tells each CreateFileW, which CreateFileA and
   # the INI reads come to as well.
-  find_program(SCRIPT script REQUIRED)
   if(EMULATOR)
     set(tracer ${CMAKE_COMMAND} -E env QENT_WINEDEBUG=-all,trace+file ${EMULATOR})
     set(opening "CreateFileW L\"([^\"]*)\"")
@@ -643,9 +643,14 @@ elseif(SCENARIO STREQUAL "terminal-opens")
       set(to_trace "")
     endif()
     if(where STREQUAL "terminal")
-      list(JOIN command " " line)
+      # One line for the shell, each word quoted: Windows paths hold backslashes.
+      list(JOIN command "' '" line)
+      set(line "'${line}'")
       list(JOIN to_trace " " redirect)
-      execute_process(COMMAND ${SCRIPT} -qec "${line} ${redirect}" /dev/null RESULT_VARIABLE code OUTPUT_VARIABLE out)
+      # A pseudo-terminal that waits for the program however long Wine takes to start, where script
+      # gives up once its own input ends.
+      execute_process(COMMAND ${PYTHON} -c "import os, pty, sys; sys.exit(os.waitstatus_to_exitcode(pty.spawn(sys.argv[1:])))"
+                              sh -c "${line} ${redirect}" RESULT_VARIABLE code OUTPUT_VARIABLE out)
       if(NOT out MATCHES "qent: running over 2 resources and 3 tasks")
         message(FATAL_ERROR "no progress on the terminal:\n${out}")
       endif()
@@ -699,9 +704,10 @@ elseif(SCENARIO STREQUAL "set-defaults-memory")
   # rewrite it is rewritten and reported as written; with less room than the file it is left whole
   # and reported as not written. A file that was written is never reported as unwritten.
   find_program(PRLIMIT prlimit REQUIRED)
-  execute_process(COMMAND ldd ${QENT} OUTPUT_VARIABLE libraries)
-  if(libraries MATCHES "lib[at]san")
-    message(STATUS "a sanitizer's shadow memory takes more address space than the limits leave: not run")
+  # A build whose sanitizer maps shadow memory cannot start under these limits at all.
+  execute_process(COMMAND ${PRLIMIT} --as=268435456 ${QENT} --version RESULT_VARIABLE started OUTPUT_QUIET ERROR_QUIET)
+  if(NOT started EQUAL 0)
+    message(STATUS "qent does not start under 256 MiB of address space (a sanitizer's build): not run")
     return()
   endif()
   foreach(case "256:0:changed" "96:1:")
