@@ -35,19 +35,28 @@ using test::ScratchDir;
 using test::ScratchStore;
 using test::WriteBytes;
 
+// Keeps what a run tells, the would-change findings of a dry run apart from the others, so that a
+// dry run's findings compare with a real run's.
 class RecordingSink final : public engine::FindingSink {
 public:
-    void Take(const Finding& finding) override { findings.push_back(finding); }
+    void Take(const Finding& finding) override {
+        (finding.rule == Rule::kWouldChange ? wouldChange : findings).push_back(finding);
+    }
     void Reached(const engine::Place& place) override { places.push_back(place); }
+    void Changed(const engine::FileChange& change) override { changes.push_back(change); }
+    bool WantsChanges() const override { return true; }
+    bool WantsChangeBytes() const override { return true; }
 
-    std::vector<Finding> findings;
+    std::vector<Finding> findings, wouldChange;
     std::vector<engine::Place> places;
+    std::vector<engine::FileChange> changes;
 };
 
 struct Ran {
     engine::RunOutcome outcome;
-    std::vector<Finding> findings;
+    std::vector<Finding> findings, wouldChange;
     std::vector<engine::Place> places;
+    std::vector<engine::FileChange> changes;
 };
 
 // `text` with the folder `root` named "<root>" wherever it stands, so that two copies of a project
@@ -128,7 +137,9 @@ protected:
         Ran ran;
         ran.outcome = engine::Run(InputsOf(project), engine::kEnglish, mode, sink);
         ran.findings = sink.findings;
+        ran.wouldChange = sink.wouldChange;
         ran.places = sink.places;
+        ran.changes = sink.changes;
         return ran;
     }
 
@@ -207,9 +218,9 @@ TEST_P(EngineDryRun, FindsAndPlansWhatARealRunOnACopyDoesAndWritesNothing) {
 
     EXPECT_FALSE(real.findings.empty());
     EXPECT_EQ(Lines(dry.findings, original_), Lines(real.findings, copy_));
-    EXPECT_FALSE(real.outcome.changes.empty());
-    EXPECT_EQ(ChangeLines(dry.outcome.changes, original_), ChangeLines(real.outcome.changes, copy_));
-    for (const engine::FileChange& change : real.outcome.changes)
+    EXPECT_FALSE(real.changes.empty());
+    EXPECT_EQ(ChangeLines(dry.changes, original_), ChangeLines(real.changes, copy_));
+    for (const engine::FileChange& change : real.changes)
         EXPECT_EQ(ReadBytes(change.path), *change.after) << change.path;
 
     // The host hears exactly the engine's findings for it, in their order.
@@ -248,7 +259,7 @@ TEST_F(EngineRun, DryRunOnAReadOnlyTreeWritesAndMakesNothingAndFindsWhatARealRun
     const Ran real = RunOn(copy_, WriteMode::kReal);
 
     EXPECT_EQ(Lines(dry.findings, original_, false), Lines(real.findings, copy_, false));
-    EXPECT_EQ(ChangeLines(dry.outcome.changes, original_), ChangeLines(real.outcome.changes, copy_));
+    EXPECT_EQ(ChangeLines(dry.changes, original_), ChangeLines(real.changes, copy_));
     // The two listed resources' settings files could not be written.
     std::vector<std::string> notWritten;
     for (const Finding& finding : dry.findings) {
@@ -309,7 +320,8 @@ TEST_F(EngineRun, AnInputThatCannotBeReadIsNamedWithoutAResourceOrTask) {
     EXPECT_EQ(Lines(ran.findings, original_),
               std::vector<std::string>{"error input-unreadable host [|||-|-] <root>\\nodes.txt:0 FileOpenError "
                                        "(<root>\\nodes.txt)"});
-    EXPECT_EQ(ran.outcome.unreadableInput, original_ + "\\nodes.txt");
+    EXPECT_EQ(ran.outcome.unreadableInput, engine::RunInput::kNodeList);
+    EXPECT_FALSE(ran.outcome.throughProject);
 }
 
 // The host hears one message for both; the outcome tells a file that is not there from one that
@@ -317,14 +329,14 @@ TEST_F(EngineRun, AnInputThatCannotBeReadIsNamedWithoutAResourceOrTask) {
 TEST_F(EngineRun, AnIniFileWithoutProcessorTypesIsReadNotUnreadable) {
     Put(original_, "nodes.txt", "CONFIGURATION,1,Conf1\r\n");
     const Ran missing = RunOn(original_, WriteMode::kDryRun);
-    EXPECT_EQ(missing.outcome.unreadableInput, original_ + "\\Plant.ini");
-    EXPECT_FALSE(missing.outcome.noProcessorTypes);
+    EXPECT_EQ(missing.outcome.unreadableInput, engine::RunInput::kIniFile);
+    EXPECT_FALSE(missing.outcome.throughProject);
 
     Put(original_, "Plant.ini", "[OTHER]\r\nType1=TypeA\r\n");
     const Ran without = RunOn(original_, WriteMode::kDryRun);
     EXPECT_EQ(Lines(without.findings, original_), Lines(missing.findings, original_));
-    EXPECT_EQ(without.outcome.unreadableInput, "");
-    EXPECT_TRUE(without.outcome.noProcessorTypes);
+    EXPECT_EQ(without.outcome.unreadableInput, engine::RunInput::kNone);
+    EXPECT_FALSE(without.outcome.throughProject);
 }
 
 // ---- What only qent hears ---------------------------------------------------------------------
@@ -412,11 +424,11 @@ TEST_F(SettingsNotWritten, AReadOnlyFileIsReadOnlyAndADryRunStillPlansItsDefault
     EXPECT_EQ(NotWritten(WriteMode::kReal).failure, WriteFailure::kReadOnly);
     EXPECT_EQ(NotWritten(WriteMode::kDryRun).failure, WriteFailure::kReadOnly);
     const Ran dry = RunOn(original_, WriteMode::kDryRun);
-    ASSERT_EQ(dry.outcome.changes.size(), 1u);
-    EXPECT_EQ(dry.outcome.changes[0].path, Settings());
+    ASSERT_EQ(dry.changes.size(), 1u);
+    EXPECT_EQ(dry.changes[0].path, Settings());
     EXPECT_EQ(dry.findings[0].rule, Rule::kSettingsForced);
     const Ran real = RunOn(original_, WriteMode::kReal);
-    EXPECT_TRUE(real.outcome.changes.empty());
+    EXPECT_TRUE(real.changes.empty());
     EXPECT_NE(real.findings[0].rule, Rule::kSettingsForced);
     EXPECT_EQ(ReadBytes(SettingsFile()), kSettings);
 }
@@ -425,7 +437,8 @@ TEST_F(SettingsNotWritten, AReadOnlyFileIsReadOnlyAndADryRunStillPlansItsDefault
 TEST_F(SettingsNotWritten, AFileInAWriteProtectedFolderIsRewrittenInPlaceWithAWarning) {
     WriteBytes(SettingsFile(), kSettings);
     const std::string folder = test::Join(original_, "C\\Conf1\\R\\ResA");
-    const std::string forced = *engine::SetResourceDefaults(folder, "ResA", WriteMode::kDryRun).change->after;
+    const std::string forced =
+        *engine::SetResourceDefaults(folder, "ResA", WriteMode::kDryRun, engine::ChangeBytes::kKept).change->after;
     test::MakeTreeReadOnly(folder);
     const test::WriteProtectedFolder noNewFiles(folder);
     // The file itself stays writable.
@@ -439,8 +452,8 @@ TEST_F(SettingsNotWritten, AFileInAWriteProtectedFolderIsRewrittenInPlaceWithAWa
     EXPECT_EQ(ran.findings[1].severity, Severity::kWarning);
     EXPECT_FALSE(ran.findings[1].toHost);
     EXPECT_EQ(ran.findings[1].file, Settings());
-    ASSERT_EQ(ran.outcome.changes.size(), 1u);
-    EXPECT_TRUE(ran.outcome.changes[0].inPlace);
+    ASSERT_EQ(ran.changes.size(), 1u);
+    EXPECT_TRUE(ran.changes[0].inPlace);
     EXPECT_EQ(ReadBytes(SettingsFile()), forced);
     EXPECT_EQ(test::NamesIn(folder).size(), 1u) << "no stray file";
     EXPECT_EQ(QentSetResourceDefault(folder.c_str(), "ResA"), QENT_SETTINGS_UNCHANGED)

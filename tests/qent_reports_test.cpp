@@ -1,6 +1,7 @@
 // qent's reports, fed with the findings of real engine runs over a scratch project.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -38,7 +39,9 @@ public:
     explicit Recorder(const std::string& project) : files_(project, project) {}
     void Take(const engine::Finding& finding) override {
         findings.push_back(finding);
-        Entry entry = EntryOf(finding, files_);
+        // A file that a check would change is an entry of its own kind, as `qent run --check` makes it.
+        Entry entry = finding.rule == engine::Rule::kWouldChange ? ChangeEntryOf(finding, nullptr, files_)
+                                                                 : EntryOf(finding, files_);
         stamps_.Stamp(entry);
         entries.push_back(entry);
     }
@@ -91,8 +94,7 @@ protected:
         JUnitCases cases;
         for (const Place& place : run.places) cases.Reach(place);
         for (const Entry& entry : run.entries) cases.Add(entry);
-        return cases.Document({outcome_.resources, outcome_.tasks, outcome_.taskCheckOff,
-                               outcome_.unreadableInput.empty() && !outcome_.noProcessorTypes});
+        return cases.Document({outcome_.resources, outcome_.tasks, outcome_.taskCheckOff, outcome_.throughProject});
     }
 
     ScratchDir scratch_;
@@ -143,7 +145,7 @@ TEST_F(RunReports, AnInputThatCannotBeReadIsTheRunsOwnEntry) {
     EXPECT_FALSE(run.entries[0].resourceIndex);
     EXPECT_EQ(run.entries[0].file, Slashed(ini_));
     EXPECT_FALSE(run.entries[0].fileUnderRoot);
-    EXPECT_EQ(outcome_.unreadableInput, ini_);
+    EXPECT_EQ(outcome_.unreadableInput, engine::RunInput::kIniFile);
 
     // JUnit: the inputs case fails, and the walk that never came is skipped.
     const std::string junit = JUnitOf(run);
@@ -224,7 +226,7 @@ TEST_F(RunReports, SarifGivesEachResultTheLevelOfItsFindingAndEachRuleTheCatalog
         SCOPED_TRACE(c.what);
         if (!c.nodes.empty()) WriteBytes(nodes_, c.nodes);
         Recorder run(project_);
-        const engine::RunOutcome outcome = engine::Run({ini_, nodes_, project_}, engine::kEnglish, c.mode, run);
+        engine::Run({ini_, nodes_, project_}, engine::kEnglish, c.mode, run);
         // The engine gives each finding the severity and audience that the catalog gives its rule.
         for (const engine::Finding& finding : run.findings) {
             const engine::RuleFacts facts = engine::FactsOf(finding.rule);
@@ -232,11 +234,6 @@ TEST_F(RunReports, SarifGivesEachResultTheLevelOfItsFindingAndEachRuleTheCatalog
             EXPECT_TRUE(finding.severity == (c.mode == engine::WriteMode::kReal ? facts.inRun : facts.inCheck));
             EXPECT_EQ(finding.toHost, facts.toHost);
         }
-        const FileNames files(project_, project_);
-        // qent makes the entries of the files that a check would change, as `qent run --check` does.
-        if (c.mode == engine::WriteMode::kDryRun)
-            for (const engine::FileChange& change : outcome.changes)
-                run.entries.push_back(ChangeEntryOf(change, files, false));
         const nlohmann::ordered_json log = SarifLog(run.entries, {"file:///P/", "nodes.txt"}, {3, 3, false, true, 1});
         const auto& sarif = log["runs"][0];
 
@@ -379,10 +376,31 @@ TEST(Reports, TextOnATerminalShowsWhereTheRunIsBelowTheEntries) {
     report->Add(ErrorEntry("at Task2"));
     report->Finish({3, 2, false, true});
     const std::string erase = "\r\x1b[K";
+    // Drawn at most ten times a second: within one instant the start's status line alone.
     EXPECT_EQ(out.str(), "qent: running over 3 resources and 2 tasks" + erase + "error: at ResB\n" +
-                             "qent: 1 of 3 resources done" + erase + "error: at Task2\n" +
-                             "qent: 3 of 3 resources done, 1 of 2 tasks" + erase +
+                             "error: at Task2\n" +
                              "summary: 3 resources, 2 tasks, 2 errors, 0 warnings, 0 files changed, 0.00 s\n");
+}
+
+// However fast the lines and entries come, the status line is drawn no more than ten times a
+// second of the time they took, and the start's once.
+TEST(Reports, TextOnATerminalRedrawsTheStatusAtMostTenTimesASecond) {
+    std::ostringstream out;
+    const size_t lines = 200000;
+    const std::unique_ptr<Report> report = MakeReport(ReportFormat::kText, {out, true, lines, 0, "", ""});
+    const auto started = std::chrono::steady_clock::now();
+    report->Start();
+    for (size_t k = 0; k < lines; ++k) {
+        report->Reach({"C", "R", "", k});
+        if (k % 100 == 0) report->Add(ErrorEntry("at " + std::to_string(k)));
+    }
+    const auto tenths =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count() / 100;
+    const std::string text = out.str();
+    size_t drawn = 0;
+    for (size_t at = text.find("qent: "); at != std::string::npos; at = text.find("qent: ", at + 1)) ++drawn;
+    EXPECT_GE(drawn, 1u);
+    EXPECT_LE(drawn, static_cast<size_t>(tenths) + 2) << "in " << tenths << " tenths of a second";
 }
 
 TEST(FileUri, PercentEncodesAndKeepsTheDrive) {

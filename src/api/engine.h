@@ -137,6 +137,8 @@ struct Place {
     size_t index = 0;                           // 0-based among the node list's resource lines (or task lines)
 };
 
+struct FileChange;
+
 // Takes the findings of a call in the order in which they happen.
 class FindingSink {
 public:
@@ -144,11 +146,14 @@ public:
     // Called as the run gets to each resource line (resource pass) and each task line (task pass,
     // when the task check is on), before the findings of that line.
     virtual void Reached(const Place& place) { (void)place; }
-    // Whether a real run keeps each change's old and new bytes for RunOutcome::changes. A sink
-    // that shows no change (the host's) says no: the run then holds no copy of a file and makes
-    // no read for the sake of one, and its outcome lists no change. A dry run keeps them whatever
-    // the sink says, since they are what it would write.
-    virtual bool WantsChangeBytes() const { return true; }
+    // Each file that the call changed or, in a dry run, would change, as the change is made (in a
+    // dry run just before its would-change finding). A real call tells its changes only to a sink
+    // that wants them: finding them out takes reads that the host's run does not make.
+    virtual void Changed(const FileChange& change) { (void)change; }
+    virtual bool WantsChanges() const { return false; }
+    // Whether a change comes with the file's old and new bytes (for a diff); otherwise only its
+    // path, place and sizes are kept.
+    virtual bool WantsChangeBytes() const { return false; }
 
 protected:
     ~FindingSink() = default;
@@ -158,10 +163,19 @@ protected:
 
 // A file that a call changed or, in a dry run, would change.
 struct FileChange {
-    std::string path;                          // as the run built it
-    std::optional<std::string> before;         // nothing: the file did not exist
-    std::shared_ptr<const std::string> after;  // the new bytes
-    bool inPlace = false;                      // rewritten in place, without the kill guarantee
+    std::string path;      // as the run built it
+    bool existed = false;  // the file was there before
+    size_t sizeBefore = 0, sizeAfter = 0;
+    // The old and the new bytes, kept only for a sink that wants them: nothing otherwise (and
+    // `before` nothing as well when the file did not exist).
+    std::optional<std::string> before;
+    std::shared_ptr<const std::string> after;
+    bool inPlace = false;  // rewritten in place, without the kill guarantee
+    // What the change concerns: the node list's names and the resource line's place among its
+    // resource lines (Place::index), for the settings file and the revision copy alike; empty
+    // names and nothing for a call that has no node list.
+    std::string configuration, resource;
+    std::optional<size_t> resourceIndex;
 };
 
 // A real call writes its files, crash-safely; a dry run writes nothing anywhere, keeps each new
@@ -185,19 +199,21 @@ RunInputs InputsOfArgumentString(const std::string& argumentString);
 // holds: the ANSI code pages, UTF-8. Nothing when a value to put in holds a double quote, which an
 // item cannot carry.
 std::optional<std::string> ArgumentStringWithInputs(const std::string& argumentString, const RunInputs& inputs);
+// A run's input that could not be read. The run itself never looks at the project folder, as the
+// host's run does not; kProjectFolder is for a face that checks it before the run.
+enum class RunInput { kNone, kIniFile, kNodeList, kProjectFolder };
 
 struct RunOutcome {
     size_t resources = 0;          // resource lines of the node list
     size_t selectedResources = 0;  // of them, those whose type the INI file lists
     size_t tasks = 0;              // task lines of the node list
     bool taskCheckOff = false;     // the machine settings switch the task check off
-    // The run input (INI file or node list) that could not be opened or read, so that the run did
-    // not go through the project; empty when both were read. Its finding was reported as well.
-    std::string unreadableInput;
-    // The INI file was read but names no processor type, so that the run did not go through the
-    // project either: a fault of the project, reported as a finding, not an input that is broken.
-    bool noProcessorTypes = false;
-    std::vector<FileChange> changes;  // in the order in which they were made
+    // The input that could not be opened or read, so that the run did not go through the project;
+    // its finding was reported as well. An INI file that opens but names no processor type is no
+    // broken input but a fault of the project: kNone, and the run did not go through it either.
+    RunInput unreadableInput = RunInput::kNone;
+    bool throughProject = false;  // the run got to the node list's lines
+    size_t changes = 0;           // files changed (or, in a dry run, to be changed), as the sink heard of them
 };
 
 // One run over a project, exactly as the hook runs it: every finding goes to `sink` as it happens.
@@ -217,13 +233,18 @@ struct SettingsOutcome {
     bool inPlace = false;              // rewritten in place: no new file could be made beside it
     std::string file;                  // `<resourceDir>\<resourceName>.SET`
     std::optional<FileChange> change;  // set when changed
+    // What went wrong after the file was written (or planned): memory ran short while its change
+    // was kept. The file holds its new bytes all the same, and `result` says so.
+    WriteFailure afterWrite = WriteFailure::kNone;
 };
 
+// Whether a call keeps the old and new bytes of a change, or only its path and sizes.
+enum class ChangeBytes { kNotKept, kKept };
+
 // Forces the six defaults of `<resourceDir>\<resourceName>.SET`, as QentSetResourceDefault does.
-// With `wantsChangeBytes` false a real call keeps no copy of the file and leaves `change` unset, as
-// FindingSink::WantsChangeBytes does for a run. Never throws.
+// Never throws.
 SettingsOutcome SetResourceDefaults(const std::string& resourceDir, const std::string& resourceName, WriteMode mode,
-                                    bool wantsChangeBytes = true);
+                                    ChangeBytes bytes = ChangeBytes::kNotKept);
 
 // Whether QentSetResourceDefault answers "changed" for the outcome: a setting line was replaced or
 // added, not only line ends.
@@ -284,6 +305,15 @@ struct ProjectSurvey {
 
 // What a run of these inputs would find to work on, without running it. Never throws.
 ProjectSurvey SurveyProject(const RunInputs& inputs);
+
+struct NodeListCounts {
+    bool readable = false;
+    size_t resources = 0, tasks = 0;
+};
+
+// The resource and task lines of the node list, from one pass over its lines as the run reads
+// them; no other file is opened. Never throws.
+NodeListCounts CountNodeList(const std::string& nodesFile);
 
 }  // namespace qent::engine
 

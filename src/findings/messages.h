@@ -59,6 +59,7 @@ constexpr CatalogText kRewrittenInPlaceDryRun{
     "short",
     kEnglishText};
 constexpr CatalogText kNodeListEmpty{"The node list names no resource (%s)", kEnglishText};
+constexpr CatalogText kWouldChange{"The file %s would change", kEnglishText};
 constexpr CatalogText kNameUnreadable{"The name %s on line %d of the node list is no text of code page %u (%s)",
                                       kEnglishText};
 

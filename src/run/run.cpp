@@ -16,7 +16,9 @@
 #include "project/tool_layout.h"
 #include "run/name_text.h"
 #include "run/node_line.h"
+#include "run/node_walk.h"
 #include "run/processor_types.h"
+#include "run/run_unit.h"
 #include "settings/set_defaults.h"
 #include "settings/target_check.h"
 #include "tasks/task_interval.h"
@@ -32,52 +34,21 @@ using findings::ForHost;
 using findings::OwnOnly;
 using findings::Place;
 
-// What the run carries from line to line, and into the task pass.
-struct RunState {
-    int32_t languageId;
-    std::string project;
-    std::vector<std::string> processorTypes;
-    std::string configuration;
-    std::string resource;
-    unsigned codePage;  // for telling node names apart from paths
-    writes::Writer& writer;
-    engine::FindingSink& sink;
-    engine::RunOutcome& outcome;
-    // Where the walk is, as engine::Place counts the lines; carried into the task pass like the names.
-    std::optional<size_t> resourceIndex;
-    size_t taskIndex = 0;
-    // The directory that the current names make, and whether those names keep it inside the
-    // project: made when a name changes rather than for each task.
-    std::string resourceDir;
-    bool resourceDirIsSafe = false;
-    // What the sink hears of each line reached, its names kept from line to line.
-    engine::Place reached;
-
-    void NamesChanged() {
-        // Unsafe until the new directory is made, should making it run out of memory.
-        resourceDirIsSafe = false;
-        resourceDir = text::ResourceDirectory(project, configuration, resource);
-        resourceDirIsSafe = IsSafePathComponent(configuration, codePage) && IsSafePathComponent(resource, codePage);
-        reached.configuration = configuration;
-        reached.resource = resource;
-    }
-    const std::string& ResourceDir() const { return resourceDir; }
-    bool ResourceDirIsSafe() const { return resourceDirIsSafe; }
-    Place At(std::string file, std::string task = std::string()) const {
-        Place place{configuration, resource, std::move(task), std::move(file), 0, resourceIndex, std::nullopt};
-        place.resourceIndex = resourceIndex;
-        if (!place.task.empty()) place.taskIndex = taskIndex;
-        return place;
-    }
-    void Reached(std::string_view task) {
-        reached.task = task;
-        reached.index = task.empty() ? resourceIndex.value_or(0) : taskIndex;
-        sink.Reached(reached);
-    }
-};
-
 Place InputPlace(const std::string& file) {
     return Place{{}, {}, {}, file, 0, std::nullopt, std::nullopt};
+}
+
+// Where a finding of the line points: its names and place, and `file`.
+Place At(const WalkedLine& line, std::string file, std::string task = std::string()) {
+    Place place{std::string(line.configuration),
+                std::string(line.resource),
+                std::move(task),
+                std::move(file),
+                0,
+                line.resourceIndex,
+                std::nullopt};
+    if (!place.task.empty()) place.taskIndex = line.taskIndex;
+    return place;
 }
 
 void ReportUnreadable(engine::FindingSink& sink, const Place& place) {
@@ -109,137 +80,173 @@ bool RunStep(engine::FindingSink& sink, PlaceOf placeOf, Step step) {
 }
 
 // A settings file that could not be written: an error of a real run, a warning of a dry run.
-engine::Finding NotWritten(const RunState& state, const Place& place, engine::WriteFailure failure) {
+engine::Finding NotWritten(const RunContext& context, const Place& place, engine::WriteFailure failure) {
     engine::Finding finding =
-        OwnOnly(state.writer.IsDryRun() ? Severity::kWarning : Severity::kError, Rule::kSettingsNotWritten, place,
-                kSettingsNotWritten, state.resource, engine::WriteFailureText(failure), place.file);
+        OwnOnly(context.writer.IsDryRun() ? Severity::kWarning : Severity::kError, Rule::kSettingsNotWritten, place,
+                kSettingsNotWritten, place.resource, engine::WriteFailureText(failure), place.file);
     finding.failure = failure;
     return finding;
 }
 
 // The host hears that the settings were forced, and why a file too large or a want of memory
 // passed one over; qent hears as well that a file was not written, or written in place.
-void ForceSettings(const RunState& state, const std::string& resourceDir, const Place& place) {
-    const engine::SettingsOutcome settings = ForceSettingsFile(resourceDir, state.resource, state.writer);
-    if (settings.failure == engine::WriteFailure::kTooLarge) ReportTooLarge(state.sink, place);
-    if (settings.failure == engine::WriteFailure::kOutOfMemory) ReportOutOfMemory(state.sink, place);
+void ForceSettings(const RunContext& context, const WalkedLine& line, const Place& place, engine::FindingSink& sink) {
+    const engine::SettingsOutcome settings =
+        ForceSettingsFile(std::string(line.resourceDir), place.resource, context.writer);
+    if (settings.failure == engine::WriteFailure::kTooLarge) ReportTooLarge(sink, place);
+    if (settings.failure == engine::WriteFailure::kOutOfMemory) ReportOutOfMemory(sink, place);
     if (SettingChanged(settings))
-        state.sink.Take(
-            ForHost(Severity::kProgress, Rule::kSettingsForced, place, kDefaultsForced, kRule, state.resource, kRule));
-    if (settings.failure != engine::WriteFailure::kNone) state.sink.Take(NotWritten(state, place, settings.failure));
+        sink.Take(
+            ForHost(Severity::kProgress, Rule::kSettingsForced, place, kDefaultsForced, kRule, place.resource, kRule));
+    if (settings.failure != engine::WriteFailure::kNone) sink.Take(NotWritten(context, place, settings.failure));
     if (settings.inPlace)
-        state.sink.Take(OwnOnly(Severity::kWarning, Rule::kRewrittenInPlace, place,
-                                state.writer.IsDryRun() ? kRewrittenInPlaceDryRun : kRewrittenInPlace, place.file));
+        sink.Take(OwnOnly(Severity::kWarning, Rule::kRewrittenInPlace, place,
+                          context.writer.IsDryRun() ? kRewrittenInPlaceDryRun : kRewrittenInPlace, place.file));
 }
 
-void RunResourceActions(const RunState& state) {
-    const std::string& resourceDir = state.ResourceDir();
-    if (!state.ResourceDirIsSafe()) {
-        ReportUnreadable(state.sink, state.At(resourceDir));
+void RunResourceActions(const RunContext& context, const WalkedLine& line, engine::FindingSink& sink) {
+    const std::string resourceDir(line.resourceDir);
+    if (!line.namesSafe) {
+        ReportUnreadable(sink, At(line, resourceDir));
         return;
     }
-    const Place settings = state.At(text::ResourceSettingsPath(resourceDir, state.resource));
+    const Place settings = At(line, text::ResourceSettingsPath(resourceDir, line.resource));
     const auto settingsPlace = [&]() -> const Place& { return settings; };
-    RunStep(state.sink, settingsPlace, [&] { ForceSettings(state, resourceDir, settings); });
-    if (CheckTargetDefinition(resourceDir.c_str(), state.resource.c_str(), state.writer) != 0)
-        state.sink.Take(ForHost(Severity::kError, Rule::kIoTargetMissing, settings,
-                                state.languageId == engine::kJapanese ? kMissingTargetJapanese : kMissingTargetEnglish,
-                                state.resource));
+    RunStep(sink, settingsPlace, [&] { ForceSettings(context, line, settings, sink); });
+    if (CheckTargetDefinition(resourceDir.c_str(), settings.resource.c_str(), context.writer) != 0)
+        sink.Take(ForHost(Severity::kError, Rule::kIoTargetMissing, settings,
+                          context.languageId == engine::kJapanese ? kMissingTargetJapanese : kMissingTargetEnglish,
+                          settings.resource));
 }
 
-void CopyRevisionFile(const RunState& state) {
+// The installation path, read afresh for every resource line; nothing when it cannot be read.
+std::optional<std::string> InstallPath() {
     CString installPath;
-    if (QentGetRegValue(QentLocalMachine, text::kGeneralKey, "InstallPath", installPath) != 0) return;
-    const std::string destination = text::RevisionCopyPath(state.ResourceDir());
-    if (!state.ResourceDirIsSafe()) {
-        ReportUnreadable(state.sink, state.At(destination));
+    if (QentGetRegValue(QentLocalMachine, text::kGeneralKey, "InstallPath", installPath) != 0) return std::nullopt;
+    return std::string(installPath.GetString());
+}
+
+void CopyRevisionFile(const RunContext& context, const WalkedLine& line, engine::FindingSink& sink) {
+    const std::optional<std::string> installPath = InstallPath();
+    if (!installPath) return;
+    const std::string destination = text::RevisionCopyPath(line.resourceDir);
+    if (!line.namesSafe) {
+        ReportUnreadable(sink, At(line, destination));
         return;
     }
     // A failed copy (no source, no resource directory) goes unreported.
-    state.writer.CopyReplacing(text::RevisionFilePath(installPath.GetString()), destination);
-}
-
-// One pass over the node list from its start. Configuration and resource lines set the current
-// names, in both passes alike; `act` sees every line after that, with all its fields taken already.
-// A line whose work cannot be held in memory is reported against the node list, and the pass goes
-// on with the next line.
-template <typename Act>
-void WalkNodes(text::LineReader& lines, const std::string& nodesFile, RunState& state, Act act) {
-    size_t resourceLines = 0;
-    size_t taskLines = 0;
-    const auto nodeListPlace = [&] { return InputPlace(nodesFile); };
-    std::string_view line;
-    while (lines.Next(line)) {
-        const NodeLine node = ReadNodeLine(line);
-        RunStep(state.sink, nodeListPlace, [&] {
-            if (node.kind == NodeKind::kConfiguration) state.configuration = node.name;
-            if (node.kind == NodeKind::kResource) {
-                state.resource = node.name;
-                state.resourceIndex = resourceLines++;
-            }
-            if (node.kind == NodeKind::kConfiguration || node.kind == NodeKind::kResource) state.NamesChanged();
-            if (node.kind == NodeKind::kTask) state.taskIndex = taskLines++;
-            act(node);
-        });
-    }
+    context.writer.CopyReplacing(text::RevisionFilePath(*installPath), destination);
 }
 
 // A name of the line that the code page cannot read; qent alone hears of it, once, in the resource
 // pass.
-void CheckName(const RunState& state, const NodeLine& node, const std::string& nodesFile, size_t line) {
-    if (node.kind == NodeKind::kOther || IsTextOfCodePage(node.name, state.codePage)) return;
+void CheckName(const RunContext& context, const WalkedLine& line, engine::FindingSink& sink) {
+    const NodeLine& node = line.node;
+    if (node.kind == NodeKind::kOther || IsTextOfCodePage(node.name, context.codePage)) return;
     const std::string name(node.name);
-    Place place = state.At(nodesFile, node.kind == NodeKind::kTask ? name : std::string());
-    place.line = static_cast<int>(line);
+    Place place = At(line, context.nodesFile, node.kind == NodeKind::kTask ? name : std::string());
+    place.line = static_cast<int>(line.lineNumber);
     if (node.kind == NodeKind::kConfiguration) place.resource.clear();
     if (node.kind == NodeKind::kConfiguration) place.resourceIndex.reset();
-    state.sink.Take(OwnOnly(Severity::kWarning, Rule::kNameUnreadable, place, kNameUnreadable, name, place.line,
-                            state.codePage, nodesFile));
+    sink.Take(OwnOnly(Severity::kWarning, Rule::kNameUnreadable, place, kNameUnreadable, name, place.line,
+                      context.codePage, context.nodesFile));
 }
 
-void ResourcePass(text::LineReader& lines, const std::string& nodesFile, RunState& state) {
-    WalkNodes(lines, nodesFile, state, [&](const NodeLine& node) {
-        CheckName(state, node, nodesFile, lines.LineNumber());
-        if (node.kind == NodeKind::kTask) ++state.outcome.tasks;
-        if (node.kind != NodeKind::kResource) return;
-        ++state.outcome.resources;
-        state.Reached(std::string());
-        // A type listed twice runs the actions twice. A line without a type has none to match,
-        // not even the empty entry of a key without a value.
-        bool selected = false;
-        if (!node.resourceType.empty()) {
-            for (const std::string& type : state.processorTypes) {
-                if (type != node.resourceType) continue;
-                selected = true;
-                RunResourceActions(state);
+// Tells the sink that the run got to the line, with the names it leaves.
+void Reach(RunContext& context, const WalkedLine& line, std::string_view task, engine::FindingSink& sink) {
+    engine::Place& reached = context.reached;
+    if (reached.configuration != line.configuration) reached.configuration = line.configuration;
+    if (reached.resource != line.resource) reached.resource = line.resource;
+    reached.task = task;
+    reached.index = task.empty() ? line.resourceIndex.value_or(0) : line.taskIndex;
+    sink.Reached(reached);
+}
+
+}  // namespace
+
+std::vector<std::string> RunUnit::MayTouch() const {
+    std::vector<std::string> paths;
+    const NodeLine& node = line_.node;
+    if (!line_.namesSafe) return paths;
+    if (pass_ == Pass::kResources && node.kind == NodeKind::kResource) {
+        if (line_.listedTimes > 0) paths.push_back(text::ResourceSettingsPath(line_.resourceDir, line_.resource));
+        if (const std::optional<std::string> installPath = InstallPath()) {
+            paths.push_back(text::RevisionFilePath(*installPath));
+            paths.push_back(text::RevisionCopyPath(line_.resourceDir));
+        }
+    }
+    if (pass_ == Pass::kTasks && node.kind == NodeKind::kTask && IsSafePathComponent(node.name, context_.codePage))
+        paths.push_back(text::TaskSettingsPath(line_.resourceDir, node.name));
+    return paths;
+}
+
+void RunUnit::Run(engine::FindingSink& sink, std::vector<writes::OpenedFile>* opened) const {
+    context_.writer.Direct(&sink, writes::ChangePlace{line_.configuration, line_.resource, line_.resourceIndex},
+                           opened);
+    if (pass_ == Pass::kResources)
+        RunResourceLine(sink);
+    else
+        RunTaskLine(sink);
+}
+
+void RunUnit::RunResourceLine(engine::FindingSink& sink) const {
+    CheckName(context_, line_, sink);
+    if (line_.node.kind != NodeKind::kResource) return;
+    Reach(context_, line_, std::string_view(), sink);
+    // A type listed twice runs the actions twice.
+    for (size_t time = 0; time < line_.listedTimes; ++time) RunResourceActions(context_, line_, sink);
+    CopyRevisionFile(context_, line_, sink);
+}
+
+void RunUnit::RunTaskLine(engine::FindingSink& sink) const {
+    if (line_.node.kind != NodeKind::kTask) return;
+    const std::string resourceDir(line_.resourceDir);
+    const std::string task(line_.node.name);
+    const std::string type(line_.node.taskType);
+    const std::string resource(line_.resource);
+    Reach(context_, line_, task, sink);
+    const auto place = [&] { return At(line_, text::TaskSettingsPath(resourceDir, task), task); };
+    if (!line_.namesSafe || !IsSafePathComponent(task, context_.codePage)) {
+        ReportUnreadable(sink, place());
+        return;
+    }
+    const std::optional<size_t> taskIndex = task.empty() ? std::nullopt : std::optional<size_t>(line_.taskIndex);
+    const TaskToCheck check{context_.languageId, line_.configuration, resourceDir.c_str(), resource.c_str(),
+                            task.c_str(),        type.c_str(),        line_.resourceIndex, taskIndex};
+    RunStep(sink, place, [&] {
+        const int32_t read = CheckTaskInterval(check, sink, context_.room);
+        context_.writer.Opened(context_.room.path, read != -1);
+    });
+}
+
+namespace {
+
+// One pass over the node list from its start, a unit for each line. A line whose work cannot be
+// held in memory is reported against the node list, and the pass goes on with the next line.
+void RunPass(NodeWalk& walk, Pass pass, RunContext& context, engine::FindingSink& sink, engine::RunOutcome& outcome,
+             UnitWatch* watch) {
+    const auto nodeListPlace = [&] { return InputPlace(context.nodesFile); };
+    while (walk.Read()) {
+        RunStep(sink, nodeListPlace, [&] {
+            walk.Enter();
+            const WalkedLine& line = walk.Line();
+            if (pass == Pass::kResources && line.node.kind == NodeKind::kTask) ++outcome.tasks;
+            if (pass == Pass::kResources && line.node.kind == NodeKind::kResource) {
+                ++outcome.resources;
+                if (line.listedTimes > 0) ++outcome.selectedResources;
             }
-        }
-        if (selected) ++state.outcome.selectedResources;
-        CopyRevisionFile(state);
-    });
-    if (state.outcome.resources == 0)
-        state.sink.Take(
-            OwnOnly(Severity::kWarning, Rule::kNodeListEmpty, InputPlace(nodesFile), kNodeListEmpty, nodesFile));
-}
-
-void TaskPass(text::LineReader& lines, const std::string& nodesFile, RunState& state) {
-    TaskFileRoom room;
-    WalkNodes(lines, nodesFile, state, [&state, &room](const NodeLine& node) {
-        if (node.kind != NodeKind::kTask) return;
-        const std::string& resourceDir = state.ResourceDir();
-        const std::string task(node.name);
-        const std::string type(node.taskType);
-        state.Reached(task);
-        const auto place = [&] { return state.At(text::TaskSettingsPath(resourceDir, task), task); };
-        if (!state.ResourceDirIsSafe() || !IsSafePathComponent(task, state.codePage)) {
-            ReportUnreadable(state.sink, place());
-            return;
-        }
-        const std::optional<size_t> taskIndex = task.empty() ? std::nullopt : std::optional<size_t>(state.taskIndex);
-        const TaskToCheck check{state.languageId, state.configuration, resourceDir.c_str(), state.resource.c_str(),
-                                task.c_str(),     type.c_str(),        state.resourceIndex, taskIndex};
-        RunStep(state.sink, place, [&] { CheckTaskInterval(check, state.sink, room); });
-    });
+            const RunUnit unit(pass, line, context);
+            if (watch == nullptr) {
+                unit.Run(sink, nullptr);
+                return;
+            }
+            std::vector<writes::OpenedFile> opened;
+            watch->Before(unit);
+            unit.Run(sink, &opened);
+            watch->After(unit, opened);
+        });
+    }
+    context.writer.Direct(&sink, writes::ChangePlace{}, nullptr);
 }
 
 // The processor-type list; nothing when the INI file gave none, which has been reported.
@@ -254,14 +261,11 @@ std::optional<std::vector<std::string>> ProcessorTypesOf(const std::string& iniF
 }  // namespace
 
 void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Writer& writer, engine::FindingSink& sink,
-                engine::RunOutcome& outcome) {
-    std::optional<std::vector<std::string>> processorTypes = ProcessorTypesOf(inputs.iniFile, sink);
+                engine::RunOutcome& outcome, UnitWatch* watch) {
+    const std::optional<std::vector<std::string>> processorTypes = ProcessorTypesOf(inputs.iniFile, sink);
     if (!processorTypes) {
         // The host hears the same message either way; a file that opens is one without the section.
-        if (platform::InputFile::Open(inputs.iniFile))
-            outcome.noProcessorTypes = true;
-        else
-            outcome.unreadableInput = inputs.iniFile;
+        if (!platform::InputFile::Open(inputs.iniFile)) outcome.unreadableInput = engine::RunInput::kIniFile;
         return;
     }
     // The node list stays open for both passes and is read a line at a time, as a text-mode read
@@ -269,32 +273,24 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
     std::optional<platform::InputFile> nodes = platform::InputFile::Open(inputs.nodesFile);
     if (!nodes) {
         ReportUnreadable(sink, InputPlace(inputs.nodesFile));
-        outcome.unreadableInput = inputs.nodesFile;
+        outcome.unreadableInput = engine::RunInput::kNodeList;
         return;
     }
     std::optional<text::LineReader> lines;
     const auto nodeListPlace = [&] { return InputPlace(inputs.nodesFile); };
     if (!RunStep(sink, nodeListPlace, [&] { lines.emplace(*nodes, text::kLineBufferBytes, text::TextEnd::kCtrlZ); }))
         return;
-    RunState state{languageId,
-                   inputs.project,
-                   std::move(*processorTypes),
-                   {},
-                   {},
-                   platform::AnsiCodePage(),
-                   writer,
-                   sink,
-                   outcome,
-                   std::nullopt,
-                   0,
-                   {},
-                   false,
-                   {}};
-    state.NamesChanged();
-    ResourcePass(*lines, inputs.nodesFile, state);
+    outcome.throughProject = true;
+    const unsigned codePage = platform::AnsiCodePage();
+    RunContext context{languageId, codePage, inputs.nodesFile, writer, {}, {}, 0};
+    NodeWalk walk(*lines, inputs.project, *processorTypes, codePage);
+    RunPass(walk, Pass::kResources, context, sink, outcome, watch);
+    if (outcome.resources == 0)
+        sink.Take(OwnOnly(Severity::kWarning, Rule::kNodeListEmpty, InputPlace(inputs.nodesFile), kNodeListEmpty,
+                          inputs.nodesFile));
     outcome.taskCheckOff = IsTaskScanCheckIgnored() != 0;
-    if (outcome.taskCheckOff || !lines->Rewind()) return;
-    TaskPass(*lines, inputs.nodesFile, state);
+    if (outcome.taskCheckOff || !walk.Rewind()) return;
+    RunPass(walk, Pass::kTasks, context, sink, outcome, watch);
 }
 
 }  // namespace qent
@@ -305,12 +301,12 @@ RunOutcome Run(const RunInputs& inputs, int32_t languageId, WriteMode mode, Find
     RunOutcome outcome;
     std::unique_ptr<writes::Writer> writer;
     try {
-        writer = writes::MakeWriter(mode, sink.WantsChangeBytes());
+        writer = writes::MakeWriter(mode);
         RunProject(inputs, languageId, *writer, sink, outcome);
     } catch (...) {
         // A run that cannot go on for want of memory just ends, with what it did so far.
     }
-    if (writer) outcome.changes = writer->TakeChanges();
+    if (writer) outcome.changes = writer->Changes();
     return outcome;
 }
 

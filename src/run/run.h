@@ -6,15 +6,17 @@
 #include <cstdint>
 
 #include "api/engine.h"
+#include "run/run_unit.h"
 #include "writes/writer.h"
 
 namespace qent {
 
-// Walks the node list twice for `inputs`, writing through `writer`; every finding goes to `sink` as
-// it happens, and `outcome` gets the counts (not the changes, which the writer holds). May throw
-// std::bad_alloc.
+// Walks the node list twice for `inputs`, a unit for each line of each pass, writing through
+// `writer`; every finding and change goes to `sink` as it happens, and `outcome` gets the counts
+// (the writer counts the changes). With `watch`, each unit is shown to it before and after it runs,
+// with the files it opened. May throw std::bad_alloc.
 void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Writer& writer, engine::FindingSink& sink,
-                engine::RunOutcome& outcome);
+                engine::RunOutcome& outcome, UnitWatch* watch = nullptr);
 
 }  // namespace qent
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@ engine::SettingsOutcome ForceSettingsFile(const std::string& resourceDir, const 
     outcome.result = written.differs ? engine::SettingsResult::kChanged : engine::SettingsResult::kUnchanged;
     outcome.lineEndsOnly = written.differs && !settingChanged;
     outcome.inPlace = written.inPlace;
+    outcome.afterWrite = written.afterWrite;
     return outcome;
 }
 
@@ -41,15 +43,36 @@ bool SettingChanged(const SettingsOutcome& outcome) {
     return outcome.result == SettingsResult::kChanged && !outcome.lineEndsOnly;
 }
 
+namespace {
+
+// Keeps the one change that a forcing makes; its would-change finding says nothing more.
+class ChangeKept final : public FindingSink {
+public:
+    explicit ChangeKept(ChangeBytes bytes) : bytes_(bytes) {}
+    void Take(const Finding&) override {}
+    void Changed(const FileChange& change) override { change_ = change; }
+    bool WantsChanges() const override { return true; }
+    bool WantsChangeBytes() const override { return bytes_ == ChangeBytes::kKept; }
+    std::optional<FileChange>& Change() { return change_; }
+
+private:
+    ChangeBytes bytes_;
+    std::optional<FileChange> change_;
+};
+
+}  // namespace
+
 SettingsOutcome SetResourceDefaults(const std::string& resourceDir, const std::string& resourceName, WriteMode mode,
-                                    bool wantsChangeBytes) {
+                                    ChangeBytes bytes) {
     SettingsOutcome outcome;
     try {
-        const std::unique_ptr<writes::Writer> writer = writes::MakeWriter(mode, wantsChangeBytes);
+        ChangeKept kept(bytes);
+        const std::unique_ptr<writes::Writer> writer = writes::MakeWriter(mode);
+        writer->Direct(&kept, writes::ChangePlace{{}, resourceName, std::nullopt}, nullptr);
         outcome = ForceSettingsFile(resourceDir, resourceName, *writer);
-        std::vector<FileChange> changes = writer->TakeChanges();
-        if (!changes.empty()) outcome.change = std::move(changes.front());
+        outcome.change = std::move(kept.Change());
     } catch (const std::exception&) {
+        // Nothing was written: the file is written last, and nothing after it throws.
         outcome.result = SettingsResult::kFailed;
         outcome.failure = WriteFailure::kOutOfMemory;
     }

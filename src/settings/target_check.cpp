@@ -18,7 +18,9 @@ int32_t IoTargetOf(const std::string& settingsFile, const writes::Writer& writer
     const std::shared_ptr<const std::string> planned = writer.Planned(settingsFile);
     if (planned) return englib::FindIoTarget(*planned) ? 1 : 0;
     CString target;
-    return QentGetIoTarget(settingsFile.c_str(), target);
+    const int32_t found = QentGetIoTarget(settingsFile.c_str(), target);
+    writer.Opened(settingsFile, found != -1);
+    return found;
 }
 
 }  // namespace
@@ -31,7 +33,7 @@ int32_t IsSimulationTarget() {
 }
 
 int32_t CheckTargetDefinition(const char* resourceDir, const char* resourceName) {
-    return CheckTargetDefinition(resourceDir, resourceName, writes::RealWriter(false));
+    return CheckTargetDefinition(resourceDir, resourceName, writes::RealWriter());
 }
 
 int32_t CheckTargetDefinition(const char* resourceDir, const char* resourceName, const writes::Writer& writer) {

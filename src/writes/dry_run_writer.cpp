@@ -38,6 +38,7 @@ RewriteResult DryRunWriter::Rewrite(const std::string& path, const writes::Rewri
     std::optional<std::string> read;
     if (!planned) {
         result.failure = ReadFile(path, read);
+        Opened(path, read.has_value());
         if (result.failure != WriteFailure::kNone) return result;
     }
     if (!platform::HeldFile::CanHold(path)) result.failure = FailureOf(platform::LastFileError(), true);
@@ -51,25 +52,41 @@ RewriteResult DryRunWriter::Rewrite(const std::string& path, const writes::Rewri
     }
     result.done = true;
     result.differs = after != old;
-    if (result.differs) Plan(path, read, std::move(after));
+    if (!result.differs) return result;
+    const size_t sizeBefore = old.size();
+    // The old bytes go with the change only to a sink that wants them.
+    std::optional<std::string> before;
+    if (WantsBytes()) result.afterWrite = Guarded([&] { before = read ? std::move(read) : std::string(old); });
+    const WriteFailure noted = Plan(path, true, sizeBefore, std::move(before), std::move(after));
+    if (result.afterWrite == WriteFailure::kNone) result.afterWrite = noted;
     return result;
 }
 
 // A copy can be made when its source can be read and the destination's folder is there.
 bool DryRunWriter::CopyReplacing(const std::string& from, const std::string& to) {
     std::optional<std::string> source = ReadIfAny(from);
+    Opened(from, source.has_value());
     const size_t separator = to.find_last_of("\\/");
     if (!source || !platform::IsFolder(separator == std::string::npos ? "." : to.substr(0, separator))) return false;
     const std::shared_ptr<const std::string> planned = Planned(to);
-    const std::optional<std::string> before = planned ? std::optional<std::string>(*planned) : ReadIfAny(to);
-    if (before != source) Plan(to, before, std::move(*source));
+    std::optional<std::string> before = planned ? std::optional<std::string>(*planned) : ReadIfAny(to);
+    if (!planned) Opened(to, before.has_value());
+    if (before == source) return true;
+    const bool existed = before.has_value();
+    const size_t sizeBefore = existed ? before->size() : 0;
+    if (!WantsBytes()) before.reset();
+    Plan(to, existed, sizeBefore, std::move(before), std::move(*source));
     return true;
 }
 
-void DryRunWriter::Plan(const std::string& path, const std::optional<std::string>& before, std::string after) {
+WriteFailure DryRunWriter::Plan(const std::string& path, bool existed, size_t sizeBefore,
+                                std::optional<std::string> before, std::string after) {
     auto bytes = std::make_shared<const std::string>(std::move(after));
     planned_[path] = bytes;
-    Note(path, before, std::move(bytes), false);
+    const size_t sizeAfter = bytes->size();
+    // The planned bytes are kept for the later reads of the call anyway; a sink that wants bytes
+    // shares them.
+    return Note(path, existed, sizeBefore, sizeAfter, std::move(before), std::move(bytes), false);
 }
 
 }  // namespace qent::writes

@@ -19,7 +19,8 @@ public:
     bool CopyReplacing(const std::string& from, const std::string& to) override;
 
 private:
-    void Plan(const std::string& path, const std::optional<std::string>& before, std::string after);
+    engine::WriteFailure Plan(const std::string& path, bool existed, size_t sizeBefore,
+                              std::optional<std::string> before, std::string after);
 
     std::map<std::string, std::shared_ptr<const std::string>> planned_;
 };

@@ -31,6 +31,7 @@ public:
             return;
         }
         if (!differs_) Begin();
+        size_ += piece.size();
         if (keepNew_ || inPlace_) whole_.append(piece);
         if (!inPlace_) Put(piece);
     }
@@ -47,6 +48,8 @@ public:
     }
 
     bool Differs() const { return differs_; }
+    // The new text's size, once it differs.
+    size_t Size() const { return size_; }
     bool InPlace() const { return inPlace_; }
     std::string TakeWhole() { return std::move(whole_); }
 
@@ -60,6 +63,7 @@ private:
     // at once rather than by growing with each line.
     void Begin() {
         differs_ = true;
+        size_ = written_;
         const size_t expected = old_.size() + kRoomToGrow;
         if (keepNew_) {
             whole_.reserve(expected);
@@ -105,6 +109,7 @@ private:
     std::string_view old_;
     bool keepNew_;
     size_t written_ = 0;  // how much of the new text, while it equals the old, has gone by
+    size_t size_ = 0;     // how much of the new text has gone by, once it differs
     bool differs_ = false;
     bool inPlace_ = false;
     bool failed_ = false;
@@ -127,34 +132,61 @@ RewriteResult RealWriter::Rewrite(const std::string& path, const writes::Rewrite
     std::optional<platform::HeldFile> file = platform::HeldFile::Open(path);
     if (!file) {
         result.failure = FailureOf(platform::LastFileError(), true);
+        Opened(path, false);
         return result;
     }
+    Opened(path, true);
     std::string old;
     result.failure = ReadHeld(*file, old);
     if (result.failure != WriteFailure::kNone) return result;
-    ReplacementSink out(*file, old, noteChanges_);
+    const bool keepBytes = WantsBytes();
+    ReplacementSink out(*file, old, keepBytes);
     result.failure = Guarded([&] { rewrite(old, out); });
     if (result.failure != WriteFailure::kNone) return result;
     result.failure = out.Finish();
     if (result.failure != WriteFailure::kNone) return result;
+    // The file holds its new bytes from here on: nothing later makes it one that was not written.
     result.done = true;
     result.differs = out.Differs();
     result.inPlace = out.InPlace();
-    if (noteChanges_ && result.differs)
-        Note(path, std::move(old), std::make_shared<const std::string>(out.TakeWhole()), result.inPlace);
+    if (!result.differs) return result;
+    std::optional<std::string> before;
+    std::shared_ptr<const std::string> after;
+    const size_t sizeBefore = old.size();
+    if (keepBytes) {
+        before = std::move(old);
+        result.afterWrite = Guarded([&] { after = std::make_shared<const std::string>(out.TakeWhole()); });
+    }
+    const WriteFailure noted =
+        Note(path, true, sizeBefore, out.Size(), std::move(before), std::move(after), result.inPlace);
+    if (result.afterWrite == WriteFailure::kNone) result.afterWrite = noted;
     return result;
 }
 
 bool RealWriter::CopyReplacing(const std::string& from, const std::string& to) {
-    if (!noteChanges_) return platform::CopyFileReplacing(from, to);
+    if (!WantsChanges()) {
+        const bool copied = platform::CopyFileReplacing(from, to);
+        // A failed copy is told by its source, the file the copy reads.
+        Opened(from, copied);
+        if (copied) Opened(to, true);
+        return copied;
+    }
     const std::optional<std::string> before = ReadIfAny(to);
     // The copy compares its bytes with the old ones as it makes them, so that a copy that leaves
     // the file as it was (every later run's) is not read back.
     platform::CopyComparison unchanged{before ? std::string_view(*before) : std::string_view()};
-    if (!platform::CopyFileReplacing(from, to, before ? &unchanged : nullptr)) return false;
+    const bool copied = platform::CopyFileReplacing(from, to, before ? &unchanged : nullptr);
+    Opened(from, copied);
+    Opened(to, copied || before.has_value());
+    if (!copied) return false;
     if (unchanged.same) return true;
     std::optional<std::string> after = ReadIfAny(to);
-    if (after && after != before) Note(to, before, std::make_shared<const std::string>(std::move(*after)), false);
+    if (!after || after == before) return true;
+    const size_t sizeAfter = after->size();
+    const bool keepBytes = WantsBytes();
+    Note(to, before.has_value(), before ? before->size() : 0, sizeAfter,
+         keepBytes ? before : std::optional<std::string>(),
+         keepBytes ? std::make_shared<const std::string>(std::move(*after)) : nullptr, false);
     return true;
 }
 

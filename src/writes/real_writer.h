@@ -13,15 +13,10 @@ namespace qent::writes {
 
 class RealWriter final : public Writer {
 public:
-    explicit RealWriter(bool noteChanges) : noteChanges_(noteChanges) {}
-
     bool IsDryRun() const override { return false; }
     std::shared_ptr<const std::string> Planned(const std::string&) const override { return nullptr; }
     RewriteResult Rewrite(const std::string& path, const writes::Rewrite& rewrite) override;
     bool CopyReplacing(const std::string& from, const std::string& to) override;
-
-private:
-    bool noteChanges_;
 };
 
 }  // namespace qent::writes

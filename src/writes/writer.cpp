@@ -3,26 +3,65 @@
 #include <exception>
 #include <utility>
 
+#include "findings/finding.h"
+#include "findings/messages.h"
 #include "writes/dry_run_writer.h"
 #include "writes/real_writer.h"
 
 namespace qent::writes {
 
-void Writer::Note(const std::string& path, const std::optional<std::string>& before,
-                  std::shared_ptr<const std::string> after, bool inPlace) {
-    const auto [noted, added] = noted_.emplace(path, changes_.size());
-    if (!added) {
-        engine::FileChange& change = changes_[noted->second];
-        change.after = std::move(after);
-        change.inPlace = change.inPlace || inPlace;
-        return;
+void Writer::Opened(const std::string& path, bool found) const {
+    if (opened_ != nullptr) opened_->push_back(OpenedFile{path, !found, std::nullopt});
+}
+
+findings::Place Writer::PlaceOf(const std::string& path) const {
+    return findings::Place{std::string(place_.configuration),
+                           std::string(place_.resource),
+                           {},
+                           path,
+                           0,
+                           place_.resourceIndex,
+                           std::nullopt};
+}
+
+engine::WriteFailure Writer::Note(const std::string& path, bool existed, size_t sizeBefore, size_t sizeAfter,
+                                  std::optional<std::string> before, std::shared_ptr<const std::string> after,
+                                  bool inPlace) {
+    if (!WantsChanges()) return engine::WriteFailure::kNone;
+    ++changes_;
+    const auto tell = [&](bool withBytes) {
+        engine::FileChange change{path,
+                                  existed,
+                                  sizeBefore,
+                                  sizeAfter,
+                                  std::nullopt,
+                                  nullptr,
+                                  inPlace,
+                                  std::string(place_.configuration),
+                                  std::string(place_.resource),
+                                  place_.resourceIndex};
+        if (withBytes) {
+            change.before = std::move(before);
+            change.after = std::move(after);
+        }
+        sink_->Changed(change);
+    };
+    engine::WriteFailure failure = Guarded([&] { tell(WantsBytes()); });
+    // A change that could not be told with its bytes is told without them.
+    if (failure != engine::WriteFailure::kNone) Guarded([&] { tell(false); });
+    if (IsDryRun()) {
+        const engine::WriteFailure found = Guarded([&] {
+            sink_->Take(findings::OwnOnly(engine::Severity::kWarning, engine::Rule::kWouldChange, PlaceOf(path),
+                                          kWouldChange, path));
+        });
+        if (failure == engine::WriteFailure::kNone) failure = found;
     }
-    try {
-        changes_.push_back(engine::FileChange{path, before, std::move(after), inPlace});
-    } catch (...) {
-        noted_.erase(noted);
-        throw;
-    }
+    if (failure == engine::WriteFailure::kNone) return failure;
+    Guarded([&] {
+        sink_->Take(
+            findings::ForHost(engine::Severity::kError, engine::Rule::kOutOfMemory, PlaceOf(path), kOutOfMemory, path));
+    });
+    return engine::WriteFailure::kOutOfMemory;
 }
 
 engine::WriteFailure FailureOf(platform::FileError error, bool opening) {
@@ -48,9 +87,9 @@ std::optional<std::string> ReadIfAny(const std::string& path) {
     }
 }
 
-std::unique_ptr<Writer> MakeWriter(engine::WriteMode mode, bool noteChanges) {
+std::unique_ptr<Writer> MakeWriter(engine::WriteMode mode) {
     if (mode == engine::WriteMode::kDryRun) return std::make_unique<DryRunWriter>();
-    return std::make_unique<RealWriter>(noteChanges);
+    return std::make_unique<RealWriter>();
 }
 
 }  // namespace qent::writes

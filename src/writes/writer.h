@@ -4,6 +4,8 @@
 #ifndef QENT_WRITES_WRITER_H
 #define QENT_WRITES_WRITER_H
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <new>
@@ -11,10 +13,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "api/engine.h"
+#include "findings/finding.h"
 #include "platform/platform.h"
 
 namespace qent::writes {
@@ -45,9 +47,31 @@ struct RewriteResult {
     bool done = false;     // the new bytes were written or, in a dry run, planned
     bool differs = false;  // they differ from the old ones
     bool inPlace = false;  // written over the file itself: no new file could be made beside it
+    // A want of memory after the file was written (or planned), while its change was told.
+    engine::WriteFailure afterWrite = engine::WriteFailure::kNone;
     // Why the file could not be written; in a dry run, why a real write would fail although the
     // new bytes were planned.
     engine::WriteFailure failure = engine::WriteFailure::kNone;
+};
+
+// A file that a unit of the run opened, or tried to open.
+struct OpenedFile {
+    std::string path;
+    bool missing = false;  // it could not be opened
+    // Its size, times and file id, as the handle it was read through tells them. Empty until the
+    // platform offers a file-identity service; only the path and `missing` are recorded so far.
+    struct Identity {
+        uint64_t size = 0;
+        int64_t modified = 0, changed = 0;  // in the platform's finest resolution
+        uint64_t volume = 0, index = 0;     // device and inode, or volume serial and file index
+    };
+    std::optional<Identity> identityFromHandle;
+};
+
+// What the changes of the work at hand concern: names that hold while it runs.
+struct ChangePlace {
+    std::string_view configuration, resource;
+    std::optional<size_t> resourceIndex;
 };
 
 class Writer {
@@ -66,22 +90,39 @@ public:
     // Copies `from` to `to`, replacing a file that is already there; false when it failed.
     virtual bool CopyReplacing(const std::string& from, const std::string& to) = 0;
 
-    // The files changed (or, in a dry run, to be changed) so far, one entry a file, in the order
-    // of their first change.
-    std::vector<engine::FileChange> TakeChanges() {
-        noted_.clear();
-        return std::move(changes_);
+    // Where the changes from here on go, with what place, and where the files opened are recorded
+    // (nothing: not recorded). A dry run tells `sink` every change with its would-change finding; a
+    // real one only when the sink wants changes. Set for each unit of the run; the sink, names and
+    // record must hold until the next call.
+    void Direct(engine::FindingSink* sink, const ChangePlace& place, std::vector<OpenedFile>* opened) {
+        sink_ = sink;
+        place_ = place;
+        opened_ = opened;
     }
+    // Records an open that the work at hand made outside the writer, when a record is asked for.
+    void Opened(const std::string& path, bool found) const;
+    // How many changes were told so far.
+    size_t Changes() const { return changes_; }
 
 protected:
-    // Notes a change of `path`; a second change of a file keeps its first old bytes.
-    void Note(const std::string& path, const std::optional<std::string>& before,
-              std::shared_ptr<const std::string> after, bool inPlace);
+    bool WantsChanges() const { return sink_ != nullptr && (IsDryRun() || sink_->WantsChanges()); }
+    bool WantsBytes() const { return WantsChanges() && sink_->WantsChangeBytes(); }
+
+    // Tells the sink of a change of `path`: `before` and `after` only when it wants bytes, the
+    // sizes always; in a dry run its would-change finding follows. A want of memory on the way is
+    // a finding of its own (kOutOfMemory of the file), after the change was told without bytes
+    // where that still could be: the file was changed all the same. Gives that failure, or kNone.
+    engine::WriteFailure Note(const std::string& path, bool existed, size_t sizeBefore, size_t sizeAfter,
+                              std::optional<std::string> before, std::shared_ptr<const std::string> after,
+                              bool inPlace);
 
 private:
-    std::vector<engine::FileChange> changes_;
-    // Where each noted file stands in changes_: a run notes every resource's files.
-    std::unordered_map<std::string, size_t> noted_;
+    findings::Place PlaceOf(const std::string& path) const;
+
+    engine::FindingSink* sink_ = nullptr;
+    ChangePlace place_;
+    std::vector<OpenedFile>* opened_ = nullptr;
+    size_t changes_ = 0;
 };
 
 // What the platform's error of a failed open (`opening`) or of a failed write means for the file.
@@ -104,9 +145,8 @@ engine::WriteFailure Guarded(Step step) {
 // The whole content of a file; nothing when it cannot be read or held in memory.
 std::optional<std::string> ReadIfAny(const std::string& path);
 
-// A real writer, which notes its changes with their bytes only when `noteChanges` (the host's
-// runs do without); or a dry-run writer, which always does.
-std::unique_ptr<Writer> MakeWriter(engine::WriteMode mode, bool noteChanges);
+// A real writer, or a dry-run writer.
+std::unique_ptr<Writer> MakeWriter(engine::WriteMode mode);
 
 }  // namespace qent::writes
 

@@ -17,6 +17,7 @@
 
 #include "QentEngCommonLib.h"
 #include "QentHandleResource.h"
+#include "engine.h"
 #include "failing_allocator.h"
 #include "host_text.h"
 #include "scoped_environment.h"
@@ -238,6 +239,40 @@ TEST_F(ExampleProject, ForcingTheDefaultsGivesMinusOneOrItsResultAtAnyStepAndKee
         EXPECT_EQ(swept, allocations) << Name(how);
         std::printf("forcing the defaults of Press.SET: %llu allocations, each failed %s\n",
                     static_cast<unsigned long long>(swept), Name(how));
+    }
+}
+
+// The engine's own forcing, as qent calls it, with and without the change's bytes: whatever
+// allocation fails, a file that holds its new bytes is reported as changed, and one reported as
+// not written holds its old ones.
+TEST_F(ExampleProject, AForcedFileIsReportedWrittenExactlyWhenItWasWrittenAtAnyStep) {
+    const std::string dir = ResourceDir("Press");
+    for (const engine::ChangeBytes bytes : {engine::ChangeBytes::kNotKept, engine::ChangeBytes::kKept}) {
+        engine::SettingsOutcome outcome;
+        const auto call = [&] { outcome = engine::SetResourceDefaults(dir, "Press", engine::WriteMode::kReal, bytes); };
+        const uint64_t allocations = AllocationsOf([&] { Reset(); }, call);
+        ASSERT_EQ(outcome.result, engine::SettingsResult::kChanged);
+        ASSERT_TRUE(outcome.change);
+        EXPECT_EQ(outcome.change->after != nullptr, bytes == engine::ChangeBytes::kKept);
+        for (const AllocationFailure how : kHowLong) {
+            const uint64_t swept = Sweep(
+                how, [&] { Reset(); }, call,
+                [&](bool failed) {
+                    CheckFiles();
+                    const std::string now = ReadBytes(Settings("Press"));
+                    const bool written = outcome.result == engine::SettingsResult::kChanged;
+                    EXPECT_TRUE(written || (failed && outcome.result == engine::SettingsResult::kFailed));
+                    EXPECT_EQ(now, written ? newSettings_["Press"] : oldSettings_["Press"]);
+                    // A want of memory after the write costs the change's record, never the write.
+                    if (!failed) {
+                        EXPECT_EQ(outcome.afterWrite, engine::WriteFailure::kNone);
+                    }
+                });
+            EXPECT_EQ(swept, allocations) << Name(how);
+            std::printf("forcing Press.SET through the engine, bytes %s: %llu allocations, each failed %s\n",
+                        bytes == engine::ChangeBytes::kKept ? "kept" : "not kept",
+                        static_cast<unsigned long long>(swept), Name(how));
+        }
     }
 }
 

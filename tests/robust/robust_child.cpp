@@ -165,8 +165,7 @@ int PauseBeforeRename(const std::string& dir, const std::string& name, const std
 }
 
 int CopyDyingAfter(long long microseconds, const std::string& from, const std::string& to, const std::string& result) {
-    const std::unique_ptr<qent::writes::Writer> writer =
-        qent::writes::MakeWriter(qent::engine::WriteMode::kReal, false);
+    const std::unique_ptr<qent::writes::Writer> writer = qent::writes::MakeWriter(qent::engine::WriteMode::kReal);
     const auto start = Clock::now();
     if (microseconds >= 0) qent::platform::DieAfterMicroseconds(microseconds);
     const bool copied = writer->CopyReplacing(from, to);

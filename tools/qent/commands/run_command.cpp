@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unordered_map>
 
 #include "commands/baseline_file.h"
 #include "commands/commands.h"
@@ -30,18 +29,27 @@ std::string FolderUri(const std::string& folder) {
     return FileUri(folder.back() == '/' ? folder : folder + "/");
 }
 
-// Hands each finding to the report as it comes, and remembers what each file's findings concern,
-// so that a file the run would change is reported against the same resource.
+// Hands each finding to the report as it comes. A would-change finding comes just after its
+// change, whose bytes make its diff when one was asked for.
 class ReportSink : public engine::FindingSink {
 public:
-    ReportSink(Report& report, const FileNames& files, const RuleSelection& rules, EntryStamps& stamps)
-        : report_(report), files_(files), rules_(rules), stamps_(stamps), names_(report.NeedsPlaceNames()) {}
+    ReportSink(Report& report, const FileNames& files, const RuleSelection& rules, EntryStamps& stamps, bool diff)
+        : report_(report), files_(files), rules_(rules), stamps_(stamps), names_(report.NeedsPlaceNames()),
+          diff_(diff) {}
 
     void Take(const engine::Finding& finding) override {
-        Entry entry = EntryOf(finding, files_);
-        if (!finding.file.empty()) concerns_[finding.file] = ConcernOf(entry);
+        const bool wouldChange = finding.rule == engine::Rule::kWouldChange;
+        const engine::FileChange* change =
+            wouldChange && change_ && change_->path == finding.file ? &*change_ : nullptr;
+        Entry entry = wouldChange ? ChangeEntryOf(finding, change, files_) : EntryOf(finding, files_);
+        if (wouldChange) change_.reset();
         if (!rules_.Reports(entry.rule)) return;
-        Add(entry);
+        stamps_.Stamp(entry);
+        // A finding that the baseline accepts fails nothing.
+        const bool counts = entry.baseline != BaselineState::kUnchanged;
+        errors_ = errors_ || (counts && entry.kind == EntryKind::kError);
+        changes_ = changes_ || (counts && entry.kind == EntryKind::kWouldChange);
+        report_.Add(entry);
     }
 
     // Every line of the node list passes here: its names are converted only for a report that
@@ -57,48 +65,23 @@ public:
         report_.Reach(reached);
     }
 
-    void AddChange(const engine::FileChange& change, bool diff) {
-        if (!rules_.Reports(engine::RuleId(engine::Rule::kWouldChange))) return;
-        Entry entry = ChangeEntryOf(change, files_, diff);
-        if (const auto concern = concerns_.find(change.path); concern != concerns_.end()) {
-            const Concern& same = concern->second;
-            entry.configuration = same.configuration;
-            entry.resource = same.resource;
-            entry.task = same.task;
-            entry.resourceIndex = same.resourceIndex;
-            entry.taskIndex = same.taskIndex;
-        }
-        Add(entry);
+    void Changed(const engine::FileChange& change) override {
+        if (diff_) change_ = change;
     }
+    bool WantsChanges() const override { return true; }
+    bool WantsChangeBytes() const override { return diff_; }
 
     bool Errors() const { return errors_; }
     bool Changes() const { return changes_; }
 
 private:
-    // A finding that the baseline accepts fails nothing.
-    void Add(Entry& entry) {
-        stamps_.Stamp(entry);
-        const bool counts = entry.baseline != BaselineState::kUnchanged;
-        errors_ = errors_ || (counts && entry.kind == EntryKind::kError);
-        changes_ = changes_ || (counts && entry.kind == EntryKind::kWouldChange);
-        report_.Add(entry);
-    }
-
-    // What the last finding about a file concerns.
-    struct Concern {
-        std::string configuration, resource, task;
-        std::optional<size_t> resourceIndex, taskIndex;
-    };
-    static Concern ConcernOf(const Entry& entry) {
-        return {entry.configuration, entry.resource, entry.task, entry.resourceIndex, entry.taskIndex};
-    }
-
     Report& report_;
     const FileNames& files_;
     const RuleSelection& rules_;
     EntryStamps& stamps_;
     const bool names_;
-    std::unordered_map<std::string, Concern> concerns_;
+    const bool diff_;
+    std::optional<engine::FileChange> change_;  // the last change, until its finding comes
     bool errors_ = false;
     bool changes_ = false;
 };
@@ -119,10 +102,11 @@ ReportTarget TargetOf(const RunRequest& request, const FileNames& files, const e
     target.colour = target.terminal && platform::EnvironmentValue("NO_COLOR").empty();
     target.quiet = request.quiet;
     if (target.terminal) {
-        // Only a terminal shows how far the run has come, against the counts of the node list.
-        const engine::ProjectSurvey survey = engine::SurveyProject(inputs);
-        target.plannedResources = survey.resources;
-        target.plannedTasks = survey.tasks;
+        // Only a terminal shows how far the run has come, against the counts of the node list:
+        // one more read of it, and no other file.
+        const engine::NodeListCounts counts = engine::CountNodeList(inputs.nodesFile);
+        target.plannedResources = counts.resources;
+        target.plannedTasks = counts.tasks;
     }
     return target;
 }
@@ -130,10 +114,18 @@ ReportTarget TargetOf(const RunRequest& request, const FileNames& files, const e
 // The exit code of a run that is over; an input that could not be read is named on `err`.
 int ExitCodeOfRun(const RunRequest& request, const engine::RunOutcome& outcome, const engine::RunInputs& inputs,
                   const ReportSink& sink, std::ostream& err) {
-    if (!outcome.unreadableInput.empty()) {
-        err << "qent: cannot read the " << (outcome.unreadableInput == inputs.iniFile ? "INI file " : "node list ")
-            << AnsiToUtf8(outcome.unreadableInput) << "\n";
-        return kExitCannotStart;
+    switch (outcome.unreadableInput) {
+        case engine::RunInput::kNone:
+            break;
+        case engine::RunInput::kIniFile:
+            err << "qent: cannot read the INI file " << AnsiToUtf8(inputs.iniFile) << "\n";
+            return kExitCannotStart;
+        case engine::RunInput::kNodeList:
+            err << "qent: cannot read the node list " << AnsiToUtf8(inputs.nodesFile) << "\n";
+            return kExitCannotStart;
+        case engine::RunInput::kProjectFolder:
+            err << "qent: cannot read the project folder " << AnsiToUtf8(inputs.project) << "\n";
+            return kExitCannotStart;
     }
     return ExitCodeOf(sink.Errors() && request.failOn.errors, sink.Changes() && request.failOn.changes);
 }
@@ -183,21 +175,18 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     std::optional<BaselineComparison> baseline;
     if (!request.baseline.empty() && !ReadBaselineFile(request.baseline, baseline, err)) return kExitCannotStart;
     EntryStamps stamps(std::move(baseline), !request.recordBaseline.empty());
-    ReportSink sink(reports, files, request.rules, stamps);
+    ReportSink sink(reports, files, request.rules, stamps, request.check && request.diff);
 
     reports.Start();
     const engine::WriteMode mode = request.check ? engine::WriteMode::kDryRun : engine::WriteMode::kReal;
     const auto started = std::chrono::steady_clock::now();
     const engine::RunOutcome outcome = engine::Run(inputs, request.languageId, mode, sink);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    if (request.check)
-        for (const engine::FileChange& change : outcome.changes) sink.AddChange(change, request.diff);
     int exitCode = ExitCodeOfRun(request, outcome, inputs, sink, err);
     if (!request.recordBaseline.empty() && exitCode != kExitCannotStart)
         exitCode = WriteBaselineFile(request.recordBaseline, stamps.Kept(), out, err);
-    reports.Finish({outcome.resources, outcome.tasks, outcome.taskCheckOff,
-                    outcome.unreadableInput.empty() && !outcome.noProcessorTypes, exitCode, outcome.changes.size(),
-                    request.check, took.count(),
+    reports.Finish({outcome.resources, outcome.tasks, outcome.taskCheckOff, outcome.throughProject, exitCode,
+                    outcome.changes, request.check, took.count(),
                     stamps.Absent([&](const std::string& rule) { return request.rules.Reports(rule); })});
     return exitCode;
 }

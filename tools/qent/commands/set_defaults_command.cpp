@@ -17,7 +17,7 @@ std::string NameOf(const std::string& path) {
 void PrintDiff(const engine::FileChange& change, std::ostream& out) {
     const std::string name = AnsiToUtf8(NameOf(change.path));
     const std::string after = change.after ? AnsiToUtf8(*change.after) : std::string();
-    out << UnifiedDiff(AnsiToUtf8(change.before.value_or("")), after, change.before ? "a/" + name : "/dev/null",
+    out << UnifiedDiff(AnsiToUtf8(change.before.value_or("")), after, change.existed ? "a/" + name : "/dev/null",
                        "b/" + name);
 }
 
@@ -25,9 +25,17 @@ void PrintDiff(const engine::FileChange& change, std::ostream& out) {
 
 int SetDefaults(const SetDefaultsRequest& request, std::ostream& out, std::ostream& err) {
     const engine::WriteMode mode = request.check ? engine::WriteMode::kDryRun : engine::WriteMode::kReal;
+    // Only a diff needs the bytes of the change.
+    const engine::ChangeBytes bytes =
+        request.check && request.diff ? engine::ChangeBytes::kKept : engine::ChangeBytes::kNotKept;
     const engine::SettingsOutcome outcome =
-        engine::SetResourceDefaults(Utf8ToAnsi(request.resourceDir), Utf8ToAnsi(request.resourceName), mode);
+        engine::SetResourceDefaults(Utf8ToAnsi(request.resourceDir), Utf8ToAnsi(request.resourceName), mode, bytes);
     const std::string file = AnsiToUtf8(outcome.file);
+    // The file holds its new bytes: a want of memory after that only costs what is shown of it.
+    if (outcome.afterWrite != engine::WriteFailure::kNone)
+        err << "qent: warning: the settings file " << file << " was " << (request.check ? "planned" : "written")
+            << ", but its change could not be kept to be shown (" << engine::WriteFailureText(outcome.afterWrite)
+            << ")\n";
     if (request.check && outcome.result != engine::SettingsResult::kFailed &&
         outcome.failure != engine::WriteFailure::kNone)
         err << "qent: warning: the settings file " << file << " cannot be written there ("

@@ -146,20 +146,23 @@ Place PlaceOf(const engine::Place& place) {
     return {AnsiToUtf8(place.configuration), AnsiToUtf8(place.resource), AnsiToUtf8(place.task), place.index};
 }
 
-Entry ChangeEntryOf(const engine::FileChange& change, const FileNames& files, bool diff) {
+Entry ChangeEntryOf(const engine::Finding& finding, const engine::FileChange* change, const FileNames& files) {
     Entry entry;
     entry.kind = EntryKind::kWouldChange;
     entry.rule = engine::RuleId(engine::Rule::kWouldChange);
-    entry.file = files.Named(change.path, entry.fileUnderRoot);
+    entry.configuration = AnsiToUtf8(finding.configuration);
+    entry.resource = AnsiToUtf8(finding.resource);
+    entry.resourceIndex = finding.resourceIndex;
+    entry.file = files.Named(finding.file, entry.fileUnderRoot);
     entry.text = entry.file;
-    entry.stableFile = StableFileOf(entry, change.path, files);
-    if (!diff) return entry;
+    entry.stableFile = StableFileOf(entry, finding.file, files);
+    if (change == nullptr || !change->after) return entry;
     // The bytes of the files as they are, for `git apply`; the names in UTF-8.
-    const std::optional<std::string> inProject = files.FromProject(change.path);
+    const std::optional<std::string> inProject = files.FromProject(change->path);
     const std::string before = inProject ? "a/" + *inProject : entry.file;
     const std::string after = inProject ? "b/" + *inProject : entry.file;
-    entry.diff = UnifiedDiff(change.before.value_or(""), change.after ? std::string_view(*change.after) : "",
-                             change.before ? before : "/dev/null", after);
+    entry.diff =
+        UnifiedDiff(change->before.value_or(""), *change->after, change->existed ? before : "/dev/null", after);
     return entry;
 }
 

@@ -32,9 +32,9 @@ private:
 Entry EntryOf(const engine::Finding& finding, const FileNames& files);
 Place PlaceOf(const engine::Place& place);
 
-// A file that the call would change; with `diff`, its unified diff, paths a/... and b/... from
-// the project folder, as `git apply` takes them there.
-Entry ChangeEntryOf(const engine::FileChange& change, const FileNames& files, bool diff);
+// A file that the call would change, from its would-change finding; with the change's bytes, its
+// unified diff, paths a/... and b/... from the project folder, as `git apply` takes them there.
+Entry ChangeEntryOf(const engine::Finding& finding, const engine::FileChange* change, const FileNames& files);
 
 }  // namespace qent::cli
 

@@ -1,6 +1,7 @@
 // The text report: a line an entry, written and flushed as it comes, whole, so that each line
 // reaches the system in one write. On a terminal a status line below the entries says how many
 // resources and tasks the run has done.
+#include <chrono>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -28,6 +29,9 @@ const char* ColourOf(EntryKind kind) {
     return "\x1b[31m";
 }
 
+// The status line is drawn at most ten times a second: a run over many small resources reaches
+// thousands of lines a second, and a terminal that redraws for each is what the run waits for.
+constexpr std::chrono::milliseconds kStatusInterval{100};
 constexpr const char* kPlain = "\x1b[0m";
 
 std::string Counted(size_t count, const char* what) {
@@ -56,6 +60,7 @@ public:
             resourcesDone_ = place.index;
         else
             tasksDone_ = place.index + 1;
+        if (target_.terminal && StatusDue()) Write(Erase() + Status());
     }
 
     void Add(const Entry& entry) override {
@@ -66,7 +71,7 @@ public:
         text +=
             *colour == '\0' ? TextLine(entry) : std::string(colour) + KindName(entry.kind) + kPlain + ": " + entry.text;
         text += "\n";
-        text += Status();
+        if (StatusDue()) text += Status();
         Write(text);
     }
 
@@ -83,9 +88,13 @@ private:
         target_.out.flush();
     }
 
+    // Whether the status line may be drawn again now.
+    bool StatusDue() const { return std::chrono::steady_clock::now() - drawn_ >= kStatusInterval; }
+
     std::string Status() {
         if (!target_.terminal) return std::string();
         statusShown_ = true;
+        drawn_ = std::chrono::steady_clock::now();
         const std::string resources = std::to_string(target_.plannedResources);
         if (resourcesDone_ == 0 && tasksDone_ == 0)
             return "qent: running over " + resources + " resources and " + std::to_string(target_.plannedTasks) +
@@ -106,6 +115,7 @@ private:
     size_t resourcesDone_ = 0;
     size_t tasksDone_ = 0;  // the task the run is at, counted from 1
     bool statusShown_ = false;
+    std::chrono::steady_clock::time_point drawn_;  // when the status line was last drawn
     size_t errors_ = 0, warnings_ = 0;
 };
 
