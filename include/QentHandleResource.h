@@ -38,6 +38,16 @@ typedef uint_least16_t QentWideChar;  // what C11 calls char16_t
 #define QENT_EXPORT
 #endif
 
+// The hook as a program that loads the library finds it: by its ordinal where the platform's
+// libraries have ordinals (Windows, as the host takes it), and by its exported name, decorated on
+// Windows, where it uses the stdcall convention.
+#define QENT_HOOK_ORDINAL 3
+#ifdef _WIN32
+#define QENT_HOOK_EXPORT_NAME "_QentHandleResource@16"
+#else
+#define QENT_HOOK_EXPORT_NAME "QentHandleResource"
+#endif
+
 // Result codes shared by the exports.
 #ifdef __cplusplus
 enum : int32_t {
