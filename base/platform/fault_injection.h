@@ -6,8 +6,9 @@
 // - every platform call that a run makes: each open and each read of a file, each INI read, each
 //   read of a settings store, each copy and each step of it, the log append, the search for a
 //   program, its start and the wait for it, the current folder, a file's identity, a library's
-//   load and its look-ups, a standard stream's, and the held file's steps too; counted for the process
-//   and, while the calling thread is in a unit of work (platform::UnitScope), for that unit.
+//   load and its look-ups, a question to a standard stream and a write to one, and the held
+//   file's steps too; counted for the process and, while the calling thread is in a unit of work
+//   (platform::UnitScope), for that unit as well.
 #ifndef QENT_PLATFORM_FAULT_INJECTION_H
 #define QENT_PLATFORM_FAULT_INJECTION_H
 
@@ -60,13 +61,13 @@ std::optional<FailedCall> FailedPlatformCall();
 std::optional<size_t> CurrentUnit();
 
 // After `calls` more platform calls of unit `unit`, the unit's next one fails once, as
-// FailPlatformCallAfter makes a call fail; the calls of other units and of no unit go through.
+// FailPlatformCallAfter makes a call fail; this count fails no call of another unit or of none.
 // Every unit's count starts again from 0, and a failure armed before is switched off. A negative
 // count only does that.
 void FailUnitCallAfter(size_t unit, int calls);
 
 // The platform calls that unit `unit` has made since FailUnitCallAfter was last called (or since
-// the process began).
+// the process began). The count of a unit takes a little memory at the unit's first call.
 size_t UnitCallCount(size_t unit);
 
 }  // namespace qent::platform
