@@ -39,10 +39,12 @@ typedef uint_least16_t QentWideChar;  // what C11 calls char16_t
 #endif
 
 // The exports' names in the export table, as a program that loads the library at run time looks
-// them up. The hook goes by its decorated stdcall name on Windows, by its plain name elsewhere.
+// them up. The hook goes by its decorated stdcall name on Windows, by its plain name elsewhere; where
+// the platform's libraries have ordinals (Windows, as the host takes it), also by its ordinal.
 #define QENT_ONLINE_MODE_EXPORT "QentChkBvkOnlineMode"
 #define QENT_PROJECT_PATH_EXPORT "QentGetProjectPath"
 #define QENT_SET_DEFAULTS_EXPORT "QentSetResourceDefault"
+#define QENT_HOOK_ORDINAL 3
 #ifdef _WIN32
 #define QENT_HOOK_EXPORT "_QentHandleResource@16"
 #else

@@ -28,6 +28,24 @@ using test::WriteBytes;
 
 const std::string kBinary("a\0b\r\n\xFF\0", 7);
 
+// A path with '/' separators is rooted as the platform's file system reads it: a drive, a colon
+// and a separator on Windows, a separator first on Linux; anything else is relative (a drive
+// without a separator is relative to that drive's current folder).
+TEST(IsRootedPath, TakesThePlatformsRoot) {
+    struct Case {
+        const char* path;
+        bool rooted;
+    };
+#ifdef _WIN32
+    const Case cases[] = {{"C:/Proj/Plant.ini", true}, {"c:/", true}, {"/Proj", false}, {"C:Proj", false},
+                          {"Proj/Plant.ini", false},   {"C:", false}, {"", false}};
+#else
+    const Case cases[] = {
+        {"/proj/Plant.ini", true}, {"/", true}, {"C:/Proj", false}, {"proj/Plant.ini", false}, {"", false}};
+#endif
+    for (const Case& c : cases) EXPECT_EQ(IsRootedPath(c.path), c.rooted) << c.path;
+}
+
 TEST(ReadWholeFile, GivesTheBytesOrNothing) {
     ScratchDir dir;
     WriteBytes(dir.File("empty.bin"), "");

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "held_file_steps.h"
+#include "platform/platform.h"
 
 namespace qent::platform {
 namespace {
@@ -41,13 +43,35 @@ Countdown platformCalls;
 std::mutex failedLock;
 std::optional<FailedCall> failed;
 
+// The unit of work that the thread's calls count for, set by platform::UnitScope.
+thread_local std::optional<size_t> currentUnit;
+
+// The calls of each unit since FailUnitCallAfter, and the call of a unit that is to fail.
+struct UnitCall {
+    size_t unit;
+    size_t call;  // from 0
+};
+std::mutex unitLock;
+std::map<size_t, size_t> unitCalls;
+std::optional<UnitCall> unitFailure;
+
+// Counts the call about to run for the calling thread's unit; true when it is the one to fail.
+bool UnitCallFails() {
+    if (!currentUnit) return false;
+    const std::lock_guard<std::mutex> lock(unitLock);
+    const size_t call = unitCalls[*currentUnit]++;
+    if (!unitFailure || unitFailure->unit != *currentUnit || unitFailure->call != call) return false;
+    unitFailure.reset();
+    return true;
+}
+
 std::atomic<bool> recording{false};
 std::mutex recordLock;
 std::vector<FailedCall> record;
 
 void Keep(PlatformCall kind, std::string subject) {
     const std::lock_guard<std::mutex> lock(recordLock);
-    if (recording) record.push_back(FailedCall{kind, std::move(subject)});
+    if (recording) record.push_back(FailedCall{kind, std::move(subject), currentUnit});
 }
 
 struct Pause {
@@ -65,7 +89,7 @@ void InjectAfter(int operations, bool kills) {
 
 void NoteFailed(PlatformCall kind, std::string_view subject) {
     const std::lock_guard<std::mutex> lock(failedLock);
-    failed = FailedCall{kind, std::string(subject)};
+    failed = FailedCall{kind, std::string(subject), currentUnit};
 }
 
 }  // namespace
@@ -136,6 +160,35 @@ void detail::NotePlatformCall(PlatformCall kind, std::wstring_view path, std::st
     }
 }
 
+UnitScope::UnitScope(size_t unit) : previous_(currentUnit) {
+    currentUnit = unit;
+}
+
+UnitScope::~UnitScope() {
+    currentUnit = previous_;
+}
+
+std::optional<size_t> CurrentUnit() {
+    return currentUnit;
+}
+
+void FailUnitCallAfter(size_t unit, int calls) {
+    {
+        const std::lock_guard<std::mutex> lock(failedLock);
+        failed.reset();
+    }
+    const std::lock_guard<std::mutex> lock(unitLock);
+    unitCalls.clear();
+    unitFailure.reset();
+    if (calls >= 0) unitFailure = UnitCall{unit, static_cast<size_t>(calls)};
+}
+
+size_t UnitCallCount(size_t unit) {
+    const std::lock_guard<std::mutex> lock(unitLock);
+    const auto found = unitCalls.find(unit);
+    return found == unitCalls.end() ? 0 : found->second;
+}
+
 bool detail::HeldFileStepFails() {
     if (heldSteps.Reached()) {
         if (heldStepKills) DieAbruptly();
@@ -160,7 +213,9 @@ void detail::PauseBeforeRename() {
 
 bool detail::PlatformCallFails(PlatformCall kind, std::string_view subject) {
     NotePlatformCall(kind, subject);
-    if (!platformCalls.Reached()) return false;
+    // Both counts take every call, whichever of them makes it fail.
+    const bool unitFails = UnitCallFails();
+    if (!platformCalls.Reached() && !unitFails) return false;
     NoteFailed(kind, subject);
     SetInjectedError();
     return true;

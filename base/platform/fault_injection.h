@@ -5,15 +5,21 @@
 //   (the write of the new bytes, the cut of the tail);
 // - every platform call that a run makes: each open and each read of a file, each INI read, each
 //   read of a settings store, each copy and each step of it, the log append, the search for a
-//   program, its start and the wait for it, the current folder, and the held file's steps too.
+//   program, its start and the wait for it, the current folder, a file's identity, a library's
+//   load and its look-ups, a question to a standard stream and a write to one, and the held
+//   file's steps too; counted for the process and, while the calling thread is in a unit of work
+//   (platform::UnitScope), for that unit as well.
 // The same calls, and every flush and rename besides, can be recorded in order, with the file each
 // was about.
 #ifndef QENT_PLATFORM_FAULT_INJECTION_H
 #define QENT_PLATFORM_FAULT_INJECTION_H
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/platform_call.h"
 
 namespace qent::platform {
 
@@ -31,29 +37,10 @@ void PauseBeforeRenameUntil(const std::string& reached, const std::string& proce
 // The process dies `microseconds` from now, wherever it is then, as if it were killed.
 void DieAfterMicroseconds(long long microseconds);
 
-// The kinds of platform call, as the sweep over a run tells them apart.
-enum class PlatformCall {
-    kOpen,              // a file opened for reading, or held for a rewrite
-    kRead,              // a piece of a file opened for reading, or its rewind
-    kReadWhole,         // a whole file read at once
-    kIniRead,           // one read of an INI file
-    kStoreRead,         // one value of the machine's or the user's settings
-    kCopy,              // a copy, or one step of it (the new file, a write, its flush, the rename)
-    kAppend,            // the system log's append
-    kFindProgram,       // the search for a program to start
-    kStart,             // a program's start
-    kWait,              // the wait for a started program
-    kCurrentDirectory,  // the current folder
-    kHeldFileStep,      // a step of a held file (as FailHeldFileOperationAfter counts them)
-    // Kept by the record below only; no call of these kinds is told to fail (the held file's step
-    // before each fails instead).
-    kFlush,   // a file's bytes, or a folder's names, forced to the disk
-    kRename,  // a new file given the name of the file it replaces (the path is that name)
-};
-
 struct FailedCall {
     PlatformCall kind;
-    std::string path;  // the file, store value or command line the call was about; empty where none
+    std::string path;            // the file, store value or command line the call was about; empty where none
+    std::optional<size_t> unit = std::nullopt;  // the unit of work the call belonged to; nothing where none
 };
 
 // After `calls` more platform calls, the next one fails once: a read as an I/O error, an open as a
@@ -61,7 +48,8 @@ struct FailedCall {
 // switches it off.
 void FailPlatformCallAfter(int calls);
 
-// The call that FailPlatformCallAfter made fail since it was last called; nothing while none has.
+// The call that FailPlatformCallAfter or FailUnitCallAfter made fail since either was last
+// called; nothing while none has.
 std::optional<FailedCall> FailedPlatformCall();
 
 // From here on every platform call is kept in order, each with what it was about (its kind and
@@ -69,6 +57,26 @@ std::optional<FailedCall> FailedPlatformCall();
 void RecordPlatformCalls();
 // The calls kept since RecordPlatformCalls; the record stops.
 std::vector<FailedCall> TakeRecordedPlatformCalls();
+// ---- Calls of one unit of work ----
+// Units of work may run on several threads at once, where a call's place in the process's count
+// depends on how the threads interleave; its place in the count of its own unit does not. A
+// thread's calls count for the unit of the innermost platform::UnitScope it is in (none outside
+// any), a unit's calls from all threads together. To fail each call of unit u in turn, a sweep
+// arms FailUnitCallAfter(u, k) for k = 0, 1, ... and runs, until FailedPlatformCall() stays empty:
+// unit u then makes exactly k calls.
+
+// The unit that the calling thread's platform calls count for now; nothing outside every unit.
+std::optional<size_t> CurrentUnit();
+
+// After `calls` more platform calls of unit `unit`, the unit's next one fails once, as
+// FailPlatformCallAfter makes a call fail; this count fails no call of another unit or of none.
+// Every unit's count starts again from 0, and a failure armed before is switched off. A negative
+// count only does that.
+void FailUnitCallAfter(size_t unit, int calls);
+
+// The platform calls that unit `unit` has made since FailUnitCallAfter was last called (or since
+// the process began). The count of a unit takes a little memory at the unit's first call.
+size_t UnitCallCount(size_t unit);
 
 }  // namespace qent::platform
 

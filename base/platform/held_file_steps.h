@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "fault_injection.h"
+#include "platform/platform_call.h"
 
 namespace qent::platform::detail {
 

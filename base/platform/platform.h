@@ -24,11 +24,21 @@ namespace qent::platform {
 
 // ---- Code pages: code_pages.h, which a module that needs no other service includes alone -------
 
+// Where the ANSI code page comes from, in words; and why this build cannot convert text in the one
+// that the environment selects (on Linux QENT_ACP names one this build lacks, or no number),
+// nothing when it can.
+std::string AnsiCodePageOrigin();
+std::optional<std::string> AnsiCodePageProblem();
+
 // ---- Files -----------------------------------------------------------------------------------
 
 // A narrow path as the file system's own calls take it: on Windows as it stands, for the ANSI
 // calls; on Linux in UTF-8 with slashes, a 0x5C that ends a double-byte character left alone.
 std::string NativePath(const std::string& path);
+
+// Whether `path`, with '/' as its separator, is absolute as this platform's file system reads it:
+// on Windows a drive, a colon and a separator ("C:/"), on Linux a separator first.
+bool IsRootedPath(std::string_view path);
 
 // Only regular files are read: a folder, a FIFO or a device at an input path is a file that cannot
 // be opened, and opening one never waits (for a FIFO's writer, say).
@@ -41,6 +51,32 @@ constexpr uint64_t kLargestWholeFile = 0x3FFFFFFF;
 // larger than kLargestWholeFile throws std::length_error before anything is read, as a string
 // asked to hold it would; memory that runs short throws std::bad_alloc.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// What tells one state of a file from another, at the file system's full resolution: a write
+// changes the modification time and the change time, a change of its attributes the change time.
+// Two paths of one file (a hard link, a symbolic link to it, another spelling of its name) give
+// one id: the device and the inode on Linux, the volume's serial number and the file index on
+// Windows.
+struct FileIdentity {
+    uint64_t size = 0;
+    // Linux: nanoseconds since 1970 (st_mtim, st_ctim); Windows: FILETIME, 100-nanosecond units
+    // since 1601 (the last write time, and the change time of the file's basic information).
+    int64_t modified = 0;
+    int64_t changed = 0;
+    uint64_t volume = 0;  // st_dev; the volume serial number
+    uint64_t file = 0;    // st_ino; the file index
+
+    // The same file in the same state, as far as the system tells.
+    friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
+        return a.size == b.size && a.modified == b.modified && a.changed == b.changed && a.volume == b.volume &&
+               a.file == b.file;
+    }
+    friend bool operator!=(const FileIdentity& a, const FileIdentity& b) { return !(a == b); }
+};
+
+// The identity of the file or folder at `path`, links followed; nothing when nothing is there or
+// it cannot be asked.
+std::optional<FileIdentity> IdentifyFile(const std::string& path);
 
 // A file opened for reading, which other programs may read and write meanwhile, read a piece at a
 // time from its start; what it holds is never all in memory. Closed when the object goes.
@@ -56,6 +92,10 @@ public:
     // gives 0 without asking the system again.
     long long Read(char* buffer, size_t size) override;
     bool Rewind() override;
+
+    // The identity of the file that this object reads, asked of its handle; nothing when the
+    // system does not answer.
+    std::optional<FileIdentity> Identity() const;
 
 private:
     explicit InputFile(intptr_t handle) : handle_(handle) {}
@@ -126,6 +166,9 @@ public:
     // leaving everything as it was (a new file left behind is not removed).
     static bool CanHold(const std::string& path);
 
+    // The identity of the file held now (after a replacement, the new one), asked of its handle.
+    std::optional<FileIdentity> Identity() const;
+
 private:
     HeldFile(intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
     void AbandonReplace();
@@ -145,6 +188,9 @@ std::tm LocalCalendarTime(std::time_t seconds);
 
 // The line end of the platform's own text files: CR LF on Windows, LF on Linux.
 std::string_view NativeLineEnd();
+
+// Which build this is, in words.
+std::string BuildDescription();
 
 // Where the engineering system log lies: `QENT_SYSLOG` when it is set, else Windows
 // `%ProgramData%\KARVELIN\Quorvant\Log\EngSystem.log`, Linux
@@ -262,6 +308,89 @@ private:
     explicit ChildProcess(intptr_t process) : process_(process) {}
     intptr_t process_;  // the system's name for the program while it may run: a handle, a process id
     std::optional<uint32_t> exitCode_;
+};
+
+// ---- Modules ---------------------------------------------------------------------------------
+
+// A library loaded at run time (LoadLibrary on Windows, dlopen on Linux), for a program that drives
+// one through its export table alone. Its paths are UTF-8, as the command line gives them, whatever
+// the ANSI code page; on Linux a backslash is a separator too. Unloaded when the object goes,
+// unless it was told to stay.
+class Module {
+public:
+    // Loads the library at `path`, and on Windows the libraries it imports through its own folder.
+    // Nothing when the load fails; `error` then says why, in the platform's words.
+    static std::optional<Module> Load(const std::string& path, std::string& error);
+    Module(Module&& other) noexcept : handle_(std::exchange(other.handle_, 0)), staysLoaded_(other.staysLoaded_) {}
+    Module& operator=(Module&&) = delete;
+    Module(const Module&) = delete;
+    ~Module();
+
+    // The export of that name, and on Windows that of that ordinal; null when there is none (an
+    // ordinal always on Linux, whose libraries have none: HasOrdinals says which).
+    void* Symbol(const char* name) const;
+    void* SymbolByOrdinal(unsigned ordinal) const;
+    static bool HasOrdinals();
+
+    // The file the library was loaded from (on Linux its links resolved), and its version: on
+    // Windows the file version of its version resource, on Linux the version in the name of the
+    // real file behind its names (libX.so.1.0.0.1 gives 1.0.0.1). Empty when it cannot be told.
+    std::string File() const;
+    std::string Version() const;
+
+    // The library stays loaded for the rest of the process, whatever becomes of the object.
+    void StayLoaded() { staysLoaded_ = true; }
+
+private:
+    explicit Module(intptr_t handle) : handle_(handle) {}
+    intptr_t handle_;  // 0: none
+    bool staysLoaded_ = false;
+};
+
+// The file name of the library `name` on this platform: name.dll on Windows, libname.so on Linux.
+std::string ModuleFileName(std::string_view name);
+
+// The library `name` that came with this program, as the platform lays a program's libraries out
+// (UTF-8): beside the program (a build's bin/, a Windows package); on Linux, where it is not
+// there, in lib/ beside the program's folder (a package).
+std::string BundledModulePath(std::string_view name);
+
+// ---- The console -----------------------------------------------------------------------------
+
+enum class StandardStream { kOutput, kError };
+
+// Whether the stream is a terminal: a console on Windows, a terminal device on Linux.
+bool IsTerminal(StandardStream stream);
+
+// Writes `text` (UTF-8) whole: to a Windows console as UTF-16, through the console's own call,
+// once; to anything else as its bytes, in one write unless the system takes fewer than given.
+// False when not all of it could be written (a closed pipe, a full disk).
+bool WriteWhole(StandardStream stream, std::string_view text);
+
+// Makes a console show the UTF-8 bytes that the C runtime writes to it as text (on Windows its
+// output code page); nothing to do elsewhere.
+void ShowUtf8OnConsole();
+
+// This program's arguments in UTF-8, whatever the ANSI code page: on Windows from the UTF-16
+// command line, which holds every character; on Linux `argv` as it stands.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// ---- Units of work ---------------------------------------------------------------------------
+
+// For as long as the object lives, the calling thread's platform calls belong to the run's unit of
+// work numbered `unit`; the unit they belonged to before comes back when it goes. A test program's
+// fault layer counts the calls of each unit as well as those of the process, so that it can fail
+// call k of unit u however the units' threads interleave (fault_injection.h); the product counts
+// nothing, and the object does nothing there.
+class UnitScope {
+public:
+    explicit UnitScope(size_t unit);
+    ~UnitScope();
+    UnitScope(const UnitScope&) = delete;
+    UnitScope& operator=(const UnitScope&) = delete;
+
+private:
+    std::optional<size_t> previous_;
 };
 
 }  // namespace qent::platform

@@ -1,31 +1,31 @@
-// Test helper: the library loaded as a program loads it at run time (LoadLibrary on Windows,
-// dlopen on Linux), so that the tests reach its exports through the export table alone.
+// Test helper: the library loaded as a program loads it at run time, through the seam's module
+// service, so that the tests reach its exports through the export table alone.
 #ifndef QENT_TEST_LOADED_LIBRARY_H
 #define QENT_TEST_LOADED_LIBRARY_H
 
+#include <optional>
 #include <string>
+
+#include "QentHandleResource.h"
+#include "platform/platform.h"
 
 namespace qent::test {
 
 class LoadedLibrary {
 public:
-    explicit LoadedLibrary(const std::string& path);
-    ~LoadedLibrary() { Unload(); }
-    LoadedLibrary(const LoadedLibrary&) = delete;
-    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+    explicit LoadedLibrary(const std::string& path) : module_(platform::Module::Load(path, error_)) {}
 
-    bool IsLoaded() const { return handle_ != nullptr; }
+    bool IsLoaded() const { return module_.has_value(); }
     // Why the load failed, as the platform says it.
     const std::string& Error() const { return error_; }
-    void* Handle() const { return handle_; }
-    void* Symbol(const char* name) const;
+    void* Symbol(const char* name) const { return module_ ? module_->Symbol(name) : nullptr; }
     // Windows only: the export of that ordinal. Null on Linux, which has no ordinals.
-    void* SymbolByOrdinal(unsigned ordinal) const;
-    void Unload();
+    void* SymbolByOrdinal(unsigned ordinal) const { return module_ ? module_->SymbolByOrdinal(ordinal) : nullptr; }
+    void Unload() { module_.reset(); }
 
 private:
-    void* handle_ = nullptr;
     std::string error_;
+    std::optional<platform::Module> module_;
 };
 
 // The library of this build, in the product's folder bin/ beside the test programs' own folder.

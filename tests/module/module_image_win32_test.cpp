@@ -26,7 +26,14 @@ class LoadedImage : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(library_.IsLoaded()) << library_.Error(); }
 
-    const BYTE* Base() const { return static_cast<const BYTE*>(library_.Handle()); }
+    // The image's base is its module handle: the one that holds its exports.
+    HMODULE Module() const {
+        HMODULE module = nullptr;
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCSTR>(library_.Symbol("QentSetResourceDefault")), &module);
+        return module;
+    }
+    const BYTE* Base() const { return reinterpret_cast<const BYTE*>(Module()); }
     template <typename T>
     const T* At(DWORD rva) const {
         return reinterpret_cast<const T*>(Base() + rva);
@@ -131,7 +138,7 @@ BOOL CALLBACK CollectType(HMODULE, LPSTR type, LONG_PTR types) {
 }
 
 TEST_F(LoadedImage, ManifestIsResourceTwoOfTypeTwentyFourInEnglish) {
-    const HMODULE module = static_cast<HMODULE>(library_.Handle());
+    const HMODULE module = Module();
     HRSRC found = FindResourceExA(module, MAKEINTRESOURCEA(24), MAKEINTRESOURCEA(2), 0x0409);
     ASSERT_NE(found, nullptr);
     const char* data = static_cast<const char*>(LockResource(LoadResource(module, found)));
@@ -148,7 +155,7 @@ TEST_F(LoadedImage, ManifestIsResourceTwoOfTypeTwentyFourInEnglish) {
 }
 
 TEST_F(LoadedImage, VersionResourceIsInJapanese) {
-    const HMODULE module = static_cast<HMODULE>(library_.Handle());
+    const HMODULE module = Module();
     EXPECT_NE(FindResourceExA(module, MAKEINTRESOURCEA(16), MAKEINTRESOURCEA(1), 0x0411), nullptr);
 }
 

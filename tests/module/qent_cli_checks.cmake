@@ -204,6 +204,13 @@ if(SCENARIO STREQUAL "set-defaults")
   qent_expect(EXIT 4 OUTPUT "^would change \\(line ends\\)\n$" ARGS set-defaults --check "${scratch}/Ends" Ends)
   qent_expect(EXIT 0 OUTPUT "^changed \\(line ends\\)\n$" ARGS set-defaults "${scratch}/Ends" Ends)
   qent_expect(EXIT 0 OUTPUT "^unchanged\n$" ARGS set-defaults "${scratch}/Ends" Ends)
+  # A folder named outside ASCII but inside the ANSI code page: qent reads its command line in
+  # UTF-8 (on Windows from the UTF-16 command line, which the narrow one spells in code page 1252)
+  # and hands the library the folder's path in the ANSI code page.
+  ansi_code_page(1252)
+  file(MAKE_DIRECTORY "${SCRATCH}/Résumé")
+  configure_file("${FIXTURES}/settings/typical.SET" "${SCRATCH}/Résumé/Res.SET" COPYONLY)
+  qent_expect(EXIT 0 OUTPUT "^changed\n$" ARGS set-defaults "${scratch}/Résumé" Res)
 
 elseif(SCENARIO STREQUAL "project-path")
   qent_expect(EXIT 0 OUTPUT "^D:\\\\Plant\\\\Line1\n$" ARGS project-path Cfg1 "D:\\Plant\\Line1\\C\\Cfg1\\R\\Res1")

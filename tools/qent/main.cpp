@@ -80,9 +80,9 @@ int CallLibrary(const Invocation& invocation) {
 }
 
 int Main(int argc, char** argv) {
-    PrepareOutput();
+    qent::platform::ShowUtf8OnConsole();
     int exitCode = kExitClean;
-    const std::optional<Invocation> invocation = ParseInvocation(Utf8Arguments(argc, argv), exitCode);
+    const std::optional<Invocation> invocation = ParseInvocation(qent::platform::Utf8Arguments(argc, argv), exitCode);
     if (!invocation) return exitCode;
     if (invocation->call == Call::kDoctor)
         return Doctor(invocation->libraryPath, invocation->projectFile, invocation->doctorProject, std::cout,
@@ -91,7 +91,7 @@ int Main(int argc, char** argv) {
         exitCode = CheckRunInputs(invocation->run.paths, std::cerr);
         if (exitCode != kExitClean) return exitCode;
     }
-    if (const std::optional<std::string> problem = CodePageProblem()) {
+    if (const std::optional<std::string> problem = qent::platform::AnsiCodePageProblem()) {
         std::cerr << "qent: " << *problem << "\n";
         return kExitCannotStart;
     }
@@ -110,7 +110,7 @@ public:
     WholeStandardOutput& operator=(const WholeStandardOutput&) = delete;
 
 private:
-    WholeWrites buffer_{StandardStream::kOutput};
+    WholeWrites buffer_{qent::platform::StandardStream::kOutput};
     std::streambuf* previous_;
 };
 

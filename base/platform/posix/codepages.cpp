@@ -277,4 +277,18 @@ std::string NativePath(const std::string& path) {
     return native;
 }
 
+std::optional<std::string> AnsiCodePageProblem() {
+    const std::string forced = EnvironmentValue("QENT_ACP");
+    const bool decimal = !forced.empty() && forced.find_first_not_of("0123456789") == std::string::npos;
+    if (forced.empty() || (decimal && IsSupportedCodePage(AnsiCodePage()))) return std::nullopt;
+    std::string known;
+    for (const unsigned supported : SupportedCodePages())
+        known += (known.empty() ? "" : ", ") + std::to_string(supported);
+    return "QENT_ACP=" + forced + " is not a code page this build converts; it knows " + known;
+}
+
+std::string AnsiCodePageOrigin() {
+    return EnvironmentValue("QENT_ACP").empty() ? "from the locale (QENT_ACP is not set)" : "from QENT_ACP";
+}
+
 }  // namespace qent::platform

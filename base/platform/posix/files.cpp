@@ -95,6 +95,10 @@ NativeName::NativeName(const std::string& path) : name_(room_) {
     }
 }
 
+bool IsRootedPath(std::string_view path) {
+    return !path.empty() && path[0] == '/';
+}
+
 std::string_view NativeLineEnd() {
     return "\n";
 }

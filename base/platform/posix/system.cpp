@@ -18,6 +18,10 @@ std::string EnvironmentValue(const char* name) {
     return value != nullptr ? value : std::string();
 }
 
+std::string BuildDescription() {
+    return "Linux, native shared libraries";
+}
+
 std::tm LocalCalendarTime(std::time_t seconds) {
     std::tm local{};
     localtime_r(&seconds, &local);

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "native_files.h"
 #include "platform/platform.h"
+#include "text/text.h"
 
 namespace qent::platform {
 
@@ -42,6 +44,29 @@ std::vector<unsigned> SupportedCodePages() {
     for (const unsigned codePage : kAnsiCodePages)
         if (IsSupportedCodePage(codePage)) installed.push_back(codePage);
     return installed;
+}
+
+// Windows converts every ANSI code page it runs under; QENT_ACP is the Linux build's.
+std::optional<std::string> AnsiCodePageProblem() {
+    return std::nullopt;
+}
+
+std::string AnsiCodePageOrigin() {
+    return EnvironmentValue("QENT_ACP").empty()
+               ? "the system's ANSI code page"
+               : "the system's ANSI code page (QENT_ACP is for the Linux build and is not read here)";
+}
+
+std::wstring Utf8ToWide(std::string_view text) {
+    const int length = static_cast<int>(text.size());
+    const int units = text.empty() ? 0 : MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(units > 0 ? units : 0), L'\0');
+    if (units > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), units);
+    return wide;
+}
+
+std::string WideToUtf8(std::wstring_view text) {
+    return text::Utf16ToUtf8(std::u16string(text.begin(), text.end()));
 }
 
 }  // namespace qent::platform

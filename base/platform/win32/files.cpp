@@ -92,6 +92,10 @@ bool MakeFolders(const std::string& path) {
 
 }  // namespace
 
+bool IsRootedPath(std::string_view path) {
+    return path.size() >= 3 && path[1] == ':' && path[2] == '/';
+}
+
 std::string_view NativeLineEnd() {
     return "\r\n";
 }

@@ -19,6 +19,11 @@ bool WriteToHandle(HANDLE file, std::string_view data);
 // A narrow path as CreateFileA would read it.
 std::wstring WidePath(const std::string& path);
 
+// UTF-8 text as the wide calls take it, and back: the system's own conversions, which replace
+// what is not valid.
+std::wstring Utf8ToWide(std::string_view text);
+std::string WideToUtf8(std::wstring_view text);
+
 // Gives the file of `handle` (opened with DELETE access) the name `target`, replacing the file of
 // that name.
 bool RenameReplacing(HANDLE handle, const std::wstring& target);

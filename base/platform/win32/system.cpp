@@ -21,6 +21,10 @@ std::string EnvironmentValue(const char* name) {
     return value;
 }
 
+std::string BuildDescription() {
+    return "Windows, 32-bit DLLs";
+}
+
 std::tm LocalCalendarTime(std::time_t seconds) {
     std::tm local{};
     localtime_s(&local, &seconds);

@@ -124,12 +124,12 @@ void SayProject(std::ostream& out, const RunPaths& paths, std::vector<std::strin
 int Doctor(const std::string& libraryPath, const std::string& projectFile, const std::optional<RunPaths>& project,
            std::ostream& out, std::ostream& err) {
     std::vector<std::string> obstacles;
-    Say(out, "build", BuildDescription());
-    if (const std::optional<std::string> problem = CodePageProblem()) {
+    Say(out, "build", platform::BuildDescription());
+    if (const std::optional<std::string> problem = platform::AnsiCodePageProblem()) {
         Say(out, "code page", *problem);
         obstacles.push_back(*problem);
     } else {
-        Say(out, "code page", std::to_string(platform::AnsiCodePage()) + ", " + CodePageOrigin());
+        Say(out, "code page", std::to_string(platform::AnsiCodePage()) + ", " + platform::AnsiCodePageOrigin());
     }
     const engine::Setup setup = engine::ReadSetup();
     if (!setup.storeProblem.empty()) {

@@ -97,7 +97,7 @@ ReportTarget TargetOf(const RunRequest& request, const FileNames& files, const e
     for (const ReportOrder& order : request.reports)
         target.terminal =
             target.terminal || (order.file.empty() && !order.toStandardError && order.format == ReportFormat::kText);
-    target.terminal = target.terminal && StandardOutputIsTerminal();
+    target.terminal = target.terminal && platform::IsTerminal(platform::StandardStream::kOutput);
     // As every program that honours NO_COLOR: set and not empty, no colour.
     target.colour = target.terminal && platform::EnvironmentValue("NO_COLOR").empty();
     target.quiet = request.quiet;
@@ -140,12 +140,13 @@ int CheckRunInputs(const RunPaths& paths, std::ostream& err) {
         return kExitUsage;
     }
     // A code page that cannot be converted spells no folder; it is said as such next.
-    if (!resolved.unplaced.empty() && !CodePageProblem()) {
+    if (!resolved.unplaced.empty() && !platform::AnsiCodePageProblem()) {
         err << "qent: " << resolved.unplaced << "\n";
         return kExitCannotStart;
     }
     std::error_code failed;
-    const fs::path project = FileSystemPath(resolved.project);
+    // A backslash separates folders on both builds, as in the paths that the library opens.
+    const fs::path project = fs::u8path(Slashed(resolved.project));
     if (!fs::exists(project, failed)) {
         err << "qent: the project folder " << resolved.project << " does not exist\n";
         return kExitCannotStart;

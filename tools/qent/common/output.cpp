@@ -19,7 +19,8 @@ int WholeWrites::sync() {
 
 void WholeWrites::Hand() {
     if (pending_.empty()) return;
-    WriteWhole(stream_, console_, pending_);
+    // A closed pipe or a full disk: the report has nowhere to go.
+    (void)platform::WriteWhole(stream_, pending_);
     pending_.clear();
 }
 

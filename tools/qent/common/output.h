@@ -7,23 +7,15 @@
 
 #include <streambuf>
 #include <string>
-#include <string_view>
+
+#include "platform/platform.h"
 
 namespace qent::cli {
 
-enum class StandardStream { kOutput, kError };
-
-// Whether the stream is a console, which takes text through a call of its own (Windows).
-bool IsConsole(StandardStream stream);
-
-// Writes `text` (UTF-8) whole: to a console as UTF-16 through the console's own call, once; to
-// anything else as its bytes, in one write unless the system takes fewer bytes than given.
-void WriteWhole(StandardStream stream, bool console, std::string_view text);
-
-// A stream buffer that holds everything until it is flushed, then hands it to WriteWhole.
+// A stream buffer that holds everything until it is flushed, then hands it to the seam's WriteWhole.
 class WholeWrites : public std::streambuf {
 public:
-    explicit WholeWrites(StandardStream stream) : stream_(stream), console_(IsConsole(stream)) {}
+    explicit WholeWrites(platform::StandardStream stream) : stream_(stream) {}
     ~WholeWrites() override { Hand(); }
     WholeWrites(const WholeWrites&) = delete;
     WholeWrites& operator=(const WholeWrites&) = delete;
@@ -36,8 +28,7 @@ protected:
 private:
     void Hand();
 
-    StandardStream stream_;
-    bool console_;  // asked once: the answer holds for the life of the process
+    platform::StandardStream stream_;
     std::string pending_;
 };
 

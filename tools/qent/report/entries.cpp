@@ -8,6 +8,7 @@
 
 #include "common/text_encoding.h"
 #include "report/unified_diff.h"
+#include "platform/platform.h"
 #include "text/text.h"
 
 namespace qent::cli {
@@ -16,19 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsRooted(std::string_view path) {
-#ifdef _WIN32
-    return path.size() >= 3 && path[1] == ':' && path[2] == '/';
-#else
-    return !path.empty() && path[0] == '/';
-#endif
-}
-
 // No empty, "." or ".." part after its root, and no '/' at its end: as lexically_normal gives it.
 // The run's paths nearly always are, and each finding that names a file passes here.
 bool IsNormal(std::string_view path) {
-    if (!IsRooted(path) && path.find(':') != std::string_view::npos) return false;  // a drive, or a stream
-    size_t start = IsRooted(path) ? path.find('/') + 1 : 0;
+    if (!platform::IsRootedPath(path) && path.find(':') != std::string_view::npos)
+        return false;  // a drive, or a stream
+    size_t start = platform::IsRootedPath(path) ? path.find('/') + 1 : 0;
     while (start <= path.size()) {
         const size_t end = std::min(path.find('/', start), path.size());
         const std::string_view part = path.substr(start, end - start);
@@ -42,7 +36,7 @@ bool IsNormal(std::string_view path) {
 std::string Absolute(const std::string& path, const std::string& folder) {
     std::string slashed = Slashed(path);
     if (IsNormal(slashed)) {
-        if (IsRooted(slashed)) return slashed;
+        if (platform::IsRootedPath(slashed)) return slashed;
         return folder.back() == '/' ? folder + slashed : folder + "/" + slashed;
     }
     const fs::path given = fs::u8path(slashed);
