@@ -932,15 +932,24 @@ elseif(SCENARIO STREQUAL "run-paths")
   expect_valid_sarif("${SCRATCH}/example/example.sarif")
 
 elseif(SCENARIO STREQUAL "run-diff-applies")
-  # The check's diff, applied by git in the project folder of one copy of the example project, makes
-  # what a real run makes of another, byte for byte: CRs kept, new files from /dev/null. Oven.SET
-  # has LF ends here, which the run turns into CR LF.
+  # The check's diff, applied in the project folder of a copy of the example project by git and of
+  # another by GNU patch -p1, makes what a real run makes of a third, byte for byte: CRs kept, new
+  # files from /dev/null. The configuration's name holds a space, so that every name in the diff
+  # does (and ends with a tab, which patch needs). Oven.SET has LF ends here, which the run turns
+  # into CR LF.
   find_program(GIT git REQUIRED)
-  foreach(copy real checked)
+  find_program(PATCH patch REQUIRED)
+  set(copies real checked patched)
+  foreach(copy IN LISTS copies)
     file(COPY "${EXAMPLES}/project" "${EXAMPLES}/tool" DESTINATION "${SCRATCH}/${copy}")
-    file(READ "${SCRATCH}/${copy}/project/C/Plant/R/Oven/Oven.SET" oven)
+    set(project "${SCRATCH}/${copy}/project")
+    file(RENAME "${project}/C/Plant" "${project}/C/Plant Two")
+    file(READ "${project}/nodes.txt" nodes)
+    string(REPLACE "CONFIGURATION,1,Plant\n" "CONFIGURATION,1,Plant Two\n" nodes "${nodes}")
+    file(WRITE "${project}/nodes.txt" "${nodes}")
+    file(READ "${project}/C/Plant Two/R/Oven/Oven.SET" oven)
     string(REPLACE "\r\n" "\n" oven "${oven}")
-    file(WRITE "${SCRATCH}/${copy}/project/C/Plant/R/Oven/Oven.SET" "${oven}")
+    file(WRITE "${project}/C/Plant Two/R/Oven/Oven.SET" "${oven}")
   endforeach()
   if(NOT EMULATOR)
     file(WRITE "${SCRATCH}/machine.ini" "[SOFTWARE\\KARVELIN\\Quorvant\\General]\nInstallPath=${SCRATCH}/real/tool\\\n")
@@ -950,15 +959,16 @@ elseif(SCENARIO STREQUAL "run-diff-applies")
   execute_process(COMMAND ${EMULATOR} ${QENT} run --check --diff ${example} WORKING_DIRECTORY "${SCRATCH}/checked"
                   RESULT_VARIABLE code OUTPUT_FILE "${SCRATCH}/check.patch" ERROR_VARIABLE err)
   expect_equal("exit code of the check" "${code}" 5)
-  if(NOT err MATCHES "\nwould change: project/C/Plant/R/Oven/Oven.SET\n")
+  if(NOT err MATCHES "\nwould change: project/C/Plant Two/R/Oven/Oven.SET\n")
     message(FATAL_ERROR "the check's report on standard error lacks Oven.SET:\n${err}")
   endif()
   file(READ "${SCRATCH}/check.patch" patch)
   file(READ "${SCRATCH}/check.patch" bytes HEX)  # file(READ) alone drops the CRs
-  if(NOT patch MATCHES "^--- a/C/Plant/R/Press/Press.SET\n" OR NOT bytes MATCHES "0d0a")
-    message(FATAL_ERROR "the diff does not start with Press.SET's, or has no CR:\n${patch}")
+  if(NOT patch MATCHES "^--- a/C/Plant Two/R/Press/Press.SET\t\n\\+\\+\\+ b/C/Plant Two/R/Press/Press.SET\t\n"
+     OR NOT bytes MATCHES "0d0a")
+    message(FATAL_ERROR "the diff does not start with Press.SET's, each name ending with a tab, or has no CR:\n${patch}")
   endif()
-  if(NOT EMULATOR AND NOT patch MATCHES "\n--- /dev/null\n\\+\\+\\+ b/C/Plant/R/Press/RevNo_QV.txt\n")
+  if(NOT EMULATOR AND NOT patch MATCHES "\n--- /dev/null\n\\+\\+\\+ b/C/Plant Two/R/Press/RevNo_QV.txt\t\n")
     message(FATAL_ERROR "the diff lacks the new revision file:\n${patch}")
   endif()
   # Outside any repository, as a plain tree is patched.
@@ -968,15 +978,23 @@ elseif(SCENARIO STREQUAL "run-diff-applies")
                     RESULT_VARIABLE code ERROR_VARIABLE err)
     expect_equal("git apply ${step}: ${err}" "${code}" 0)
   endforeach()
+  foreach(step "--dry-run" "")
+    execute_process(COMMAND ${PATCH} -p1 --batch --no-backup-if-mismatch ${step} -i "${SCRATCH}/check.patch"
+                    WORKING_DIRECTORY "${SCRATCH}/patched/project" RESULT_VARIABLE code OUTPUT_VARIABLE out
+                    ERROR_VARIABLE err)
+    expect_equal("patch -p1 ${step}: ${out}${err}" "${code}" 0)
+  endforeach()
   file(GLOB_RECURSE real RELATIVE "${SCRATCH}/real/project" "${SCRATCH}/real/project/*")
-  file(GLOB_RECURSE checked RELATIVE "${SCRATCH}/checked/project" "${SCRATCH}/checked/project/*")
   list(SORT real)
-  list(SORT checked)
-  expect_equal("the files after git apply" "${checked}" "${real}")
-  foreach(file IN LISTS real)
-    file(SHA256 "${SCRATCH}/real/project/${file}" one)
-    file(SHA256 "${SCRATCH}/checked/project/${file}" other)
-    expect_equal("${file} after git apply" "${other}" "${one}")
+  foreach(copy checked patched)
+    file(GLOB_RECURSE files RELATIVE "${SCRATCH}/${copy}/project" "${SCRATCH}/${copy}/project/*")
+    list(SORT files)
+    expect_equal("the files of ${copy} after the diff" "${files}" "${real}")
+    foreach(file IN LISTS real)
+      file(SHA256 "${SCRATCH}/real/project/${file}" one)
+      file(SHA256 "${SCRATCH}/${copy}/project/${file}" other)
+      expect_equal("${file} of ${copy} after the diff" "${other}" "${one}")
+    endforeach()
   endforeach()
 
 else()
