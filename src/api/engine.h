@@ -118,9 +118,13 @@ struct Place {
 class FindingSink {
 public:
     virtual void Take(const Finding& finding) = 0;
-    // Called as the run gets to each resource line (resource pass) and each task line (task pass,
-    // when the task check is on), before the findings of that line.
+    // Called as the run gets to each resource line (resource pass) and each task line (task pass),
+    // before the findings of that line. With the task check off, the task pass reaches each task
+    // line all the same and checks none, unless ReachesUncheckedTasks says it need not.
     virtual void Reached(const Place& place) { (void)place; }
+    // False: with the task check off, the run reads the node list once, as the host's hook does,
+    // and reaches no task line.
+    virtual bool ReachesUncheckedTasks() const { return true; }
 
 protected:
     ~FindingSink() = default;

@@ -24,6 +24,8 @@ public:
     // A finding for the host goes to the progress callback or, when it is an error, to the error
     // callback with its code; qent's own findings go nowhere.
     void Take(const engine::Finding& finding) override;
+    // The host hears of no place: with the task check off, the node list is read once.
+    bool ReachesUncheckedTasks() const override { return false; }
 
     // Converts `message` (at most 2047 bytes) from the system's ANSI code page and calls the error
     // callback with it, two empty texts, 0 and `code`. A message that cannot be converted, or finds

@@ -242,6 +242,14 @@ void TaskPass(text::LineReader& lines, const std::string& nodesFile, RunState& s
     });
 }
 
+// With the task check off: each task line reached, none of them checked, nothing read but the node
+// list, so that a report can say of each that it was not checked.
+void ReachTasks(text::LineReader& lines, const std::string& nodesFile, RunState& state) {
+    WalkNodes(lines, nodesFile, state, [&state](const NodeLine& node) {
+        if (node.kind == NodeKind::kTask) state.Reached(node.name);
+    });
+}
+
 // The processor-type list; nothing when the INI file gave none, which has been reported.
 std::optional<std::vector<std::string>> ProcessorTypesOf(const std::string& iniFile, engine::FindingSink& sink) {
     std::optional<std::vector<std::string>> types;
@@ -293,8 +301,11 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
     state.NamesChanged();
     ResourcePass(*lines, inputs.nodesFile, state);
     outcome.taskCheckOff = IsTaskScanCheckIgnored() != 0;
-    if (outcome.taskCheckOff || !lines->Rewind()) return;
-    TaskPass(*lines, inputs.nodesFile, state);
+    if ((outcome.taskCheckOff && !sink.ReachesUncheckedTasks()) || !lines->Rewind()) return;
+    if (outcome.taskCheckOff)
+        ReachTasks(*lines, inputs.nodesFile, state);
+    else
+        TaskPass(*lines, inputs.nodesFile, state);
 }
 
 }  // namespace qent

@@ -184,7 +184,7 @@ function(make_faulty_project folder)
 endfunction()
 
 # The text report's last line, which counts what the run went over and found.
-set(summary "summary: [0-9]+ resources?, [0-9]+ tasks?, [0-9]+ errors?, [0-9]+ warnings?, [0-9]+ files? (changed|would change), [0-9]+\\.[0-9][0-9] s\n")
+set(summary "summary: [0-9]+ resources?, [0-9]+ tasks?, [0-9]+ errors?, [0-9]+ warnings?, [0-9]+ files? (changed|would change), (task check off, )?[0-9]+\\.[0-9][0-9] s\n")
 
 native_path(scratch "${SCRATCH}")
 set(project_args --ini "${scratch}/project/Plant.ini" --nodes "${scratch}/nodes.txt" --project "${scratch}/project")
@@ -859,6 +859,42 @@ elseif(SCENARIO STREQUAL "run-several-reports")
   qent_expect(EXIT 2 ERROR "not one of" ARGS run --format "xml=${scratch}/x" ${project_args})
   qent_expect(EXIT 3 OUTPUT "^$" ERROR "cannot write the report file [^\n]*nowhere"
               ARGS run --format "sarif=${scratch}/nowhere/qent.sarif" ${project_args})
+  # A file that would change fails the JUnit report only where it fails the step: with --fail-on
+  # error it is the resource's output, and a clean project passes both.
+  file(REMOVE_RECURSE "${SCRATCH}/project")
+  make_clean_project("${SCRATCH}")
+  foreach(case "4;change;1;0" "0;error;0;1")
+    list(GET case 0 code)
+    list(GET case 1 fail_on)
+    list(GET case 2 failures)
+    list(GET case 3 outputs)
+    qent_expect(EXIT ${code} ARGS run --check --fail-on ${fail_on} --format "junit=${scratch}/check.xml" ${project_args})
+    xpath_expect("${SCRATCH}/check.xml" "count(//failure[@type='would-change'])" ${failures})
+    xpath_expect("${SCRATCH}/check.xml" "count(//testcase[@name='ResA']/system-out[contains(., 'would change: ')])"
+                 ${outputs})
+  endforeach()
+  # With the task check off, the summary says so, and JUnit skips each task line.
+  make_faulty_project("${SCRATCH}")
+  set(general "HKLM\\SOFTWARE\\KARVELIN\\Quorvant\\General")
+  if(EMULATOR)
+    execute_process(COMMAND ${EMULATOR} reg add "${general}" /v IgnoreCheckTaskScan /d 1 /f RESULT_VARIABLE code
+                    OUTPUT_QUIET ERROR_QUIET)
+    expect_equal("reg add IgnoreCheckTaskScan" "${code}" 0)
+  else()
+    file(WRITE "${SCRATCH}/machine.ini" "[SOFTWARE\\KARVELIN\\Quorvant\\General]\nIgnoreCheckTaskScan=1\n")
+  endif()
+  qent_expect(EXIT 1 OUTPUT "\nsummary: 2 resources, 3 tasks, 1 error, 0 warnings, 1 file changed, task check off, [0-9.]+ s\n$"
+              ARGS run --format "junit=${scratch}/off.xml" --format text ${project_args})
+  if(EMULATOR)
+    execute_process(COMMAND ${EMULATOR} reg delete "${general}" /v IgnoreCheckTaskScan /f RESULT_VARIABLE code
+                    OUTPUT_QUIET ERROR_QUIET)
+    expect_equal("reg delete IgnoreCheckTaskScan" "${code}" 0)
+  else()
+    file(REMOVE "${SCRATCH}/machine.ini")
+  endif()
+  xpath_expect("${SCRATCH}/off.xml" "count(//testsuite[@name='tasks']/testcase/skipped)" 3)
+  xpath_expect("${SCRATCH}/off.xml" "string(//testsuite[@name='tasks']/@skipped)" 3)
+  xpath_expect("${SCRATCH}/off.xml" "string(//testsuite[@name='tasks']/testcase[3]/@name)" TaskB1)
 
 elseif(SCENARIO STREQUAL "run-paths")
   # Every format names files from the root, the current folder unless --root names another, with

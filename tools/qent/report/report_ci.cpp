@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine.h"
 #include "report/fingerprints.h"
 #include "report/report.h"
 
@@ -68,6 +69,35 @@ private:
     const ReportTarget target_;
 };
 
+// The Code Quality category of a rule: what a fault of a project's own files risks is a bug risk;
+// settings and names that the host's tools read otherwise than the project meant, compatibility; a
+// run that ran short of memory, performance; a file that is only brought to its normal form, style.
+std::string CategoryOf(const std::string& rule) {
+    if (rule == kWouldChangeRule) return "Style";
+    const std::optional<engine::Rule> known = engine::RuleNamed(rule);
+    if (!known) return "Bug Risk";
+    switch (*known) {
+        case engine::Rule::kSettingsForced:
+        case engine::Rule::kNameUnreadable:
+            return "Compatibility";
+        case engine::Rule::kOutOfMemory:
+            return "Performance";
+        default:
+            return "Bug Risk";
+    }
+}
+
+// A Code Quality description is one line: each line break (CR LF, LF or CR) becomes a space.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const bool lineBreak = text[k] == '\r' || text[k] == '\n';
+        if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+        line += lineBreak ? ' ' : text[k];
+    }
+    return line;
+}
+
 class GitLabReport : public Report {
 public:
     explicit GitLabReport(const ReportTarget& target) : target_(target) {}
@@ -76,8 +106,10 @@ public:
         const std::string file = entry.file.empty() ? target_.nodesFile : entry.file;
         const std::string description =
             entry.kind == EntryKind::kWouldChange ? "would change: " + entry.file : entry.text;
-        all_.push_back({{"description", description},
+        all_.push_back({{"type", "issue"},
+                        {"description", OneLine(description)},
                         {"check_name", entry.rule},
+                        {"categories", {CategoryOf(entry.rule)}},
                         {"fingerprint", fingerprints_.Next(entry, file)},
                         {"severity", WordsOf(entry.kind).severity},
                         {"location", {{"path", file}, {"lines", {{"begin", entry.line > 0 ? entry.line : 1}}}}}});

@@ -21,14 +21,15 @@ std::string Counted(size_t count, const char* what) {
     return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
 
-// `summary: 3 resources, 5 tasks, 4 errors, 0 warnings, 1 file changed, 0.02 s`.
+// `summary: 3 resources, 5 tasks, 4 errors, 0 warnings, 1 file changed, 0.02 s`, with `task check
+// off, ` before the time when the machine settings switched the task check off.
 std::string SummaryLine(const RunSummary& summary, size_t errors, size_t warnings) {
     std::ostringstream seconds;
     seconds << std::fixed << std::setprecision(2) << summary.seconds << " s";
     return "summary: " + Counted(summary.resources, "resource") + ", " + Counted(summary.tasks, "task") + ", " +
            Counted(errors, "error") + ", " + Counted(warnings, "warning") + ", " +
-           Counted(summary.filesChanged, "file") + (summary.check ? " would change, " : " changed, ") + seconds.str() +
-           "\n";
+           Counted(summary.filesChanged, "file") + (summary.check ? " would change, " : " changed, ") +
+           (summary.taskCheckOff ? "task check off, " : "") + seconds.str() + "\n";
 }
 
 class TextReport : public Report {
