@@ -142,14 +142,22 @@ EXPECTED_C_CONSUMER='set-defaults -1
 online-mode 0x90001
 hook error messages 1'
 
+# without_elapsed_time: the messages with the summary's elapsed time, which the clock decides,
+# left out.
+without_elapsed_time() {
+  sed -E 's/^(summary: .*), [0-9]+[.][0-9]+ s$/\1, (elapsed time)/'
+}
+
 # transcript RUNNER QENT PROJECT: one run over a fresh copy of PROJECT, always at the same path:
-# the messages, the exit status and the checksum of every file of the project afterwards.
+# the messages (but the time the run took), the exit status and the checksum of every file of the
+# project afterwards.
 transcript() {
   local runner=$1 qent=$2 copy=$WORK/run/project status=0
   rm -rf "$WORK/run"
   mkdir -p "$WORK/run"
   cp -R "$3" "$copy"
-  "$runner" "$qent" "$copy" || status=$?
+  "$runner" "$qent" "$copy" >"$WORK/run/messages.txt" || status=$?
+  without_elapsed_time <"$WORK/run/messages.txt"
   echo "exit status $status"
   (cd "$copy" && find . -type f | sort | xargs sha256sum)
 }
