@@ -287,7 +287,13 @@ check_guide "$LIN/INSTALL.md" 'sha256sum -c' '/etc/qent/machine.ini' "[$GENERAL_
   'apt-get purge qent' "QentHandleResource-$VERSION-linux-x86_64-symbols.tar.gz"
 warnings=$(gzip -dc "$LIN/share/man/man1/qent.1.gz" | groff -man -ww -z 2>&1) || fail "groff cannot read qent.1"
 [ -z "$warnings" ] || fail "qent.1 has faults: $warnings"
-say "the notices name each library; the guide names the stores, the checksum and the symbols; qent.1 reads cleanly"
+# The page is made from the packed qent's help: it names each call and each option of a run.
+page=$(gzip -dc "$LIN/share/man/man1/qent.1.gz" | MANWIDTH=200 man -P cat -l - 2>/dev/null) || fail "man cannot show qent.1"
+for word in run set-defaults project-path online-mode doctor \
+  $("$LIN/bin/qent" run --help | grep -oE '^ +(-[a-z],)?--[a-z][a-z-]*' | grep -oE -- '--[a-z][a-z-]*'); do
+  grep -qF -- "$word" <<<"$page" || fail "qent.1 does not name $word"
+done
+say "the notices name each library; the guide names the stores, the checksum and the symbols; qent.1 reads cleanly and names each call and option"
 
 unpack_symbols "$NATIVE_BUILD/package/QentHandleResource-$VERSION-linux-x86_64-symbols.tar.gz" "$LIN"
 for binary in "$LIN/bin/qent" "$LIN"/lib/*.so."$VERSION"; do check_debug_link "$binary" objcopy objdump; done
