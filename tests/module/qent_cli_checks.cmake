@@ -886,9 +886,9 @@ elseif(SCENARIO STREQUAL "run-several-reports")
   qent_expect(EXIT 1 OUTPUT "\nsummary: 2 resources, 3 tasks, 1 error, 0 warnings, 1 file changed, task check off, [0-9.]+ s\n$"
               ARGS run --format "junit=${scratch}/off.xml" --format text ${project_args})
   if(EMULATOR)
-    execute_process(COMMAND ${EMULATOR} reg delete "${general}" /v IgnoreCheckTaskScan /f RESULT_VARIABLE code
-                    OUTPUT_QUIET ERROR_QUIET)
-    expect_equal("reg delete IgnoreCheckTaskScan" "${code}" 0)
+    # The key goes whole, as every suite leaves the product's keys.
+    execute_process(COMMAND ${EMULATOR} reg delete "${general}" /f RESULT_VARIABLE code OUTPUT_QUIET ERROR_QUIET)
+    expect_equal("reg delete ${general}" "${code}" 0)
   else()
     file(REMOVE "${SCRATCH}/machine.ini")
   endif()
