@@ -114,8 +114,16 @@ else()
   # where it lies, so the unpacked folder works wherever it lands, and so does /usr.
   configure_file(cmake/QentHandleResource.pc.in ${QENT_PACKAGE_FILES}/QentHandleResource.pc @ONLY)
   install(FILES ${QENT_PACKAGE_FILES}/QentHandleResource.pc DESTINATION lib/pkgconfig COMPONENT product)
-  # The manual page, compressed without a name or time stamp in it.
-  configure_file(packaging/linux/qent.1 ${QENT_PACKAGE_FILES}/qent.1 @ONLY)
+  # The manual page, made by help2man from the help of the qent just built (cmake/manual_page.cmake),
+  # compressed without a name or time stamp in it.
+  find_program(QENT_HELP2MAN help2man REQUIRED)
+  add_custom_command(OUTPUT ${QENT_PACKAGE_FILES}/qent.1
+                     COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${QENT_HELP2MAN} -DQENT=$<TARGET_FILE:qent>
+                             -DVERSION=${QENT_VERSION_TEXT} "-DCALLS=run|set-defaults|project-path|online-mode|doctor"
+                             -DINCLUDE=${PROJECT_SOURCE_DIR}/packaging/linux/qent.h2m -DOUTPUT=${QENT_PACKAGE_FILES}/qent.1
+                             -P ${PROJECT_SOURCE_DIR}/cmake/manual_page.cmake
+                     DEPENDS qent ${PROJECT_SOURCE_DIR}/packaging/linux/qent.h2m ${PROJECT_SOURCE_DIR}/cmake/manual_page.cmake
+                     COMMENT "Making the manual page from qent's help" VERBATIM)
   add_custom_command(OUTPUT ${QENT_PACKAGE_FILES}/qent.1.gz COMMAND gzip -n -9 -k -f ${QENT_PACKAGE_FILES}/qent.1
                      DEPENDS ${QENT_PACKAGE_FILES}/qent.1 COMMENT "Compressing the manual page")
   list(APPEND QENT_PACKAGE_OUTPUTS ${QENT_PACKAGE_FILES}/qent.1.gz)
@@ -172,8 +180,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The first line of the description is the summary above.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "qent runs the hook over a control project as the host engineering tool does and reports its
-findings as text, JSON, SARIF or JUnit for build servers. The package holds qent, the hook
-library and its engineering library, their public headers, a CMake package and a pkg-config file.")
+findings as text, JSON, SARIF, JUnit, GitHub workflow commands or GitLab Code Quality for build
+servers. The package holds qent, the hook library and its engineering library, their public
+headers, a CMake package and a pkg-config file.")
 
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_generators.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/write_checksums.cmake)

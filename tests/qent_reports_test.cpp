@@ -1,5 +1,6 @@
 // qent's reports, fed with the findings of real engine runs over a scratch project.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
@@ -313,6 +314,51 @@ TEST_F(RunReports, JUnitHasACasePerResourceAndTaskWithAFailurePerError) {
     EXPECT_NE(junit.find("C/Conf1/R/ResA/Slow.set:4</failure>"), std::string::npos) << junit;
 }
 
+TEST_F(RunReports, WithTheTaskCheckOffJUnitSkipsEachTaskLine) {
+    store_.SetText(QentLocalMachine, test::kGeneralKey, "IgnoreCheckTaskScan", "1");
+    const Recorder run = Run();
+    ASSERT_TRUE(outcome_.taskCheckOff);
+    const std::string junit = JUnitOf(run);
+    EXPECT_NE(junit.find("<testsuite name=\"tasks\" tests=\"3\" failures=\"0\" errors=\"0\" skipped=\"3\">"),
+              std::string::npos)
+        << junit;
+    for (const char* task : {"<testcase classname=\"task.Conf1.ResA\" name=\"Fast\">",
+                             "<testcase classname=\"task.Conf1.ResA\" name=\"Slow\">",
+                             "<testcase classname=\"task.Conf1.ResB\" name=\"Gone\">"}) {
+        const size_t at = junit.find(task);
+        ASSERT_NE(at, std::string::npos) << task << "\n" << junit;
+        EXPECT_EQ(junit.find("<skipped message=\"the task check is switched off", at), junit.find("<skipped ", at))
+            << task;
+    }
+    EXPECT_EQ(junit.find("(not run)"), std::string::npos) << junit;
+    EXPECT_EQ(junit.find("task-interval-unit"), std::string::npos) << junit;
+}
+
+TEST_F(RunReports, AFileThatWouldChangeIsAJUnitFailureOnlyWhenChangesFail) {
+    Entry change;
+    change.kind = EntryKind::kWouldChange;
+    change.rule = engine::RuleId(engine::Rule::kWouldChange);
+    change.text = change.file = "C/Conf1/R/ResA/ResA.SET";
+    change.resourceIndex = 0;
+    const Recorder run = Run();
+    for (const bool changesFail : {true, false}) {
+        SCOPED_TRACE(changesFail ? "changes fail" : "changes do not fail");
+        JUnitCases cases(changesFail);
+        for (const Place& place : run.places) cases.Reach(place);
+        cases.Add(change);
+        const std::string junit = cases.Document({outcome_.resources, outcome_.tasks, false, true});
+        EXPECT_EQ(junit.find("<failure type=\"would-change\"") != std::string::npos, changesFail) << junit;
+        EXPECT_EQ(
+            junit.find("<system-out>would change: C/Conf1/R/ResA/ResA.SET&#10;</system-out>") != std::string::npos,
+            !changesFail)
+            << junit;
+        EXPECT_NE(junit.find(changesFail ? "<testsuites name=\"qent run\" tests=\"7\" failures=\"1\""
+                                         : "<testsuites name=\"qent run\" tests=\"7\" failures=\"0\""),
+                  std::string::npos)
+            << junit;
+    }
+}
+
 // ---- Line formats write each entry as it comes ------------------------------------------------
 
 Entry ErrorEntry(const std::string& text) {
@@ -361,6 +407,48 @@ TEST(Reports, JsonLeavesOutTheFieldsThatDoNotApply) {
               "\"file\":\"C/P/R/A/Slow.set\",\"line\":4}\n"
               "{\"summary\":{\"resources\":2,\"tasks\":1,\"errors\":1,\"warnings\":0,\"changes\":0,"
               "\"taskCheckOff\":false,\"completed\":true}}\n");
+}
+
+TEST(Reports, TheTextSummarySaysWhenTheTaskCheckWasOff) {
+    for (const bool off : {false, true}) {
+        std::ostringstream out;
+        const std::unique_ptr<Report> report = MakeReport(ReportFormat::kText, {out, false, 0, 0, "", ""});
+        report->Finish({1, 2, off, true});
+        EXPECT_EQ(out.str(), std::string("summary: 1 resource, 2 tasks, 0 errors, 0 warnings, 0 files changed, ") +
+                                 (off ? "task check off, " : "") + "0.00 s\n");
+    }
+}
+
+TEST(Reports, GitLabIssuesHaveATypeCategoriesAndADescriptionOfOneLine) {
+    const struct {
+        EntryKind kind;
+        std::string rule, text, description, category;
+    } cases[] = {
+        {EntryKind::kError, "task-interval-unit", "late\r\nby 5 ms\nor\rso", "late by 5 ms or so", "Bug Risk"},
+        {EntryKind::kError, "io-target-missing", "no target", "no target", "Bug Risk"},
+        {EntryKind::kProgress, "settings-forced", "forced", "forced", "Compatibility"},
+        {EntryKind::kWarning, "name-unreadable", "a name", "a name", "Compatibility"},
+        {EntryKind::kError, "out-of-memory", "short", "short", "Performance"},
+        {EntryKind::kWouldChange, engine::RuleId(engine::Rule::kWouldChange), "C/A.SET", "would change: C/A.SET", "Style"},
+    };
+    std::ostringstream out;
+    const std::unique_ptr<Report> report = MakeReport(ReportFormat::kGitLab, {out, false, 0, 0, "", "nodes.txt"});
+    for (const auto& c : cases) {
+        Entry entry = ErrorEntry(c.text);
+        entry.kind = c.kind;
+        entry.rule = c.rule;
+        if (c.kind == EntryKind::kWouldChange) entry.file = c.text;
+        report->Add(entry);
+    }
+    report->Finish({});
+    const nlohmann::json issues = nlohmann::json::parse(out.str());
+    ASSERT_EQ(issues.size(), std::size(cases));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].rule);
+        EXPECT_EQ(issues[k].at("type"), "issue");
+        EXPECT_EQ(issues[k].at("description"), cases[k].description);
+        EXPECT_EQ(issues[k].at("categories"), nlohmann::json::array({cases[k].category}));
+    }
 }
 
 TEST(Reports, TextOnATerminalShowsWhereTheRunIsBelowTheEntries) {

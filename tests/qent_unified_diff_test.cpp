@@ -61,6 +61,14 @@ std::string SideOf(const std::string& diff, char side) {
     return text;
 }
 
+TEST(UnifiedDiff, ANameWithASpaceEndsWithATab) {
+    // As git writes it: GNU patch reads a name up to its first blank unless a tab ends it.
+    EXPECT_EQ(UnifiedDiff("x\n", "y\n", "a/Plant Two/F.SET", "b/Plant Two/F.SET"),
+              "--- a/Plant Two/F.SET\t\n+++ b/Plant Two/F.SET\t\n@@ -1 +1 @@\n-x\n+y\n");
+    EXPECT_EQ(UnifiedDiff("", "y\n", "/dev/null", "b/Plant Two/F.SET"),
+              "--- /dev/null\n+++ b/Plant Two/F.SET\t\n@@ -0,0 +1 @@\n+y\n");
+}
+
 TEST(UnifiedDiff, TextsThatDifferInMostLinesStillGiveBothSidesWhole) {
     // Past the edit search's bound every middle line is shown as removed and added; the diff
     // must still hold each side complete.

@@ -143,8 +143,9 @@ struct FileChange;
 class FindingSink {
 public:
     virtual void Take(const Finding& finding) = 0;
-    // Called as the run gets to each resource line (resource pass) and each task line (task pass,
-    // when the task check is on), before the findings of that line.
+    // Called as the run gets to each resource line (resource pass) and each task line (task pass),
+    // before the findings of that line. With the task check off, the task pass reaches each task
+    // line all the same and checks none, unless ReachesUncheckedTasks says it need not.
     virtual void Reached(const Place& place) { (void)place; }
     // Each file that the call changed or, in a dry run, would change, as the change is made (in a
     // dry run just before its would-change finding). A real call tells its changes only to a sink
@@ -154,6 +155,9 @@ public:
     // Whether a change comes with the file's old and new bytes (for a diff); otherwise only its
     // path, place and sizes are kept.
     virtual bool WantsChangeBytes() const { return false; }
+    // False: with the task check off, the run reads the node list once, as the host's hook does,
+    // and reaches no task line.
+    virtual bool ReachesUncheckedTasks() const { return true; }
 
 protected:
     ~FindingSink() = default;

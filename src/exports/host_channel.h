@@ -26,6 +26,8 @@ public:
     void Take(const engine::Finding& finding) override;
     // The host hears of a change only through its message: the run keeps no file's bytes for it.
     bool WantsChangeBytes() const override { return false; }
+    // The host hears of no place: with the task check off, the node list is read once.
+    bool ReachesUncheckedTasks() const override { return false; }
 
     // Converts `message` (at most 2047 bytes) from the system's ANSI code page and calls the error
     // callback with it, two empty texts, 0 and `code`. A message that cannot be converted, or finds

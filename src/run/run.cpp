@@ -249,6 +249,19 @@ void RunPass(NodeWalk& walk, Pass pass, RunContext& context, engine::FindingSink
     context.writer.Direct(&sink, writes::ChangePlace{}, nullptr);
 }
 
+// With the task check off: each task line reached, none of them checked, nothing read but the node
+// list, so that a report can say of each that it was not checked.
+void ReachTasks(NodeWalk& walk, RunContext& context, engine::FindingSink& sink) {
+    const auto nodeListPlace = [&] { return InputPlace(context.nodesFile); };
+    while (walk.Read()) {
+        RunStep(sink, nodeListPlace, [&] {
+            walk.Enter();
+            const WalkedLine& line = walk.Line();
+            if (line.node.kind == NodeKind::kTask) Reach(context, line, line.node.name, sink);
+        });
+    }
+}
+
 // The processor-type list; nothing when the INI file gave none, which has been reported.
 std::optional<std::vector<std::string>> ProcessorTypesOf(const std::string& iniFile, engine::FindingSink& sink) {
     std::optional<std::vector<std::string>> types;
@@ -289,8 +302,11 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
         sink.Take(OwnOnly(Severity::kWarning, Rule::kNodeListEmpty, InputPlace(inputs.nodesFile), kNodeListEmpty,
                           inputs.nodesFile));
     outcome.taskCheckOff = IsTaskScanCheckIgnored() != 0;
-    if (outcome.taskCheckOff || !walk.Rewind()) return;
-    RunPass(walk, Pass::kTasks, context, sink, outcome, watch);
+    if ((outcome.taskCheckOff && !sink.ReachesUncheckedTasks()) || !walk.Rewind()) return;
+    if (outcome.taskCheckOff)
+        ReachTasks(walk, context, sink);
+    else
+        RunPass(walk, Pass::kTasks, context, sink, outcome, watch);
 }
 
 }  // namespace qent

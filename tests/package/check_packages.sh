@@ -142,14 +142,22 @@ EXPECTED_C_CONSUMER='set-defaults -1
 online-mode 0x90001
 hook error messages 1'
 
+# without_elapsed_time: the messages with the summary's elapsed time, which the clock decides,
+# left out.
+without_elapsed_time() {
+  sed -E 's/^(summary: .*), [0-9]+[.][0-9]+ s$/\1, (elapsed time)/'
+}
+
 # transcript RUNNER QENT PROJECT: one run over a fresh copy of PROJECT, always at the same path:
-# the messages, the exit status and the checksum of every file of the project afterwards.
+# the messages (but the time the run took), the exit status and the checksum of every file of the
+# project afterwards.
 transcript() {
   local runner=$1 qent=$2 copy=$WORK/run/project status=0
   rm -rf "$WORK/run"
   mkdir -p "$WORK/run"
   cp -R "$3" "$copy"
-  "$runner" "$qent" "$copy" || status=$?
+  "$runner" "$qent" "$copy" >"$WORK/run/messages.txt" || status=$?
+  without_elapsed_time <"$WORK/run/messages.txt"
   echo "exit status $status"
   (cd "$copy" && find . -type f | sort | xargs sha256sum)
 }
@@ -279,7 +287,13 @@ check_guide "$LIN/INSTALL.md" 'sha256sum -c' '/etc/qent/machine.ini' "[$GENERAL_
   'apt-get purge qent' "QentHandleResource-$VERSION-linux-x86_64-symbols.tar.gz"
 warnings=$(gzip -dc "$LIN/share/man/man1/qent.1.gz" | groff -man -ww -z 2>&1) || fail "groff cannot read qent.1"
 [ -z "$warnings" ] || fail "qent.1 has faults: $warnings"
-say "the notices name each library; the guide names the stores, the checksum and the symbols; qent.1 reads cleanly"
+# The page is made from the packed qent's help: it names each call and each option of a run.
+page=$(gzip -dc "$LIN/share/man/man1/qent.1.gz" | MANWIDTH=200 man -P cat -l - 2>/dev/null) || fail "man cannot show qent.1"
+for word in run set-defaults project-path online-mode doctor \
+  $("$LIN/bin/qent" run --help | grep -oE '^ +(-[a-z],)?--[a-z][a-z-]*' | grep -oE -- '--[a-z][a-z-]*'); do
+  grep -qF -- "$word" <<<"$page" || fail "qent.1 does not name $word"
+done
+say "the notices name each library; the guide names the stores, the checksum and the symbols; qent.1 reads cleanly and names each call and option"
 
 unpack_symbols "$NATIVE_BUILD/package/QentHandleResource-$VERSION-linux-x86_64-symbols.tar.gz" "$LIN"
 for binary in "$LIN/bin/qent" "$LIN"/lib/*.so."$VERSION"; do check_debug_link "$binary" objcopy objdump; done

@@ -20,6 +20,8 @@ int CheckRunInputs(const RunPaths& paths, std::ostream& err);
 
 int Run(const RunRequest& request, std::ostream& out, std::ostream& err);
 int SetDefaults(const SetDefaultsRequest& request, std::ostream& out, std::ostream& err);
+// An empty resource folder or name: a usage error, named on `err`. kExitClean when there is none.
+int CheckSetDefaultsArguments(const SetDefaultsRequest& request, std::ostream& err);
 int ProjectPath(const std::string& configuration, const std::string& path, std::ostream& out, std::ostream& err);
 int OnlineMode(const std::string& argument, std::ostream& out, std::ostream& err);
 // Every rule of the engine's catalog with its severities and one line; `json`: as a JSON array.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "commands/commands.h"
 #include "common/exit_codes.h"
 #include "common/text_encoding.h"
 #include "library/hook_call.h"
@@ -35,6 +36,7 @@ int RunLibrary(const HandleResourceExports& library, const RunRequest& request, 
 
 int SetDefaultsLibrary(const HandleResourceExports& library, const SetDefaultsRequest& request, std::ostream& out,
                        std::ostream& err) {
+    if (const int usage = CheckSetDefaultsArguments(request, err); usage != kExitClean) return usage;
     if (request.check) {
         err << "qent: --check needs the engine that qent links, not a library driven as the host drives it\n";
         return kExitUsage;

@@ -101,6 +101,7 @@ ReportTarget TargetOf(const RunRequest& request, const FileNames& files, const e
     // As every program that honours NO_COLOR: set and not empty, no colour.
     target.colour = target.terminal && platform::EnvironmentValue("NO_COLOR").empty();
     target.quiet = request.quiet;
+    target.changesFail = request.failOn.changes;
     if (target.terminal) {
         // Only a terminal shows how far the run has come, against the counts of the node list:
         // one more read of it, and no other file.

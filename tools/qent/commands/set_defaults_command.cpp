@@ -23,7 +23,16 @@ void PrintDiff(const engine::FileChange& change, std::ostream& out) {
 
 }  // namespace
 
+// An empty folder or name is a usage error, as the other calls' empty arguments are; the export
+// itself answers it as a file it cannot read.
+int CheckSetDefaultsArguments(const SetDefaultsRequest& request, std::ostream& err) {
+    if (!request.resourceDir.empty() && !request.resourceName.empty()) return kExitClean;
+    err << "qent: the resource folder and the resource name must not be empty\n";
+    return kExitUsage;
+}
+
 int SetDefaults(const SetDefaultsRequest& request, std::ostream& out, std::ostream& err) {
+    if (const int usage = CheckSetDefaultsArguments(request, err); usage != kExitClean) return usage;
     const engine::WriteMode mode = request.check ? engine::WriteMode::kDryRun : engine::WriteMode::kReal;
     // Only a diff needs the bytes of the change.
     const engine::ChangeBytes bytes =

@@ -270,6 +270,9 @@ bool SayUnknownOptions(const CLI::App& app, const std::vector<std::string>& argu
 Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, RunOptions& baseline, InputOptions& doctor,
                   bool& version, bool& noConfig) {
     app.footer(kExitCodesHelp);
+    // Two blanks at least between each name and its text, the longest positional's as well: the
+    // manual page is made from this help, and help2man cuts a line there.
+    app.get_formatter()->column_width(32);
     app.require_subcommand(0, 1);
     app.fallthrough();
     app.add_option("--library", invocation.libraryPath,

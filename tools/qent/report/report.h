@@ -100,6 +100,8 @@ struct ReportTarget {
     std::string nodesFile;  // where an entry that names no file points (SARIF, GitLab), named as entries are
     bool colour = false;    // the text report marks the kinds of its lines in colour (a terminal that takes it)
     bool quiet = false;     // the text report gives the findings only, without its summary line
+    // --fail-on counts changes: JUnit makes each file that would change a failure.
+    bool changesFail = true;
 };
 
 std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& target);

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine.h"
 #include "report/report.h"
 
 namespace qent::cli {
@@ -75,6 +77,43 @@ private:
     const ReportTarget target_;
 };
 
+// The Code Quality category of a rule: what a fault of a project's own files risks is a bug risk;
+// settings and names that the host's tools read otherwise than the project meant, compatibility; a
+// run that ran short of memory, performance; a file that is only brought to its normal form, style.
+std::string CategoryOf(const std::string& rule) {
+    const std::optional<engine::Rule> known = engine::RuleNamed(rule);
+    if (!known) return "Bug Risk";
+    switch (*known) {
+        case engine::Rule::kWouldChange:
+            return "Style";
+        case engine::Rule::kSettingsForced:
+        case engine::Rule::kNameUnreadable:
+            return "Compatibility";
+        case engine::Rule::kOutOfMemory:
+            return "Performance";
+        case engine::Rule::kIoTargetMissing:
+        case engine::Rule::kTaskIntervalUnit:
+        case engine::Rule::kInputUnreadable:
+        case engine::Rule::kInputTooLarge:
+        case engine::Rule::kSettingsNotWritten:
+        case engine::Rule::kRewrittenInPlace:
+        case engine::Rule::kNodeListEmpty:
+            break;
+    }
+    return "Bug Risk";
+}
+
+// A Code Quality description is one line: each line break (CR LF, LF or CR) becomes a space.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const bool lineBreak = text[k] == '\r' || text[k] == '\n';
+        if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+        line += lineBreak ? ' ' : text[k];
+    }
+    return line;
+}
+
 class GitLabReport : public Report {
 public:
     explicit GitLabReport(const ReportTarget& target) : target_(target) {}
@@ -83,8 +122,10 @@ public:
         const std::string file = entry.file.empty() ? target_.nodesFile : entry.file;
         const std::string description =
             entry.kind == EntryKind::kWouldChange ? "would change: " + entry.file : entry.text;
-        all_.push_back({{"description", description},
+        all_.push_back({{"type", "issue"},
+                        {"description", OneLine(description)},
                         {"check_name", entry.rule},
+                        {"categories", {CategoryOf(entry.rule)}},
                         {"fingerprint", entry.fingerprint},
                         {"severity", WordsOf(entry.kind).severity},
                         {"location", {{"path", file}, {"lines", {{"begin", entry.line > 0 ? entry.line : 1}}}}}});

@@ -23,13 +23,15 @@ std::string FailureBody(const Entry& failure) {
     return body;
 }
 
+// `skipped`: why the case was not run; empty when it was.
 template <typename Case>
-void WriteCase(XmlWriter& xml, const Case& c) {
-    if (c.failures.empty() && c.output.empty()) {
+void WriteCase(XmlWriter& xml, const Case& c, const std::string& skipped) {
+    if (c.failures.empty() && c.output.empty() && skipped.empty()) {
         xml.Leaf("testcase", {{"classname", c.className}, {"name", c.name}});
         return;
     }
     xml.Open("testcase", {{"classname", c.className}, {"name", c.name}});
+    if (!skipped.empty()) xml.Leaf("skipped", {{"message", skipped}});
     for (const Entry& failure : c.failures)
         xml.Leaf("failure", {{"type", failure.rule}, {"message", failure.text}}, FailureBody(failure));
     if (!c.output.empty()) xml.Leaf("system-out", {}, c.output);
@@ -37,15 +39,18 @@ void WriteCase(XmlWriter& xml, const Case& c) {
 }
 
 // `skipped`: why none of the cases ran, for a suite that has one case to say so; empty when they ran.
+// `eachSkipped`: why the lines that the run reached were not checked, a skipped case each.
 template <typename Case>
-void WriteSuite(XmlWriter& xml, const std::string& name, const std::vector<Case>& cases, const std::string& skipped) {
+void WriteSuite(XmlWriter& xml, const std::string& name, const std::vector<Case>& cases, const std::string& skipped,
+                const std::string& eachSkipped = "") {
     const bool skip = !skipped.empty();
+    const size_t skippedCases = skip ? 1 : eachSkipped.empty() ? 0 : cases.size();
     xml.Open("testsuite", {{"name", name},
                            {"tests", std::to_string(cases.size() + (skip ? 1 : 0))},
                            {"failures", std::to_string(FailuresIn(cases))},
                            {"errors", "0"},
-                           {"skipped", skip ? "1" : "0"}});
-    for (const Case& c : cases) WriteCase(xml, c);
+                           {"skipped", std::to_string(skippedCases)}});
+    for (const Case& c : cases) WriteCase(xml, c, eachSkipped);
     if (skip) {
         xml.Open("testcase", {{"classname", name}, {"name", "(not run)"}});
         xml.Leaf("skipped", {{"message", skipped}});
@@ -56,7 +61,7 @@ void WriteSuite(XmlWriter& xml, const std::string& name, const std::vector<Case>
 
 class JUnitReport : public Report {
 public:
-    explicit JUnitReport(const ReportTarget& target) : out_(target.out) {}
+    explicit JUnitReport(const ReportTarget& target) : out_(target.out), cases_(target.changesFail) {}
     void Reach(const Place& place) override { cases_.Reach(place); }
     bool NeedsPlaceNames() const override { return true; }
     void Add(const Entry& entry) override { cases_.Add(entry); }
@@ -93,8 +98,8 @@ void JUnitCases::Add(const Entry& entry) {
     Case* owner = OwnerOf(entry);
     // A finding that the baseline accepts fails nothing: it stays in the case's output.
     if (entry.kind == EntryKind::kProgress || entry.kind == EntryKind::kWarning ||
-        entry.baseline == BaselineState::kUnchanged)
-        owner->output += TextLine(entry) + "\n";
+        (entry.kind == EntryKind::kWouldChange && !changesFail_) || entry.baseline == BaselineState::kUnchanged)
+        owner->output += TextLine(entry) + "\n" + entry.diff;
     else
         owner->failures.push_back(entry);
 }
@@ -102,10 +107,11 @@ void JUnitCases::Add(const Entry& entry) {
 std::string JUnitCases::Document(const RunSummary& summary) const {
     const std::vector<Case> inputs{inputs_};
     const std::string notRun = summary.walked ? "" : "the run ended before its walk over the node list";
-    const std::string tasksNotRun =
-        summary.taskCheckOff && summary.walked ? "the task check is switched off (IgnoreCheckTaskScan)" : notRun;
+    // With the task check off, the run reaches each task line and checks none.
+    const std::string tasksOff =
+        summary.taskCheckOff && summary.walked ? "the task check is switched off (IgnoreCheckTaskScan)" : "";
     XmlWriter xml;
-    const size_t skipped = (notRun.empty() ? 0 : 1) + (tasksNotRun.empty() ? 0 : 1);
+    const size_t skipped = notRun.empty() ? 0 : 2;
     xml.Open("testsuites",
              {{"name", "qent run"},
               {"tests", std::to_string(1 + resources_.size() + tasks_.size() + skipped)},
@@ -113,7 +119,7 @@ std::string JUnitCases::Document(const RunSummary& summary) const {
               {"errors", "0"}});
     WriteSuite(xml, "inputs", inputs, "");
     WriteSuite(xml, "resources", resources_, notRun);
-    WriteSuite(xml, "tasks", tasks_, tasksNotRun);
+    WriteSuite(xml, "tasks", tasks_, notRun, tasksOff);
     return xml.Finish();
 }
 

@@ -1,6 +1,6 @@
 // The JUnit XML report of a run: a test case for each resource line and each task line the run
-// reached, and one for the run's own inputs, with a failure for each error and each file that
-// --check found would change.
+// reached, and one for the run's own inputs, with a failure for each error and, when --fail-on
+// counts changes, each file that --check found would change.
 #ifndef QENT_CLI_REPORT_JUNIT_H
 #define QENT_CLI_REPORT_JUNIT_H
 
@@ -17,6 +17,8 @@ namespace qent::cli {
 // Progress and warnings go to the case's system-out.
 class JUnitCases {
 public:
+    // `changesFail`: a file that would change is a failure; else it goes to the case's system-out.
+    explicit JUnitCases(bool changesFail = true) : changesFail_(changesFail) {}
     void Reach(const Place& place);
     void Add(const Entry& entry);
     std::string Document(const RunSummary& summary) const;
@@ -29,6 +31,7 @@ private:
     };
     Case* OwnerOf(const Entry& entry);
 
+    bool changesFail_;
     Case inputs_{"run", "inputs", {}, {}};
     std::vector<Case> resources_;
     std::vector<Case> tasks_;

@@ -7,7 +7,7 @@ namespace qent::cli {
 namespace {
 
 ReportTarget ToFile(std::ostream& out, const ReportTarget& standard) {
-    return {out, false, 0, 0, standard.rootUri, standard.nodesFile, false, standard.quiet};
+    return {out, false, 0, 0, standard.rootUri, standard.nodesFile, false, standard.quiet, standard.changesFail};
 }
 
 }  // namespace

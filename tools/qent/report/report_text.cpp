@@ -38,15 +38,17 @@ std::string Counted(size_t count, const char* what) {
     return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
 
-// `summary: 3 resources, 5 tasks, 4 errors, 0 warnings, 1 file changed, 0.02 s`; against a baseline
-// the findings of it that are gone as well (`2 absent`).
+// `summary: 3 resources, 5 tasks, 4 errors, 0 warnings, 1 file changed, 0.02 s`, with `task check
+// off, ` before the time when the machine settings switched the task check off, and against a
+// baseline the findings of it that are gone (`2 absent, `).
 std::string SummaryLine(const RunSummary& summary, size_t errors, size_t warnings) {
     std::ostringstream seconds;
     seconds << std::fixed << std::setprecision(2) << summary.seconds << " s";
     return "summary: " + Counted(summary.resources, "resource") + ", " + Counted(summary.tasks, "task") + ", " +
            Counted(errors, "error") + ", " + Counted(warnings, "warning") + ", " +
            Counted(summary.filesChanged, "file") + (summary.check ? " would change, " : " changed, ") +
-           (summary.absent ? std::to_string(*summary.absent) + " absent, " : std::string()) + seconds.str() + "\n";
+           (summary.absent ? std::to_string(*summary.absent) + " absent, " : std::string()) +
+           (summary.taskCheckOff ? "task check off, " : "") + seconds.str() + "\n";
 }
 
 class TextReport : public Report {

@@ -185,6 +185,12 @@ std::string Hunk(const Sides& sides, size_t first, size_t end) {
     return "@@ -" + Range(beforeStart, beforeCount) + " +" + Range(afterStart, afterCount) + " @@\n" + body;
 }
 
+// A file's name and its line end. A name that holds a space ends with a tab, as git writes it:
+// GNU patch takes a name's end at its first blank otherwise, and so looks for another file.
+std::string Label(const std::string& name) {
+    return name + (name.find(' ') == std::string::npos ? "\n" : "\t\n");
+}
+
 }  // namespace
 
 std::string UnifiedDiff(std::string_view before, std::string_view after, const std::string& beforeLabel,
@@ -200,7 +206,7 @@ std::string UnifiedDiff(std::string_view before, std::string_view after, const s
         }
         const size_t first = at >= context ? at - context : 0;
         const size_t end = std::min(script.size(), HunkLastChange(script, at, context) + context);
-        if (out.empty()) out.append("--- ").append(beforeLabel).append("\n+++ ").append(afterLabel).append("\n");
+        if (out.empty()) out.append("--- ").append(Label(beforeLabel)).append("+++ ").append(Label(afterLabel));
         out += Hunk(sides, first, end);
         at = end;
     }

@@ -8,7 +8,8 @@
 
 namespace qent::cli {
 
-// `--- <beforeLabel>` and `+++ <afterLabel>`, then hunks with `context` lines of context around
+// `--- <beforeLabel>` and `+++ <afterLabel>` (a label that holds a space ends with a tab, as git
+// writes it, so that GNU patch reads it whole), then hunks with `context` lines of context around
 // each change. Each line keeps its bytes and its own line end (CR LF or LF), so that `git apply`
 // makes the new text byte for byte; a last line without one is followed by "\ No newline at end
 // of file".
