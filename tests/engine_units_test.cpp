@@ -10,6 +10,7 @@
 
 #include "QentEngCommonLib.h"
 #include "engine.h"
+#include "platform/fault_injection.h"
 #include "platform/platform.h"
 #include "run/node_walk.h"
 #include "run/run.h"
@@ -124,11 +125,13 @@ public:
     Recording(bool wantsChanges, bool wantsBytes) : changes_(wantsChanges), bytes_(wantsBytes) {}
     void Take(const Finding& finding) override { findings.push_back(finding); }
     void Changed(const FileChange& change) override { changes.push_back(change); }
+    void Reached(const engine::Place& place) override { reached.push_back(place); }
     bool WantsChanges() const override { return changes_; }
     bool WantsChangeBytes() const override { return bytes_; }
 
     std::vector<Finding> findings;
     std::vector<FileChange> changes;
+    std::vector<engine::Place> reached;
 
 private:
     bool changes_, bytes_;
@@ -137,7 +140,10 @@ private:
 // Each unit before it runs and the files it opened after.
 class Watch final : public UnitWatch {
 public:
-    void Before(const RunUnit& unit) override { mayTouch = unit.MayTouch(); }
+    bool Before(const RunUnit& unit, engine::FindingSink& /*sink*/) override {
+        mayTouch = unit.MayTouch();
+        return true;
+    }
     void After(const RunUnit& unit, const std::vector<writes::OpenedFile>& opened) override {
         EXPECT_EQ(unit.Index(), units[0] + units[1]);
         ++units[unit.GetPass() == Pass::kResources ? 0 : 1];
@@ -145,7 +151,7 @@ public:
             bool named = false;
             for (const std::string& path : mayTouch) named = named || SameFile(path, file.path, 1252);
             EXPECT_TRUE(named) << file.path << " was opened but not named before";
-            EXPECT_FALSE(file.identityFromHandle);
+            EXPECT_EQ(file.stamp.has_value(), !file.missing) << file.path;
             (file.missing ? missing : found).push_back(file.path);
         }
     }
@@ -257,6 +263,58 @@ TEST_F(Units, ADryRunReportsEachChangeAsAWouldChangeFindingWithItsPlace) {
     EXPECT_TRUE(host.changes.empty());
     EXPECT_EQ(outcome.changes, 0u);
     for (const Finding& finding : host.findings) EXPECT_NE(finding.rule, Rule::kWouldChange);
+}
+
+// A face's observer sees each unit as the walk gave it and may pass one over: that unit's files
+// are not touched and its findings do not come, while the sink still hears that its line was
+// reached; every other unit runs as before.
+class PassOverOven final : public engine::UnitObserver {
+public:
+    bool Runs(const engine::UnitOfWork& unit, engine::FindingSink& /*sink*/) override {
+        shown.push_back((unit.taskPass ? "task " : "resource ") + unit.name + "@" + std::to_string(unit.lineNumber));
+        return unit.resource != "Oven";
+    }
+    void Ran(const engine::UnitOfWork& unit, const std::vector<engine::OpenedFile>& opened) override {
+        EXPECT_NE(unit.resource, "Oven");
+        for (const engine::OpenedFile& file : opened) {
+            EXPECT_EQ(file.stamp.has_value(), !file.missing) << file.path;
+            if (file.stamp) {
+                EXPECT_EQ(file.stamp->size, test::ReadBytes(file.path).size()) << file.path;
+            }
+        }
+    }
+    std::vector<std::string> shown;
+};
+
+TEST_F(Units, AnObserverThatPassesAUnitOverKeepsItsFilesAndFindingsAndStillReachesItsLine) {
+    PassOverOven observer;
+    Recording sink(false, false);
+    engine::Run(Inputs(), engine::kEnglish, WriteMode::kDryRun, sink, &observer);
+    EXPECT_EQ(observer.shown.size(), 18u);
+    EXPECT_EQ(observer.shown[4], "resource Oven@5");
+    EXPECT_EQ(observer.shown[14], "task Heat@6");
+    std::vector<std::string> would;
+    for (const Finding& finding : sink.findings) {
+        EXPECT_NE(finding.resource, "Oven") << finding.text;
+        if (finding.rule == Rule::kWouldChange) would.push_back(finding.resource);
+    }
+    EXPECT_EQ(would, (std::vector<std::string>{"Press", "Press", "Logger"}));
+    size_t ovenLines = 0;
+    for (const engine::Place& place : sink.reached) ovenLines += place.resource == "Oven" ? 1 : 0;
+    EXPECT_EQ(ovenLines, 2u) << "Oven's resource line and its task Heat";
+}
+
+// Each unit's platform calls count for it: the first call of the second unit (Press's resource
+// line) fails, whatever the calls before it, and the failure names that unit.
+TEST_F(Units, TheFaultLayerCountsEachUnitsCallsForItself) {
+    platform::FailUnitCallAfter(1, 0);
+    Recording sink(false, false);
+    engine::Run(Inputs(), engine::kEnglish, WriteMode::kDryRun, sink);
+    const std::optional<platform::FailedCall> failed = platform::FailedPlatformCall();
+    platform::FailUnitCallAfter(0, -1);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->unit, std::optional<size_t>(1));
+    EXPECT_EQ(failed->path, InProject("C\\Plant\\R\\Press\\Press.SET"));
 }
 
 }  // namespace

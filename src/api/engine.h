@@ -220,9 +220,66 @@ struct RunOutcome {
     size_t changes = 0;           // files changed (or, in a dry run, to be changed), as the sink heard of them
 };
 
+// ---- Units of work ----------------------------------------------------------------------------
+
+// What a file's handle told of it when a unit opened it: the same values mean the same bytes,
+// unless the file changed within the times' resolution.
+struct FileStamp {
+    uint64_t size = 0;
+    int64_t modified = 0, changed = 0;  // in the platform's finest resolution
+    uint64_t volume = 0, index = 0;     // device and inode, or volume serial and file index
+    bool operator==(const FileStamp& other) const {
+        return size == other.size && modified == other.modified && changed == other.changed && volume == other.volume &&
+               index == other.index;
+    }
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+
+// A file that a unit opened or tried to open.
+struct OpenedFile {
+    std::string path;
+    bool missing = false;            // it could not be opened
+    std::optional<FileStamp> stamp;  // nothing when it is missing or could not be told
+};
+
+// One unit of a run: a line of the node list in one pass, with what the walk gave it. The units of
+// the resource pass come first, then those of the task pass (when the task check is on).
+struct UnitOfWork {
+    enum class LineKind { kConfiguration, kResource, kTask, kOther };
+    bool taskPass = false;
+    size_t index = 0;       // 0-based over the run
+    size_t lineNumber = 0;  // of the node list, 1-based
+    LineKind line = LineKind::kOther;
+    std::string name;                     // the line's own name (configuration, resource or task)
+    std::string resourceType, taskType;   // the line's types, where it has them
+    std::string configuration, resource;  // the names that the lines above leave
+    std::string resourceDir;              // the resource directory of those names
+    bool namesSafe = false;               // the names may build a path
+    size_t listedTimes = 0;               // how often the processor-type list names a resource's type
+    std::optional<size_t> resourceIndex;  // among the pass's resource lines
+    size_t taskIndex = 0;                 // among the pass's task lines
+    std::vector<std::string> mayTouch;    // the paths it may open, read or write
+};
+
+// Sees each unit of a run before and after it runs, and may pass one over.
+class UnitObserver {
+public:
+    // Before the unit runs: false passes it over. Its findings and changes then reach `sink` from
+    // the observer alone (from a cache, say), or not at all; the run still tells the sink that it
+    // reached the unit's line.
+    virtual bool Runs(const UnitOfWork& unit, FindingSink& sink) = 0;
+    // After the unit ran, with each file it opened or tried to open, in order.
+    virtual void Ran(const UnitOfWork& unit, const std::vector<OpenedFile>& opened) = 0;
+
+protected:
+    ~UnitObserver() = default;
+};
+
 // One run over a project, exactly as the hook runs it: every finding goes to `sink` as it happens.
+// With `observer`, each unit is shown to it before and after it runs; the hook's run has none.
 // Never throws.
-RunOutcome Run(const RunInputs& inputs, int32_t languageId, WriteMode mode, FindingSink& sink);
+RunOutcome Run(const RunInputs& inputs, int32_t languageId, WriteMode mode, FindingSink& sink,
+               UnitObserver* observer = nullptr);
 
 enum class SettingsResult { kChanged, kUnchanged, kFailed };
 

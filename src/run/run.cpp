@@ -189,6 +189,44 @@ void RunUnit::Run(engine::FindingSink& sink, std::vector<writes::OpenedFile>* op
         RunTaskLine(sink);
 }
 
+void RunUnit::ReachOnly(engine::FindingSink& sink) const {
+    if (pass_ == Pass::kResources && line_.node.kind == NodeKind::kResource) Reach(context_, line_, {}, sink);
+    if (pass_ == Pass::kTasks && line_.node.kind == NodeKind::kTask) Reach(context_, line_, line_.node.name, sink);
+}
+
+engine::UnitOfWork RunUnit::Public() const {
+    engine::UnitOfWork unit;
+    unit.taskPass = pass_ == Pass::kTasks;
+    unit.index = index_;
+    unit.lineNumber = line_.lineNumber;
+    switch (line_.node.kind) {
+        case NodeKind::kConfiguration:
+            unit.line = engine::UnitOfWork::LineKind::kConfiguration;
+            break;
+        case NodeKind::kResource:
+            unit.line = engine::UnitOfWork::LineKind::kResource;
+            break;
+        case NodeKind::kTask:
+            unit.line = engine::UnitOfWork::LineKind::kTask;
+            break;
+        case NodeKind::kOther:
+            unit.line = engine::UnitOfWork::LineKind::kOther;
+            break;
+    }
+    unit.name = line_.node.name;
+    unit.resourceType = line_.node.resourceType;
+    unit.taskType = line_.node.taskType;
+    unit.configuration = line_.configuration;
+    unit.resource = line_.resource;
+    unit.resourceDir = line_.resourceDir;
+    unit.namesSafe = line_.namesSafe;
+    unit.listedTimes = line_.listedTimes;
+    unit.resourceIndex = line_.resourceIndex;
+    unit.taskIndex = line_.taskIndex;
+    unit.mayTouch = MayTouch();
+    return unit;
+}
+
 void RunUnit::RunResourceLine(engine::FindingSink& sink) const {
     CheckName(context_, line_, sink);
     if (line_.node.kind != NodeKind::kResource) return;
@@ -236,12 +274,17 @@ void RunPass(NodeWalk& walk, Pass pass, RunContext& context, engine::FindingSink
                 if (line.listedTimes > 0) ++outcome.selectedResources;
             }
             const RunUnit unit(pass, line, context);
+            // The unit's platform calls count for it, so that a test can fail call k of unit u.
+            const platform::UnitScope scope(unit.Index());
             if (watch == nullptr) {
                 unit.Run(sink, nullptr);
                 return;
             }
             std::vector<writes::OpenedFile> opened;
-            watch->Before(unit);
+            if (!watch->Before(unit, sink)) {
+                unit.ReachOnly(sink);
+                return;
+            }
             unit.Run(sink, &opened);
             watch->After(unit, opened);
         });
@@ -313,12 +356,35 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
 
 namespace qent::engine {
 
-RunOutcome Run(const RunInputs& inputs, int32_t languageId, WriteMode mode, FindingSink& sink) {
+namespace {
+
+// A face's observer as the run's own watch of its units.
+class ObservedUnits final : public UnitWatch {
+public:
+    explicit ObservedUnits(UnitObserver& observer) : observer_(observer) {}
+    bool Before(const RunUnit& unit, FindingSink& sink) override {
+        shown_ = unit.Public();
+        return observer_.Runs(shown_, sink);
+    }
+    void After(const RunUnit& /*unit*/, const std::vector<writes::OpenedFile>& opened) override {
+        observer_.Ran(shown_, opened);
+    }
+
+private:
+    UnitObserver& observer_;
+    UnitOfWork shown_;
+};
+
+}  // namespace
+
+RunOutcome Run(const RunInputs& inputs, int32_t languageId, WriteMode mode, FindingSink& sink, UnitObserver* observer) {
     RunOutcome outcome;
     std::unique_ptr<writes::Writer> writer;
     try {
         writer = writes::MakeWriter(mode);
-        RunProject(inputs, languageId, *writer, sink, outcome);
+        std::optional<ObservedUnits> watch;
+        if (observer != nullptr) watch.emplace(*observer);
+        RunProject(inputs, languageId, *writer, sink, outcome, watch ? &*watch : nullptr);
     } catch (...) {
         // A run that cannot go on for want of memory just ends, with what it did so far.
     }

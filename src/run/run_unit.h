@@ -46,6 +46,10 @@ public:
     // The unit's work: its findings and changes go to `sink` as they come. With `opened`, each
     // file that the unit opened or tried to open is recorded there, in order.
     void Run(engine::FindingSink& sink, std::vector<writes::OpenedFile>* opened) const;
+    // What the run tells the sink of a unit that it passes over: that it reached the line.
+    void ReachOnly(engine::FindingSink& sink) const;
+    // The unit as a face sees it.
+    engine::UnitOfWork Public() const;
 
 private:
     void RunResourceLine(engine::FindingSink& sink) const;
@@ -57,10 +61,11 @@ private:
     size_t index_;
 };
 
-// Sees each unit of a run before and after it runs, with the files it opened.
+// Sees each unit of a run before and after it runs, with the files it opened; false from Before
+// passes the unit over.
 class UnitWatch {
 public:
-    virtual void Before(const RunUnit& unit) = 0;
+    virtual bool Before(const RunUnit& unit, engine::FindingSink& sink) = 0;
     virtual void After(const RunUnit& unit, const std::vector<writes::OpenedFile>& opened) = 0;
 
 protected:

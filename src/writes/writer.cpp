@@ -10,8 +10,17 @@
 
 namespace qent::writes {
 
+// The file is asked for its identity by its path just after the unit's read of it: a change in
+// between shows as a later time than the cache entry's, which then is not used.
 void Writer::Opened(const std::string& path, bool found) const {
-    if (opened_ != nullptr) opened_->push_back(OpenedFile{path, !found, std::nullopt});
+    if (opened_ == nullptr) return;
+    std::optional<engine::FileStamp> stamp;
+    if (found) {
+        if (const std::optional<platform::FileIdentity> identity = platform::IdentifyFile(path))
+            stamp = engine::FileStamp{identity->size, identity->modified, identity->changed, identity->volume,
+                                      identity->file};
+    }
+    opened_->push_back(OpenedFile{path, !found, stamp});
 }
 
 findings::Place Writer::PlaceOf(const std::string& path) const {

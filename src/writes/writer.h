@@ -55,18 +55,7 @@ struct RewriteResult {
 };
 
 // A file that a unit of the run opened, or tried to open.
-struct OpenedFile {
-    std::string path;
-    bool missing = false;  // it could not be opened
-    // Its size, times and file id, as the handle it was read through tells them. Empty until the
-    // platform offers a file-identity service; only the path and `missing` are recorded so far.
-    struct Identity {
-        uint64_t size = 0;
-        int64_t modified = 0, changed = 0;  // in the platform's finest resolution
-        uint64_t volume = 0, index = 0;     // device and inode, or volume serial and file index
-    };
-    std::optional<Identity> identityFromHandle;
-};
+using OpenedFile = engine::OpenedFile;
 
 // What the changes of the work at hand concern: names that hold while it runs.
 struct ChangePlace {
