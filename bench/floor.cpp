@@ -74,7 +74,7 @@ bool Rewrite(const std::string& path) {
 // The target check's reads of a selected resource: its settings file, then the Sim value.
 void ReadAsTargetCheck(const std::string& settings) {
     (void)qent::platform::ReadWholeFile(settings);
-    (void)qent::platform::ReadUserValue(qent::text::kTargetSelectKey, "Sim");
+    (void)qent::platform::ReadUserValue(qent::layout::kTargetSelectKey, "Sim");
 }
 
 Counts Run(const std::string& ini, const std::string& nodes, const std::string& project, const std::string& tool,
@@ -104,7 +104,7 @@ Counts Run(const std::string& ini, const std::string& nodes, const std::string& 
                 ++counts.rewritten;
             if (options.requiredReads) {
                 if (selected) ReadAsTargetCheck(settings);
-                (void)qent::platform::ReadMachineValue(qent::text::kGeneralKey, "InstallPath");
+                (void)qent::platform::ReadMachineValue(qent::layout::kGeneralKey, "InstallPath");
             }
             if (qent::platform::CopyFileReplacing(revision, resourceDir + "\\RevNo_QV.txt")) ++counts.copied;
         } else if (fields[0] == "TASK") {

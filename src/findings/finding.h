@@ -57,8 +57,8 @@ engine::Finding ForHost(engine::Severity severity, engine::Rule rule, const Plac
 
 // A finding that only qent reports: the host hears nothing of it.
 template <typename... Arguments>
-engine::Finding OwnOnly(engine::Severity severity, engine::Rule rule, const Place& place, const CatalogText& text,
-                        const Arguments&... arguments) {
+engine::Finding ForQentOnly(engine::Severity severity, engine::Rule rule, const Place& place, const CatalogText& text,
+                            const Arguments&... arguments) {
     engine::Finding finding = ForHost(severity, rule, place, text, arguments...);
     finding.toHost = false;
     return finding;

@@ -26,7 +26,7 @@ constexpr CatalogText kOutOfMemory{"OutOfMemory (%s)", kEnglishText};
 
 // A resource whose settings had to be forced, between two rules.
 constexpr CatalogText kDefaultsForced{"%s Resource setting has been set to default %s %s", kEnglishText};
-constexpr char kRule[] = "----------";
+constexpr char kProgressDivider[] = "----------";
 
 // A selected resource without an I/O target definition.
 constexpr CatalogText kMissingTargetJapanese{

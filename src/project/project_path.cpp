@@ -10,7 +10,7 @@
 namespace qent::engine {
 
 std::optional<std::string> ProjectPathOf(const std::string& configuration, const std::string& path) {
-    const std::string marker = text::ConfigurationMarker(configuration);
+    const std::string marker = layout::ConfigurationMarker(configuration);
     // Character by character, so that a backslash that is the second byte of a double-byte
     // character never starts the marker.
     const size_t at = text::FindCharacterwise(path, marker, platform::AnsiCodePage());

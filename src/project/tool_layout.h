@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace qent::text {
+namespace qent::layout {
 
 // The tool's own settings under HKEY_LOCAL_MACHINE: `InstallPath`, `IgnoreCheckTaskScan`.
 constexpr char kGeneralKey[] = "SOFTWARE\\KARVELIN\\Quorvant\\General";
@@ -67,6 +67,6 @@ inline std::string ConfigurationMarker(std::string_view configuration) {
     return std::string("\\C\\").append(configuration).append("\\");
 }
 
-}  // namespace qent::text
+}  // namespace qent::layout
 
 #endif

@@ -48,7 +48,7 @@ void NodeWalk::Enter() {
     // The directory is made when a name changes rather than for each task. Unsafe until it is
     // made, should making it run out of memory.
     line_.namesSafe = false;
-    resourceDir_ = text::ResourceDirectory(project_, configuration_, resource_);
+    resourceDir_ = layout::ResourceDirectory(project_, configuration_, resource_);
     line_.resourceDir = resourceDir_;
     line_.namesSafe = IsSafePathComponent(configuration_, codePage_) && IsSafePathComponent(resource_, codePage_);
 }

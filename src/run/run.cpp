@@ -31,7 +31,7 @@ namespace {
 using engine::Rule;
 using engine::Severity;
 using findings::ForHost;
-using findings::OwnOnly;
+using findings::ForQentOnly;
 using findings::Place;
 
 Place InputPlace(const std::string& file) {
@@ -82,8 +82,8 @@ bool RunStep(engine::FindingSink& sink, PlaceOf placeOf, Step step) {
 // A settings file that could not be written: an error of a real run, a warning of a dry run.
 engine::Finding NotWritten(const RunContext& context, const Place& place, engine::WriteFailure failure) {
     engine::Finding finding =
-        OwnOnly(context.writer.IsDryRun() ? Severity::kWarning : Severity::kError, Rule::kSettingsNotWritten, place,
-                kSettingsNotWritten, place.resource, engine::WriteFailureText(failure), place.file);
+        ForQentOnly(context.writer.IsDryRun() ? Severity::kWarning : Severity::kError, Rule::kSettingsNotWritten, place,
+                    kSettingsNotWritten, place.resource, engine::WriteFailureText(failure), place.file);
     finding.failure = failure;
     return finding;
 }
@@ -96,12 +96,12 @@ void ForceSettings(const RunContext& context, const WalkedLine& line, const Plac
     if (settings.failure == engine::WriteFailure::kTooLarge) ReportTooLarge(sink, place);
     if (settings.failure == engine::WriteFailure::kOutOfMemory) ReportOutOfMemory(sink, place);
     if (SettingChanged(settings))
-        sink.Take(
-            ForHost(Severity::kProgress, Rule::kSettingsForced, place, kDefaultsForced, kRule, place.resource, kRule));
+        sink.Take(ForHost(Severity::kProgress, Rule::kSettingsForced, place, kDefaultsForced, kProgressDivider,
+                          place.resource, kProgressDivider));
     if (settings.failure != engine::WriteFailure::kNone) sink.Take(NotWritten(context, place, settings.failure));
     if (settings.inPlace)
-        sink.Take(OwnOnly(Severity::kWarning, Rule::kRewrittenInPlace, place,
-                          context.writer.IsDryRun() ? kRewrittenInPlaceDryRun : kRewrittenInPlace, place.file));
+        sink.Take(ForQentOnly(Severity::kWarning, Rule::kRewrittenInPlace, place,
+                              context.writer.IsDryRun() ? kRewrittenInPlaceDryRun : kRewrittenInPlace, place.file));
 }
 
 void RunResourceActions(const RunContext& context, const WalkedLine& line, engine::FindingSink& sink) {
@@ -110,7 +110,7 @@ void RunResourceActions(const RunContext& context, const WalkedLine& line, engin
         ReportUnreadable(sink, At(line, resourceDir));
         return;
     }
-    const Place settings = At(line, text::ResourceSettingsPath(resourceDir, line.resource));
+    const Place settings = At(line, layout::ResourceSettingsPath(resourceDir, line.resource));
     const auto settingsPlace = [&]() -> const Place& { return settings; };
     RunStep(sink, settingsPlace, [&] { ForceSettings(context, line, settings, sink); });
     if (CheckTargetDefinition(resourceDir.c_str(), settings.resource.c_str(), context.writer) != 0)
@@ -122,20 +122,20 @@ void RunResourceActions(const RunContext& context, const WalkedLine& line, engin
 // The installation path, read afresh for every resource line; nothing when it cannot be read.
 std::optional<std::string> InstallPath() {
     CString installPath;
-    if (QentGetRegValue(QentLocalMachine, text::kGeneralKey, "InstallPath", installPath) != 0) return std::nullopt;
+    if (QentGetRegValue(QentLocalMachine, layout::kGeneralKey, "InstallPath", installPath) != 0) return std::nullopt;
     return std::string(installPath.GetString());
 }
 
 void CopyRevisionFile(const RunContext& context, const WalkedLine& line, engine::FindingSink& sink) {
     const std::optional<std::string> installPath = InstallPath();
     if (!installPath) return;
-    const std::string destination = text::RevisionCopyPath(line.resourceDir);
+    const std::string destination = layout::RevisionCopyPath(line.resourceDir);
     if (!line.namesSafe) {
         ReportUnreadable(sink, At(line, destination));
         return;
     }
     // A failed copy (no source, no resource directory) goes unreported.
-    context.writer.CopyReplacing(text::RevisionFilePath(*installPath), destination);
+    context.writer.CopyReplacing(layout::RevisionFilePath(*installPath), destination);
 }
 
 // A name of the line that the code page cannot read; qent alone hears of it, once, in the resource
@@ -148,8 +148,8 @@ void CheckName(const RunContext& context, const WalkedLine& line, engine::Findin
     place.line = static_cast<int>(line.lineNumber);
     if (node.kind == NodeKind::kConfiguration) place.resource.clear();
     if (node.kind == NodeKind::kConfiguration) place.resourceIndex.reset();
-    sink.Take(OwnOnly(Severity::kWarning, Rule::kNameUnreadable, place, kNameUnreadable, name, place.line,
-                      context.codePage, context.nodesFile));
+    sink.Take(ForQentOnly(Severity::kWarning, Rule::kNameUnreadable, place, kNameUnreadable, name, place.line,
+                          context.codePage, context.nodesFile));
 }
 
 // Tells the sink that the run got to the line, with the names it leaves.
@@ -169,14 +169,14 @@ std::vector<std::string> RunUnit::MayTouch() const {
     const NodeLine& node = line_.node;
     if (!line_.namesSafe) return paths;
     if (pass_ == Pass::kResources && node.kind == NodeKind::kResource) {
-        if (line_.listedTimes > 0) paths.push_back(text::ResourceSettingsPath(line_.resourceDir, line_.resource));
+        if (line_.listedTimes > 0) paths.push_back(layout::ResourceSettingsPath(line_.resourceDir, line_.resource));
         if (const std::optional<std::string> installPath = InstallPath()) {
-            paths.push_back(text::RevisionFilePath(*installPath));
-            paths.push_back(text::RevisionCopyPath(line_.resourceDir));
+            paths.push_back(layout::RevisionFilePath(*installPath));
+            paths.push_back(layout::RevisionCopyPath(line_.resourceDir));
         }
     }
     if (pass_ == Pass::kTasks && node.kind == NodeKind::kTask && IsSafePathComponent(node.name, context_.codePage))
-        paths.push_back(text::TaskSettingsPath(line_.resourceDir, node.name));
+        paths.push_back(layout::TaskSettingsPath(line_.resourceDir, node.name));
     return paths;
 }
 
@@ -243,7 +243,7 @@ void RunUnit::RunTaskLine(engine::FindingSink& sink) const {
     const std::string type(line_.node.taskType);
     const std::string resource(line_.resource);
     Reach(context_, line_, task, sink);
-    const auto place = [&] { return At(line_, text::TaskSettingsPath(resourceDir, task), task); };
+    const auto place = [&] { return At(line_, layout::TaskSettingsPath(resourceDir, task), task); };
     if (!line_.namesSafe || !IsSafePathComponent(task, context_.codePage)) {
         ReportUnreadable(sink, place());
         return;
@@ -342,8 +342,8 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
     NodeWalk walk(*lines, inputs.project, *processorTypes, codePage);
     RunPass(walk, Pass::kResources, context, sink, outcome, watch);
     if (outcome.resources == 0)
-        sink.Take(OwnOnly(Severity::kWarning, Rule::kNodeListEmpty, InputPlace(inputs.nodesFile), kNodeListEmpty,
-                          inputs.nodesFile));
+        sink.Take(ForQentOnly(Severity::kWarning, Rule::kNodeListEmpty, InputPlace(inputs.nodesFile), kNodeListEmpty,
+                              inputs.nodesFile));
     outcome.taskCheckOff = IsTaskScanCheckIgnored() != 0;
     if ((outcome.taskCheckOff && !sink.ReachesUncheckedTasks()) || !walk.Rewind()) return;
     if (outcome.taskCheckOff)

@@ -18,7 +18,7 @@ engine::SettingsOutcome ForceSettingsFile(const std::string& resourceDir, const 
     engine::SettingsOutcome outcome;
     // Joined rather than formatted into a bounded message, so that a long path is never cut into
     // the name of another file.
-    outcome.file = text::ResourceSettingsPath(resourceDir, resourceName);
+    outcome.file = layout::ResourceSettingsPath(resourceDir, resourceName);
     const unsigned codePage = platform::AnsiCodePage();
     bool settingChanged = false;
     const writes::RewriteResult written =

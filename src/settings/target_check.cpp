@@ -28,7 +28,7 @@ int32_t IoTargetOf(const std::string& settingsFile, const writes::Writer& writer
 int32_t IsSimulationTarget() {
     CString sim;
     // Any answer but -1 counts as read: the library may one day answer with other codes.
-    if (QentGetRegValue(QentCurrentUser, text::kTargetSelectKey, "Sim", sim) == -1) return 0;
+    if (QentGetRegValue(QentCurrentUser, layout::kTargetSelectKey, "Sim", sim) == -1) return 0;
     return std::strcmp(sim.GetString(), "TRUE") == 0 ? 1 : 0;
 }
 
@@ -38,7 +38,7 @@ int32_t CheckTargetDefinition(const char* resourceDir, const char* resourceName)
 
 int32_t CheckTargetDefinition(const char* resourceDir, const char* resourceName, const writes::Writer& writer) {
     if (resourceDir == nullptr || resourceName == nullptr) return -1;
-    const int32_t defined = IoTargetOf(text::ResourceSettingsPath(resourceDir, resourceName), writer);
+    const int32_t defined = IoTargetOf(layout::ResourceSettingsPath(resourceDir, resourceName), writer);
     // The target is looked up even when simulation makes it unneeded.
     if (IsSimulationTarget() == 1) return 0;
     return defined == 1 ? 0 : -1;

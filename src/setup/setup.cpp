@@ -38,14 +38,14 @@ Setup ReadSetup() {
     try {
         setup.machineStore = platform::MachineSettingsLocation();
         setup.userStore = platform::UserSettingsLocation();
-        setup.machineStoreFound = platform::MachineSettingsExist(text::kGeneralKey);
-        setup.userStoreFound = platform::UserSettingsExist(text::kTargetSelectKey);
-        setup.installPath = ReadValue(Store::kMachine, text::kGeneralKey, "InstallPath", setup.storeProblem);
+        setup.machineStoreFound = platform::MachineSettingsExist(layout::kGeneralKey);
+        setup.userStoreFound = platform::UserSettingsExist(layout::kTargetSelectKey);
+        setup.installPath = ReadValue(Store::kMachine, layout::kGeneralKey, "InstallPath", setup.storeProblem);
         setup.ignoreCheckTaskScan =
-            ReadValue(Store::kMachine, text::kGeneralKey, "IgnoreCheckTaskScan", setup.storeProblem);
-        setup.sim = ReadValue(Store::kUser, text::kTargetSelectKey, "Sim", setup.storeProblem);
+            ReadValue(Store::kMachine, layout::kGeneralKey, "IgnoreCheckTaskScan", setup.storeProblem);
+        setup.sim = ReadValue(Store::kUser, layout::kTargetSelectKey, "Sim", setup.storeProblem);
         if (setup.installPath.text) {
-            setup.revisionFile = text::RevisionFilePath(*setup.installPath.text);
+            setup.revisionFile = layout::RevisionFilePath(*setup.installPath.text);
             setup.revisionFileFound = platform::InputFile::Open(setup.revisionFile).has_value();
         }
         setup.simulation = IsSimulationTarget() == 1;

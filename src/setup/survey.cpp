@@ -34,7 +34,7 @@ void SurveyNodes(NodeWalk& walk, ProjectSurvey& survey) {
         const NodeLine& node = line.node;
         if (node.kind == NodeKind::kTask) {
             ++survey.tasks;
-            const std::string taskFile = text::TaskSettingsPath(line.resourceDir, node.name);
+            const std::string taskFile = layout::TaskSettingsPath(line.resourceDir, node.name);
             // Names that would lead out of their folder are never joined into a path that is opened.
             if (!line.namesSafe || !IsSafePathComponent(node.name, codePage) || !platform::InputFile::Open(taskFile))
                 survey.taskFilesMissing.push_back(taskFile);
@@ -43,7 +43,7 @@ void SurveyNodes(NodeWalk& walk, ProjectSurvey& survey) {
         ++survey.resources;
         if (line.listedTimes == 0) continue;
         ++survey.selectedResources;
-        const std::string settingsFile = text::ResourceSettingsPath(line.resourceDir, line.resource);
+        const std::string settingsFile = layout::ResourceSettingsPath(line.resourceDir, line.resource);
         if (line.namesSafe)
             SurveyResource(settingsFile, survey);
         else

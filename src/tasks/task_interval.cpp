@@ -30,7 +30,7 @@ findings::Place PlaceOf(const TaskToCheck& task, const std::string& file, int li
 
 int32_t CheckTaskInterval(const TaskToCheck& task, engine::FindingSink& sink, TaskFileRoom& room) {
     if (task.resourceDir == nullptr || task.resourceName == nullptr || task.taskName == nullptr) return -1;
-    text::AssignTaskSettingsPath(room.path, task.resourceDir, task.taskName);
+    layout::AssignTaskSettingsPath(room.path, task.resourceDir, task.taskName);
     const std::string& file = room.path;
     std::optional<platform::InputFile> input = platform::InputFile::Open(file);
     if (!input) {
@@ -55,7 +55,7 @@ int32_t CheckTaskInterval(const TaskToCheck& task, engine::FindingSink& sink, Ta
 
 int32_t IsTaskScanCheckIgnored() {
     CString value;
-    return QentGetRegValue(QentLocalMachine, text::kGeneralKey, "IgnoreCheckTaskScan", value) != -1 ? 1 : 0;
+    return QentGetRegValue(QentLocalMachine, layout::kGeneralKey, "IgnoreCheckTaskScan", value) != -1 ? 1 : 0;
 }
 
 }  // namespace qent

@@ -60,8 +60,8 @@ engine::WriteFailure Writer::Note(const std::string& path, bool existed, size_t 
     if (failure != engine::WriteFailure::kNone) Guarded([&] { tell(false); });
     if (IsDryRun()) {
         const engine::WriteFailure found = Guarded([&] {
-            sink_->Take(findings::OwnOnly(engine::Severity::kWarning, engine::Rule::kWouldChange, PlaceOf(path),
-                                          kWouldChange, path));
+            sink_->Take(findings::ForQentOnly(engine::Severity::kWarning, engine::Rule::kWouldChange, PlaceOf(path),
+                                              kWouldChange, path));
         });
         if (failure == engine::WriteFailure::kNone) failure = found;
     }
