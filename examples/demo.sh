@@ -39,10 +39,11 @@ shown() { printf '%s' "${1#"$ROOT"/}"; }
 
 [ -x "$NATIVE_QENT" ] || die "$NATIVE_QENT is missing: build the native preset first"
 
-# The reports of the last demo give way to this one's.
+# The reports of the last demo give way to this one's; nothing else in the folder is touched.
 mkdir -p "$REPORTS"
 REPORTS=$(cd "$REPORTS" && pwd)
-rm -f "$REPORTS"/*.txt "$REPORTS"/*.patch "$REPORTS"/*.json "$REPORTS"/*.sarif "$REPORTS"/*.xml
+(cd "$REPORTS" && rm -f linux-doctor.txt linux-check.txt linux-check.patch linux-english.txt linux-japanese.txt \
+  qent.json qent.sarif qent.xml windows-english.txt windows-japanese.txt)
 
 # The sample project and the tool folder (holding Bvk/RevNo.txt), copied before anything runs.
 cp -R "$ROOT/examples/project" "$WORK/example"
