@@ -1,29 +1,44 @@
 #!/usr/bin/env bash
-# Pastes the commands of the README's "Using the command line" section into one shell, in their
-# order, as a reader would from the top of a clone, with this build's qent; checks the exit code
-# that each command's comment gives, and that the clone is as clean afterwards as before. Then
-# runs the section's GitHub Actions step as a build server would in a fresh clone.
+# Pastes the commands of the README's "The project format" and "Using the command line" sections
+# into one shell, in their order, as a reader would from the top of a clone after ./dev demo: in a
+# fresh folder laid out as such a clone, with the bundled examples and this build's qent and
+# libraries where ./dev demo puts its build (build/release-native/bin), the commands as they stand.
+# Checks the exit code that each command's comment gives, and that neither that folder nor this
+# clone is changed. Then runs the command-line section's GitHub Actions step as a build server
+# would in a fresh clone.
 #
 #   qent_readme_check.sh SOURCE_DIR QENT
 set -uo pipefail
 source_dir=$1
 qent=$2
 cd "$source_dir" || exit 1
+# Where the README's walkthrough takes qent from: the build that ./dev demo makes.
+demo_bin=build/release-native/bin
 
-commands=$(awk '/^## Using the command line/ { section = 1; next }
+commands=$(awk '/^## (The project format|Using the command line)/ { section = 1; next }
                 /^## / { section = 0 }
                 section && /^```sh$/ { block = 1; next }
                 section && /^```$/ { block = 0; next }
                 section && block' README.md)
-[ -n "$commands" ] || { echo "no commands in the README's command-line section"; exit 1; }
+[ -n "$commands" ] || { echo "no commands in the README's project-format and command-line sections"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# make_clone DIR: a folder laid out as a clone's top after ./dev demo, for the commands to run in.
+make_clone() {
+  mkdir -p "$1/$demo_bin"
+  cp -R "$source_dir/examples" "$1/"
+  cp -R "$(dirname "$qent")/." "$1/$demo_bin/"
+}
+# The state of a folder: each file with its bytes' hash.
+tree_state() { (cd "$1" && find . -type f -exec sha256sum {} + | sort -k2); }
 
 clean_state() { git -C "$source_dir" status --porcelain --untracked-files=all 2>/dev/null; }
 in_git=false
 git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 && in_git=true
 before=$(clean_state)
 
-script=$(mktemp)
-trap 'rm -f "$script"' EXIT
+script=$work/readme.sh
 # The script's own text, written as it stands: its $ are for the script to expand.
 # shellcheck disable=SC2016
 {
@@ -31,18 +46,25 @@ trap 'rm -f "$script"' EXIT
   printf '%s\n' 'expect() { [ "$1" = "$2" ] || { printf "README: exit %s, the README says %s: %s\n" "$1" "$2" "$3"; failed=1; }; }'
   while IFS= read -r line; do
     printf 'printf "\\n$ %%s\\n" %q\n' "$line"
-    printf '%s\n' "${line//build\/native\/bin\/qent/$qent}"
+    printf '%s\n' "$line"
     if [[ $line =~ \#.*exit\ ([0-9]+) ]]; then
       printf 'expect $? %s %q\n' "${BASH_REMATCH[1]}" "$line"
-    elif [[ $line == *'$Q '* ]]; then
+    elif [[ $line == *'$Q '* || $line == *'bin/qent '* ]]; then
       printf 'echo "README: a qent command without its exit code: %s"; failed=1\n' "${line//\"/}"
     fi
   done <<<"$commands"
   echo 'exit $failed'
 } >"$script"
 
-env -u QENT_ACP -u QENT_MACHINE_SETTINGS -u QENT_USER_SETTINGS -u QENT_SYSLOG bash "$script"
+make_clone "$work/demo"
+clone_before=$(tree_state "$work/demo")
+(cd "$work/demo" && env -u QENT_ACP -u QENT_MACHINE_SETTINGS -u QENT_USER_SETTINGS -u QENT_SYSLOG bash "$script")
 status=$?
+if [ "$(tree_state "$work/demo")" != "$clone_before" ]; then
+  printf 'the README commands changed the clone they ran in:\n%s\n' \
+    "$(diff <(echo "$clone_before") <(tree_state "$work/demo"))"
+  status=1
+fi
 
 # The section's GitHub Actions step: its run: commands as they stand, run as the runner runs them
 # (bash -e), in a fresh folder laid out as a clone's top, with the bundled examples and this
@@ -61,8 +83,6 @@ if [ -z "$step" ] || [ -z "$where" ] || [ -z "$expected" ]; then
   printf 'README: no GitHub Actions step with a qent command and its exit code:\n%s\n' "$step"
   status=1
 else
-  work=$(mktemp -d)
-  trap 'rm -f "$script"; rm -rf "$work"' EXIT
   mkdir -p "$work/clone/$(dirname "$where")"
   cp -R "$source_dir/examples" "$work/clone/"
   cp -R "$(dirname "$qent")/." "$work/clone/$(dirname "$where")/"
