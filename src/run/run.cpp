@@ -72,6 +72,7 @@ struct RunState {
     void Reached(std::string_view task) {
         reached.task = task;
         reached.index = task.empty() ? resourceIndex.value_or(0) : taskIndex;
+        reached.resourceIndex = task.empty() ? std::nullopt : resourceIndex;
         sink.Reached(reached);
     }
 };

@@ -143,7 +143,8 @@ Entry EntryOf(const engine::Finding& finding, const FileNames& files) {
 }
 
 Place PlaceOf(const engine::Place& place) {
-    return {AnsiToUtf8(place.configuration), AnsiToUtf8(place.resource), AnsiToUtf8(place.task), place.index};
+    return {AnsiToUtf8(place.configuration), AnsiToUtf8(place.resource), AnsiToUtf8(place.task), place.index,
+            place.resourceIndex};
 }
 
 Entry ChangeEntryOf(const engine::FileChange& change, const FileNames& files, bool diff) {
