@@ -487,8 +487,8 @@ private:
             if (!heading) page += "<h2 id=\"rules\">The rules</h2>\n";
             heading = true;
             const std::string id = HtmlEscaped(rule.id);
-            page +=
-                "<h3 id=\"rule-" + id + "\"><code>" + id + "</code>: " + HtmlEscaped(rule.summary) + "</h3>\n<dl>\n";
+            page.append("<h3 id=\"rule-").append(id).append("\"><code>").append(id).append("</code>: ");
+            page.append(HtmlEscaped(rule.summary)).append("</h3>\n<dl>\n");
             const std::pair<const char*, const char*> parts[] = {{"What it checks", rule.description},
                                                                  {"Why it matters", rule.why},
                                                                  {"Example", rule.example},
