@@ -433,6 +433,11 @@ TEST_F(RunReports, HtmlShowsTheProjectAsATreeWithEachFindingAtItsLine) {
         EXPECT_NE(page.find("<dd>" + HtmlEscaped(facts.mend) + "</dd>"), std::string::npos) << rule;
     }
     EXPECT_EQ(page.find("id=\"rule-node-list-empty\""), std::string::npos);
+    EXPECT_NE(page.find("<tr><th>task check</th><td class=\"n\">on</td></tr>"), std::string::npos);
+    // The summary and the tree say that the task check was off.
+    const std::string off = HtmlOf(run, {3, 3, true, true, 5, 2, true});
+    EXPECT_NE(off.find("<tr><th>task check</th><td class=\"n\">off</td></tr>"), std::string::npos);
+    EXPECT_NE(off.find("The task check is switched off"), std::string::npos);
 }
 
 TEST_F(RunReports, HtmlPutsTheFindingsOfNoLineInTheInputsPart) {
