@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "report/baseline.h"
 #include "report/entries.h"
 #include "report/report.h"
+#include "report/report_html.h"
 #include "report/report_junit.h"
 #include "report/report_sarif.h"
 #include "scratch.h"
@@ -36,16 +38,23 @@ const std::string kAtDefaults =
 // The entries and places of a run, as the reports receive them.
 class Recorder : public engine::FindingSink {
 public:
-    // The files named from the project folder, as a build server that starts there names them.
-    explicit Recorder(const std::string& project) : files_(project, project) {}
+    // The files named from the project folder, as a build server that starts there names them;
+    // with `diffs`, each file that a check would change with its diff, as `--check --diff` has it.
+    explicit Recorder(const std::string& project, bool diffs = false) : files_(project, project), diffs_(diffs) {}
     void Take(const engine::Finding& finding) override {
         findings.push_back(finding);
         // A file that a check would change is an entry of its own kind, as `qent run --check` makes it.
-        Entry entry = finding.rule == engine::Rule::kWouldChange ? ChangeEntryOf(finding, nullptr, files_)
-                                                                 : EntryOf(finding, files_);
+        const bool wouldChange = finding.rule == engine::Rule::kWouldChange;
+        const engine::FileChange* change =
+            wouldChange && change_ && change_->path == finding.file ? &*change_ : nullptr;
+        Entry entry = wouldChange ? ChangeEntryOf(finding, change, files_) : EntryOf(finding, files_);
+        if (wouldChange) change_.reset();
         stamps_.Stamp(entry);
         entries.push_back(entry);
     }
+    void Changed(const engine::FileChange& change) override { change_ = change; }
+    bool WantsChanges() const override { return diffs_; }
+    bool WantsChangeBytes() const override { return diffs_; }
     void Reached(const engine::Place& place) override { places.push_back(PlaceOf(place)); }
     std::vector<engine::Finding> findings;
     std::vector<Entry> entries;
@@ -53,6 +62,8 @@ public:
 
 private:
     FileNames files_;
+    bool diffs_;
+    std::optional<engine::FileChange> change_;
     EntryStamps stamps_{std::nullopt, false};
 };
 
@@ -359,6 +370,161 @@ TEST_F(RunReports, AFileThatWouldChangeIsAJUnitFailureOnlyWhenChangesFail) {
     }
 }
 
+// ---- The HTML page ----------------------------------------------------------------------------
+
+// The page of a run's places and entries.
+std::string HtmlOf(const Recorder& run, const RunSummary& summary) {
+    std::ostringstream out;
+    const std::unique_ptr<Report> report =
+        MakeReport(ReportFormat::kHtml, {out, false, 0, 0, "file:///P/", "nodes.txt"});
+    EXPECT_TRUE(report->NeedsPlaceNames());
+    report->Start();
+    for (const Place& place : run.places) report->Reach(place);
+    for (const Entry& entry : run.entries) report->Add(entry);
+    report->Finish(summary);
+    return out.str();
+}
+
+// The <details> element whose summary names `kind` `name` (escaped), with all it holds; empty when
+// the page has none.
+std::string NodeBlock(const std::string& page, const std::string& kind, const std::string& name) {
+    const size_t heading =
+        page.find("<summary><span class=\"kind\">" + kind + "</span> <span class=\"name\">" + name + "</span>");
+    if (heading == std::string::npos) return std::string();
+    const size_t start = page.rfind("<details", heading);
+    size_t depth = 0;
+    for (size_t at = start; at != std::string::npos;) {
+        const size_t open = page.find("<details", at);
+        const size_t close = page.find("</details>", at);
+        if (close == std::string::npos) break;
+        if (open < close) {
+            ++depth;
+            at = open + 1;
+            continue;
+        }
+        if (--depth == 0) return page.substr(start, close + 10 - start);
+        at = close + 1;
+    }
+    return std::string();
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+// A page that runs nothing and loads nothing: the policy, no script, no event attribute, no URL.
+void ExpectInert(const std::string& page) {
+    EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
+                        "'unsafe-inline'\">"),
+              std::string::npos);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_FALSE(std::regex_search(page, std::regex(" on[a-z]+=")));
+    EXPECT_EQ(Occurrences(page, "http"), 1u) << "http-equiv alone";
+    EXPECT_EQ(page.find("//"), std::string::npos);
+    // Every link leads to a place in the page.
+    const std::regex link("href=\"([^\"]*)\"");
+    for (auto at = std::sregex_iterator(page.begin(), page.end(), link); at != std::sregex_iterator(); ++at) {
+        const std::string target = (*at)[1];
+        ASSERT_EQ(target.substr(0, 1), "#") << target;
+        EXPECT_NE(page.find("id=\"" + target.substr(1) + "\""), std::string::npos) << target;
+    }
+}
+
+TEST_F(RunReports, HtmlShowsTheProjectAsATreeWithEachFindingAtItsLine) {
+    // A check, as `qent run --check --diff` makes it.
+    Recorder run(project_, true);
+    outcome_ = engine::Run({ini_, nodes_, project_}, engine::kEnglish, engine::WriteMode::kDryRun, run);
+    ASSERT_EQ(outcome_.changes, 2u);
+    const std::string page = HtmlOf(run, {3, 3, false, true, 5, 2, true});
+    ExpectInert(page);
+    for (const Entry& entry : run.entries) EXPECT_NE(page.find(HtmlEscaped(entry.text)), std::string::npos);
+
+    const std::string conf1 = NodeBlock(page, "configuration", "Conf1");
+    const std::string conf2 = NodeBlock(page, "configuration", "Conf2");
+    const std::string resA1 = NodeBlock(conf1, "resource", "ResA");
+    const std::string resA2 = NodeBlock(conf2, "resource", "ResA");
+    const std::string resB = NodeBlock(conf1, "resource", "ResB");
+    ASSERT_FALSE(resA1.empty() || resA2.empty() || resB.empty()) << page;
+    // Conf2's ResA holds its own missing target, though Conf1 has a ResA too.
+    EXPECT_NE(resA2.find("href=\"#rule-io-target-missing\""), std::string::npos) << resA2;
+    EXPECT_EQ(resA1.find("io-target-missing"), std::string::npos) << resA1;
+    EXPECT_NE(resB.find("href=\"#rule-io-target-missing\""), std::string::npos) << resB;
+    // Each task under its own resource, the clean one a line without a fold.
+    const std::string slow = NodeBlock(resA1, "task", "Slow");
+    EXPECT_NE(slow.find("href=\"#rule-task-interval-unit\""), std::string::npos) << slow;
+    EXPECT_NE(slow.find("C/Conf1/R/ResA/Slow.set:4"), std::string::npos) << slow;
+    EXPECT_NE(NodeBlock(resB, "task", "Gone").find("input-unreadable"), std::string::npos) << resB;
+    EXPECT_NE(resA1.find("<p class=\"line\"><span class=\"kind\">task</span> <span class=\"name\">Fast</span>"),
+              std::string::npos)
+        << resA1;
+    // Both changes at their resources, each linked to its diff, whose lines keep their tabs.
+    EXPECT_NE(resA1.find("href=\"#change-1\">C/Conf1/R/ResA/ResA.SET</a> would change"), std::string::npos) << resA1;
+    EXPECT_NE(resA2.find("href=\"#change-2\">C/Conf2/R/ResA/ResA.SET</a> would change"), std::string::npos) << resA2;
+    EXPECT_NE(page.find("<span class=\"add\">+\tBOOL8_OPTION: YES</span>\n"), std::string::npos);
+    // The counts, and each rule named explained from the catalog.
+    EXPECT_NE(page.find("<a class=\"rule\" href=\"#rule-io-target-missing\">io-target-missing</a></td><td "
+                        "class=\"n\">2</td>"),
+              std::string::npos);
+    for (const char* rule :
+         {"settings-forced", "io-target-missing", "task-interval-unit", "input-unreadable", "would-change"}) {
+        const engine::RuleFacts facts = engine::FactsOf(*engine::RuleNamed(rule));
+        EXPECT_NE(page.find("<dd>" + HtmlEscaped(facts.mend) + "</dd>"), std::string::npos) << rule;
+    }
+    EXPECT_EQ(page.find("id=\"rule-node-list-empty\""), std::string::npos);
+    EXPECT_NE(page.find("<tr><th>task check</th><td class=\"n\">on</td></tr>"), std::string::npos);
+    // The summary and the tree say that the task check was off.
+    const std::string off = HtmlOf(run, {3, 3, true, true, 5, 2, true});
+    EXPECT_NE(off.find("<tr><th>task check</th><td class=\"n\">off</td></tr>"), std::string::npos);
+    EXPECT_NE(off.find("The task check is switched off"), std::string::npos);
+}
+
+TEST_F(RunReports, HtmlPutsTheFindingsOfNoLineInTheInputsPart) {
+    ini_ = scratch_.File("none.ini");
+    const Recorder run = Run();
+    const std::string page = HtmlOf(run, {0, 0, false, false, 3});
+    ExpectInert(page);
+    const std::string inputs = NodeBlock(page, "inputs", "the run&#39;s own inputs");
+    EXPECT_NE(inputs.find("href=\"#rule-input-unreadable\""), std::string::npos) << page;
+    EXPECT_NE(page.find("The run ended before its walk"), std::string::npos);
+}
+
+TEST_F(RunReports, HtmlEscapesEveryNameOfTheProject) {
+    const std::string resource = "R<b>&\"'\x01]]>";
+    const std::string task = "T<img src=x onerror=y>\x7F";
+    WriteBytes(nodes_, "CONFIGURATION,1,C<i>\r\nRESOURCE,2," + resource + ",TypeA\r\nTASK,3," + task + ",x,TypeA\r\n");
+    const Recorder run = Run();
+    ASSERT_FALSE(run.entries.empty());
+    const std::string page = HtmlOf(run, {1, 1, false, true, 1});
+    for (const char* element : {"<b>", "<i>", "<img", "]]>"})
+        EXPECT_EQ(page.find(element), std::string::npos) << element;
+    const std::string configuration = NodeBlock(page, "configuration", "C&lt;i&gt;");
+    const std::string node = NodeBlock(configuration, "resource", "R&lt;b&gt;&amp;&quot;&#39;\\x01]]&gt;");
+    ASSERT_FALSE(node.empty()) << page;
+    EXPECT_NE(node.find("<span class=\"name\">T&lt;img src=x onerror=y&gt;\\x7F</span>"), std::string::npos) << node;
+    for (const Entry& entry : run.entries) EXPECT_NE(node.find(HtmlEscaped(entry.text)), std::string::npos);
+}
+
+TEST(HtmlEscaped, EscapesMarkupShowsControlsAndReplacesWhatIsNotUtf8) {
+    const struct {
+        std::string text, html;
+        bool keepTabs;
+    } cases[] = {
+        {"<a href=\"x\" title='y'>&amp;", "&lt;a href=&quot;x&quot; title=&#39;y&#39;&gt;&amp;amp;", false},
+        {std::string("a\0b", 3), "a\\x00b", false},
+        {"\x1b[31mred\r\n\t", "\\x1B[31mred\\x0D\\x0A\\x09", false},
+        {"\tkept\x7F", "\tkept\\x7F", true},
+        {"\xC2\x85\xC2\x9F\xC2\xA0", "\\x85\\x9F\xC2\xA0", false},  // C1 controls; the no-break space stays
+        {"ab\xE2\x80\xAE"
+         "cd\xE2\x81\xA6",
+         "ab\\u202Ecd\\u2066", false},
+        {"\xE3\x81\xAE\xF0\x9F\x94\xA7", "\xE3\x81\xAE\xF0\x9F\x94\xA7", false},  // Japanese and beyond the BMP
+        {"x\xFFy\xC3", "x\xEF\xBF\xBDy\xEF\xBF\xBD", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HtmlEscaped(c.text, c.keepTabs), c.html) << c.text;
+}
+
 // ---- Line formats write each entry as it comes ------------------------------------------------
 
 Entry ErrorEntry(const std::string& text) {
@@ -379,6 +545,7 @@ TEST(Reports, LineFormatsWriteEachEntryAtOnceTheOthersAtTheEnd) {
         {ReportFormat::kJUnit, ""},
         {ReportFormat::kGitHub, "::error::one\n"},
         {ReportFormat::kGitLab, ""},
+        {ReportFormat::kHtml, ""},
     };
     for (const auto& c : cases) {
         std::ostringstream out;
@@ -429,7 +596,8 @@ TEST(Reports, GitLabIssuesHaveATypeCategoriesAndADescriptionOfOneLine) {
         {EntryKind::kProgress, "settings-forced", "forced", "forced", "Compatibility"},
         {EntryKind::kWarning, "name-unreadable", "a name", "a name", "Compatibility"},
         {EntryKind::kError, "out-of-memory", "short", "short", "Performance"},
-        {EntryKind::kWouldChange, engine::RuleId(engine::Rule::kWouldChange), "C/A.SET", "would change: C/A.SET", "Style"},
+        {EntryKind::kWouldChange, engine::RuleId(engine::Rule::kWouldChange), "C/A.SET", "would change: C/A.SET",
+         "Style"},
     };
     std::ostringstream out;
     const std::unique_ptr<Report> report = MakeReport(ReportFormat::kGitLab, {out, false, 0, 0, "", "nodes.txt"});

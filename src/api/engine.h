@@ -135,6 +135,9 @@ struct Finding {
 struct Place {
     std::string configuration, resource, task;  // task empty for a resource line
     size_t index = 0;                           // 0-based among the node list's resource lines (or task lines)
+    // For a task line, the resource line it follows, as Finding::resourceIndex counts it; nothing
+    // for a resource line, or a task line that no resource line comes before.
+    std::optional<size_t> resourceIndex;
 };
 
 struct FileChange;

@@ -159,6 +159,7 @@ void Reach(RunContext& context, const WalkedLine& line, std::string_view task, e
     if (reached.resource != line.resource) reached.resource = line.resource;
     reached.task = task;
     reached.index = task.empty() ? line.resourceIndex.value_or(0) : line.taskIndex;
+    reached.resourceIndex = task.empty() ? std::nullopt : line.resourceIndex;
     sink.Reached(reached);
 }
 

@@ -481,6 +481,12 @@ elseif(SCENARIO STREQUAL "run-hostile-texts")
   xpath_expect("${SCRATCH}/junit.xml" "contains(//testcase[@classname='resource.C&1']/@name, 'R<&>\"')" "true")
   xpath_expect("${SCRATCH}/junit.xml" "contains(//testcase[@classname='resource.C&1']/failure[2]/@message, ']]>)')"
                "true")
+  # The page: every name escaped, the control shown as \x01.
+  qent_expect(EXIT 1 SAVE page ARGS run --format html ${project_args})
+  string(FIND "${page}" "<span class=\"name\">R&lt;&amp;&gt;&quot;&#39;\\x01]]&gt;</span>" found)
+  if(found EQUAL -1 OR page MATCHES "]]>|<R|<T|${control}")
+    message(FATAL_ERROR "the page lets a name through unescaped:\n${page}")
+  endif()
   qent_expect(EXIT 1 SAVE sarif ARGS run --format sarif ${project_args})
   expect_sarif("${sarif}" 3)
   string(JSON text GET "${sarif}" runs 0 results 1 message text)
@@ -488,6 +494,45 @@ elseif(SCENARIO STREQUAL "run-hostile-texts")
   if(found EQUAL -1)
     message(FATAL_ERROR "the SARIF message lost the name: ${text}")
   endif()
+
+elseif(SCENARIO STREQUAL "run-html")
+  # The page on either build: the check's findings at their lines, the change with its diff, the
+  # rules explained, and nothing that runs or loads.
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 5 OUTPUT "^would change: [^\n]*\n" ARGS run --check "--diff=${scratch}.patch" --format "html=${scratch}/qent.html"
+                                                       --format text ${project_args})
+  file(READ "${SCRATCH}/qent.html" page)
+  foreach(part "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">"
+               "<span class=\"kind\">task</span> <span class=\"name\">TaskA2</span> <span class=\"tally\">1 error</span>"
+               "project/C/Conf1/R/ResA/TaskA2.set:2</span>" "TaskB1.set)</span>"
+               "<a href=\"#change-1\">project/C/Conf1/R/ResA/ResA.SET</a> would change"
+               "<span class=\"add\">+\tBOOL8_OPTION: YES</span>\n" "<h3 id=\"rule-task-interval-unit\">"
+               "<tr><th>files it would change</th><td class=\"n\">1</td></tr>")
+    string(FIND "${page}" "${part}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the page lacks '${part}':\n${page}")
+    endif()
+  endforeach()
+  if(page MATCHES "<script|http[^-]|//")
+    message(FATAL_ERROR "the page holds a script or a URL:\n${page}")
+  endif()
+  # On standard output, after a real run.
+  make_faulty_project("${SCRATCH}")
+  qent_expect(EXIT 1 OUTPUT "^<!DOCTYPE html>\n.*<tr><th>files changed</th><td class=\"n\">1</td></tr>.*</html>\n$"
+              ARGS run --format html ${project_args})
+  # A project file names it as any other format, and a wrong name is a usage error that lists it.
+  make_faulty_project("${SCRATCH}")
+  file(WRITE "${SCRATCH}/qent.toml" "ini = 'project/Plant.ini'\nnodes = 'nodes.txt'\nproject = 'project'\n"
+                                    "format = ['html=page.html']\n")
+  qent_expect(CONFIG EXIT 5 OUTPUT "^$" ARGS run --check)
+  file(READ "${SCRATCH}/page.html" page)
+  if(NOT page MATCHES "<span class=\"name\">TaskB1</span>")
+    message(FATAL_ERROR "the project file's page lacks TaskB1:\n${page}")
+  endif()
+  file(WRITE "${SCRATCH}/qent.toml" "ini = 'project/Plant.ini'\nnodes = 'nodes.txt'\nproject = 'project'\n"
+                                    "format = ['htm']\n")
+  qent_expect(CONFIG EXIT 2 ERROR "gitlab, html; not htm" ARGS run --check)
+  qent_expect(EXIT 2 ERROR "gitlab, html" ARGS run --format htm ${project_args})
 
 elseif(SCENARIO STREQUAL "code-page")
   file(MAKE_DIRECTORY "${SCRATCH}/Res")

@@ -80,8 +80,10 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
     CLI::Option* format = run.call->add_option(
         "--format", run.formats,
         "How the findings are reported: text (the default), json ({\"version\": 1, \"findings\": [...], \"summary\": "
-        "{...}}), jsonl (a finding a line, {\"summary\": {...}} last), sarif, junit, github or gitlab; the JSON forms "
-        "follow findings.schema.json. F=FILE writes that report to FILE. May be given several times, at most one "
+        "{...}}), jsonl (a finding a line, {\"summary\": {...}} last), sarif, junit, github, gitlab or html (one page "
+        "to read in a browser: the "
+        "project as a tree, each finding at its place, the rules explained, the diffs); the JSON forms follow "
+        "findings.schema.json. F=FILE writes that report to FILE. May be given several times, at most one "
         "report going to standard output");
     run.call->add_flag("--json", run.json, "Short for --format json")->excludes(format);
     CLI::Option* check = run.call->add_flag(
@@ -152,7 +154,7 @@ std::vector<ReportOrder> ReportOrdersOf(const std::vector<std::string>& formats)
         const std::optional<ReportFormat> named = ReportFormatNamed(format.substr(0, equals));
         if (!named)
             throw CLI::ValidationError("--format",
-                                       format + ": not one of text, json, jsonl, sarif, junit, github, gitlab");
+                                       format + ": not one of text, json, jsonl, sarif, junit, github, gitlab, html");
         orders.push_back({*named, equals == std::string::npos ? std::string() : format.substr(equals + 1)});
         if (equals == std::string::npos) ++onStandardOutput;
         if (equals != std::string::npos && orders.back().file.empty())

@@ -161,8 +161,9 @@ private:
             const size_t equals = format.find('=');
             if (!ReportFormatNamed(format.substr(0, equals)) ||
                 (equals != std::string::npos && equals + 1 == format.size()))
-                Fail(node, "format",
-                     "takes F or F=FILE, F one of text, json, jsonl, sarif, junit, github, gitlab; not " + format);
+                Fail(
+                    node, "format",
+                    "takes F or F=FILE, F one of text, json, jsonl, sarif, junit, github, gitlab, html; not " + format);
             if (equals != std::string::npos && equals + 1 < format.size())
                 format = format.substr(0, equals + 1) + FromFolder(folder_, format.substr(equals + 1));
         }

@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "common/text_encoding.h"
-#include "report/unified_diff.h"
 #include "platform/platform.h"
+#include "report/unified_diff.h"
 #include "text/text.h"
 
 namespace qent::cli {
@@ -137,7 +137,8 @@ Entry EntryOf(const engine::Finding& finding, const FileNames& files) {
 }
 
 Place PlaceOf(const engine::Place& place) {
-    return {AnsiToUtf8(place.configuration), AnsiToUtf8(place.resource), AnsiToUtf8(place.task), place.index};
+    return {AnsiToUtf8(place.configuration), AnsiToUtf8(place.resource), AnsiToUtf8(place.task), place.index,
+            place.resourceIndex};
 }
 
 Entry ChangeEntryOf(const engine::Finding& finding, const engine::FileChange* change, const FileNames& files) {

@@ -8,6 +8,7 @@ std::unique_ptr<Report> MakeSarifReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeJUnitReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeGitHubReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeGitLabReport(const ReportTarget& target);
+std::unique_ptr<Report> MakeHtmlReport(const ReportTarget& target);
 std::unique_ptr<Report> MakeDiffReport(const ReportTarget& target);
 
 const char* KindName(EntryKind kind) {
@@ -32,6 +33,7 @@ std::optional<ReportFormat> ReportFormatNamed(std::string_view name) {
     if (name == "junit") return ReportFormat::kJUnit;
     if (name == "github") return ReportFormat::kGitHub;
     if (name == "gitlab") return ReportFormat::kGitLab;
+    if (name == "html") return ReportFormat::kHtml;
     return std::nullopt;
 }
 
@@ -49,6 +51,8 @@ std::unique_ptr<Report> MakeReport(ReportFormat format, const ReportTarget& targ
             return MakeGitHubReport(target);
         case ReportFormat::kGitLab:
             return MakeGitLabReport(target);
+        case ReportFormat::kHtml:
+            return MakeHtmlReport(target);
         case ReportFormat::kDiff:
             return MakeDiffReport(target);
         case ReportFormat::kText:

@@ -10,13 +10,14 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qent::cli {
 
 // kDiff is --diff's: the unified diffs of the files that --check finds would change, and nothing else.
-enum class ReportFormat { kText, kJson, kJsonLines, kSarif, kJUnit, kGitHub, kGitLab, kDiff };
+enum class ReportFormat { kText, kJson, kJsonLines, kSarif, kJUnit, kGitHub, kGitLab, kHtml, kDiff };
 
-// "text", "json", "jsonl", "sarif", "junit", "github" or "gitlab".
+// "text", "json", "jsonl", "sarif", "junit", "github", "gitlab" or "html".
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name);
 
 enum class EntryKind { kProgress, kWarning, kError, kWouldChange };
@@ -61,8 +62,19 @@ struct Entry {
 // A resource line (task empty) or task line of the node list, as the run reaches it. The
 // configuration and resource are given only to a report that asks for them (NeedsPlaceNames).
 struct Place {
+    Place() = default;
+    // The resource line of a task line last, and optional, as only some reports need it.
+    Place(std::string configurationName, std::string resourceName, std::string taskName, size_t line,
+          std::optional<size_t> resourceLine = std::nullopt)
+        : configuration(std::move(configurationName)),
+          resource(std::move(resourceName)),
+          task(std::move(taskName)),
+          index(line),
+          resourceIndex(resourceLine) {}
+
     std::string configuration, resource, task;
-    size_t index = 0;  // among the node list's resource lines, or its task lines, from 0
+    size_t index = 0;                     // among the node list's resource lines, or its task lines, from 0
+    std::optional<size_t> resourceIndex;  // a task line's resource line (given with the names)
 };
 
 // What the run went over, known when it is over.
