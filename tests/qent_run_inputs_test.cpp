@@ -110,7 +110,7 @@ TEST_F(QentRunInputs, TheArgumentStringKeepsItsOtherItems) {
     }
     RunPaths given;
     given.argumentString = "INIFILE=Plant.ini NODES=\"nodes.txt\" PROJECT=project";
-    const RunPaths resolved = Resolved(Absolute(given));
+    const RunPaths resolved = Absolute(given);
     EXPECT_EQ(resolved.iniFile, here + "Plant.ini");
     EXPECT_EQ(resolved.nodesFile, here + "nodes.txt");
     EXPECT_EQ(resolved.project, here + "project");

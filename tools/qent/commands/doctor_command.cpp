@@ -86,8 +86,7 @@ std::string Listed(const std::vector<std::string>& files) {
 
 // The project's inputs, surveyed as a run would find them; an input that a run could not read
 // keeps it from starting.
-void SayProject(std::ostream& out, const RunPaths& paths, std::vector<std::string>& obstacles) {
-    const RunPaths resolved = Resolved(paths);
+void SayProject(std::ostream& out, const RunPaths& resolved, std::vector<std::string>& obstacles) {
     if (const std::string missing = MissingItems(resolved); !missing.empty()) {
         Say(out, "project", "the argument string lacks " + missing);
         obstacles.push_back("the argument string lacks " + missing);

@@ -34,7 +34,11 @@ std::string FolderUri(const std::string& folder) {
 class ReportSink : public engine::FindingSink {
 public:
     ReportSink(Report& report, const FileNames& files, const RuleSelection& rules, EntryStamps& stamps, bool diff)
-        : report_(report), files_(files), rules_(rules), stamps_(stamps), names_(report.NeedsPlaceNames()),
+        : report_(report),
+          files_(files),
+          rules_(rules),
+          stamps_(stamps),
+          names_(report.NeedsPlaceNames()),
           diff_(diff) {}
 
     void Take(const engine::Finding& finding) override {
@@ -133,8 +137,7 @@ int ExitCodeOfRun(const RunRequest& request, const engine::RunOutcome& outcome, 
 
 }  // namespace
 
-int CheckRunInputs(const RunPaths& paths, std::ostream& err) {
-    const RunPaths resolved = Resolved(paths);
+int CheckRunInputs(const RunPaths& resolved, std::ostream& err) {
     if (const std::string missing = MissingItems(resolved); !missing.empty()) {
         err << "qent: the argument string lacks " << missing << " (or leaves them empty); a run needs "
             << "INIFILE=\"F\" NODES=\"F\" PROJECT=\"D\", or --ini, --nodes and --project\n";
@@ -164,7 +167,7 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
         err << "qent: " << AnsiToUtf8(problem) << "\n";
         return kExitCannotStart;
     }
-    const engine::RunInputs inputs = EngineInputs(Resolved(request.paths));
+    const engine::RunInputs inputs = EngineInputs(request.paths);
     const FileNames files(request.root, AnsiToUtf8(inputs.project));
     std::vector<ReportOrder> orders = request.reports;
     if (request.diff) orders.push_back({ReportFormat::kDiff, request.diffFile});

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine.h"
 #include "options/option_suggestion.h"
 #include "options/rule_selection.h"
 #include "report/report.h"
@@ -102,8 +103,10 @@ private:
             Fail(*whole, "argument-string", "names the inputs, and so do ini, nodes or project: give one or the other");
         RunPaths paths;
         if (whole != nullptr) {
-            paths.argumentString = Text(*whole, "argument-string");
-            paths = Resolved(paths);
+            const engine::RunInputs inputs = engine::InputsOfArgumentString(Text(*whole, "argument-string"));
+            paths.iniFile = inputs.iniFile;
+            paths.nodesFile = inputs.nodesFile;
+            paths.project = inputs.project;
         } else if (anyPart) {
             const char* names[] = {"ini", "nodes", "project"};
             std::string* targets[] = {&paths.iniFile, &paths.nodesFile, &paths.project};

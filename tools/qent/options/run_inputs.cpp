@@ -36,21 +36,14 @@ RunPaths Absolute(const RunPaths& paths) {
     engine::RunInputs inputs = engine::InputsOfArgumentString(paths.argumentString);
     for (std::string* path : {&inputs.iniFile, &inputs.nodesFile, &inputs.project})
         *path = AbsolutePath(*path, absolute.unplaced);
+    absolute.iniFile = inputs.iniFile;
+    absolute.nodesFile = inputs.nodesFile;
+    absolute.project = inputs.project;
     if (const std::optional<std::string> rebuilt = engine::ArgumentStringWithInputs(paths.argumentString, inputs))
         absolute.argumentString = *rebuilt;
     else if (absolute.unplaced.empty())
         absolute.unplaced = "the current folder holds a double quote, which the argument string cannot carry";
     return absolute;
-}
-
-RunPaths Resolved(const RunPaths& paths) {
-    if (!paths.whole) return paths;
-    const engine::RunInputs inputs = engine::InputsOfArgumentString(Utf8ToAnsi(paths.argumentString));
-    RunPaths resolved = paths;
-    resolved.iniFile = AnsiToUtf8(inputs.iniFile);
-    resolved.nodesFile = AnsiToUtf8(inputs.nodesFile);
-    resolved.project = AnsiToUtf8(inputs.project);
-    return resolved;
 }
 
 std::string MissingItems(const RunPaths& resolved) {

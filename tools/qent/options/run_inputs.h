@@ -7,7 +7,8 @@
 
 namespace qent::cli {
 
-// UTF-8. Either the hook's argument string whole, or the three paths one by one.
+// UTF-8. Either the hook's argument string whole, or the three paths one by one; once made
+// Absolute, the three paths are there either way, read from the string once.
 struct RunPaths {
     std::string argumentString;
     std::string iniFile, nodesFile, project;
@@ -18,11 +19,9 @@ struct RunPaths {
 
 // The paths as a command line means them: each relative one made absolute against the current
 // folder (platform::AbsolutePath), before the engine or a driven library sees it; an argument
-// string is rebuilt around its absolute paths, its other items as they were.
+// string is read as the hook reads it, and rebuilt around its absolute paths, its other items as
+// they were.
 RunPaths Absolute(const RunPaths& paths);
-
-// The three paths, from the argument string where it names them (read as the hook reads it).
-RunPaths Resolved(const RunPaths& paths);
 
 // The items a run needs that the inputs lack or leave empty, as "NODES and PROJECT"; empty when
 // it has all three.
