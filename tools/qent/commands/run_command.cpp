@@ -11,6 +11,7 @@
 #include "commands/baseline_file.h"
 #include "commands/commands.h"
 #include "common/exit_codes.h"
+#include "common/printable_text.h"
 #include "common/text_encoding.h"
 #include "engine.h"
 #include "library/library.h"
@@ -132,7 +133,7 @@ int ExitCodeOfRun(const RunRequest& request, const engine::RunOutcome& outcome, 
                   const ReportSink& sink, std::ostream& err) {
     if (!outcome.unreadableInput.empty()) {
         err << "qent: cannot read the " << (outcome.unreadableInput == inputs.iniFile ? "INI file " : "node list ")
-            << AnsiToUtf8(outcome.unreadableInput) << "\n";
+            << PrintableText(AnsiToUtf8(outcome.unreadableInput)) << "\n";
         return kExitCannotStart;
     }
     return ExitCodeOf(sink.Errors() && request.failOn.errors, sink.Changes() && request.failOn.changes);
@@ -149,17 +150,17 @@ int CheckRunInputs(const RunPaths& paths, std::ostream& err) {
     }
     // A code page that cannot be converted spells no folder; it is said as such next.
     if (!resolved.unplaced.empty() && !CodePageProblem()) {
-        err << "qent: " << resolved.unplaced << "\n";
+        err << "qent: " << PrintableText(resolved.unplaced) << "\n";
         return kExitCannotStart;
     }
     std::error_code failed;
     const fs::path project = FileSystemPath(resolved.project);
     if (!fs::exists(project, failed)) {
-        err << "qent: the project folder " << resolved.project << " does not exist\n";
+        err << "qent: the project folder " << PrintableText(resolved.project) << " does not exist\n";
         return kExitCannotStart;
     }
     if (!fs::is_directory(project, failed)) {
-        err << "qent: the project folder " << resolved.project << " is not a folder\n";
+        err << "qent: the project folder " << PrintableText(resolved.project) << " is not a folder\n";
         return kExitCannotStart;
     }
     return kExitClean;
@@ -167,7 +168,7 @@ int CheckRunInputs(const RunPaths& paths, std::ostream& err) {
 
 int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     if (const std::string problem = engine::ReadSetup().storeProblem; !problem.empty()) {
-        err << "qent: " << AnsiToUtf8(problem) << "\n";
+        err << "qent: " << PrintableText(AnsiToUtf8(problem)) << "\n";
         return kExitCannotStart;
     }
     const engine::RunInputs inputs = EngineInputs(Resolved(request.paths));
@@ -177,7 +178,7 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     ReportSet reports;
     std::string error;
     if (!reports.Open(orders, TargetOf(request, files, inputs, out), err, error)) {
-        err << "qent: " << error << "\n";
+        err << "qent: " << PrintableText(error) << "\n";
         return kExitCannotStart;
     }
     std::optional<BaselineComparison> baseline;

@@ -2,6 +2,7 @@
 // whether the file would change and, with --diff, how; nothing is written anywhere then.
 #include "commands/commands.h"
 #include "common/exit_codes.h"
+#include "common/printable_text.h"
 #include "common/text_encoding.h"
 #include "engine.h"
 #include "report/unified_diff.h"
@@ -27,7 +28,7 @@ int SetDefaults(const SetDefaultsRequest& request, std::ostream& out, std::ostre
     const engine::WriteMode mode = request.check ? engine::WriteMode::kDryRun : engine::WriteMode::kReal;
     const engine::SettingsOutcome outcome =
         engine::SetResourceDefaults(Utf8ToAnsi(request.resourceDir), Utf8ToAnsi(request.resourceName), mode);
-    const std::string file = AnsiToUtf8(outcome.file);
+    const std::string file = PrintableText(AnsiToUtf8(outcome.file));
     if (request.check && outcome.result != engine::SettingsResult::kFailed &&
         outcome.failure != engine::WriteFailure::kNone)
         err << "qent: warning: the settings file " << file << " cannot be written there ("
