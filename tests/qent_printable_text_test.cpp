@@ -2,7 +2,8 @@
 // it is.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 #include "common/printable_text.h"
@@ -11,9 +12,9 @@ namespace qent::cli {
 namespace {
 
 std::string Hex(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "\\x%02x", value);
-    return text;
+    std::ostringstream text;
+    text << "\\x" << std::hex << std::setw(2) << std::setfill('0') << value;
+    return text.str();
 }
 
 TEST(QentPrintableText, EveryC0ControlAndDelIsEscaped) {
@@ -34,10 +35,10 @@ TEST(QentPrintableText, PrintableTextIsKept) {
     std::string ascii;
     for (char c = 0x20; c < 0x7F; ++c) ascii += c;
     EXPECT_EQ(PrintableText(ascii), ascii);  // the backslash of a Windows path among them
-    for (const char* text : {"", "C:\\Plant\\R\\Oven", "\xC2\xA0\xC2\xBF\xC3\xA9",  // U+00A0, just past C1
-                             "\xEF\xBE\x80\xEF\xBD\xB0\xEF\xBD\xB9\xEF\xBE\x9E\xEF\xBD\xAF\xEF\xBE\x84\xE3\x81\xAE"
-                             "\xE8\xA8\xAD\xE5\xAE\x9A",  // ﾀｰｹﾞｯﾄの設定
-                             "\xEF\xBF\xBD", "\xF0\x9F\x94\xA5", "\xF4\x8F\xBF\xBF"})
+    // U+00A0 just past the C1 controls, half-width katakana (whose bytes hold 0x80-0x9F), U+FFFD,
+    // four-byte characters up to the last one.
+    for (const char* text : {"", "C:\\Plant\\R\\Oven", "\xC2\xA0\xC2\xBF\xC3\xA9", "ﾀｰｹﾞｯﾄの設定", "\xEF\xBF\xBD",
+                             "\xF0\x9F\x94\xA5", "\xF4\x8F\xBF\xBF"})
         EXPECT_EQ(PrintableText(text), text);
 }
 

@@ -60,6 +60,7 @@ int ExplainRule(const std::string& id, std::ostream& out, std::ostream& err) {
     const std::optional<engine::Rule> rule = engine::RuleNamed(id);
     if (!rule) {
         std::vector<std::string> ids;
+        ids.reserve(engine::kRules.size());
         for (const engine::RuleFacts& each : engine::kRules) ids.emplace_back(each.id);
         const std::optional<std::string> nearest = NearestOption(id, ids);
         err << "qent: no rule has the id '" << PrintableText(id) << "'"
