@@ -1560,6 +1560,61 @@ elseif(SCENARIO STREQUAL "run-diff-applies")
     endforeach()
   endforeach()
 
+elseif(SCENARIO STREQUAL "control-characters")
+  # A resource name that recolours a terminal (ESC[31m), opens an operating system command (U+009D,
+  # the byte 0x9D of code page 1252) and deletes (DEL): what qent writes for people shows each as
+  # \xNN, its own line ends kept, while the JSON report carries the characters as it always has.
+  string(ASCII 27 esc)
+  string(ASCII 127 del)
+  string(ASCII 157 c1)
+  string(ASCII 194 c1_lead)
+  set(name "R${esc}[31m${c1}${del}")
+  set(utf8_name "R${esc}[31m${c1_lead}${c1}${del}")
+  set(shown "R\\\\x1b\\[31m\\\\x9d\\\\x7f")
+  # A line that holds none of the raw characters (the lone byte 0x9D: no English message holds it).
+  set(plain "[^${esc}${del}${c1}\n]*")
+  file(MAKE_DIRECTORY "${SCRATCH}/project")
+  file(WRITE "${SCRATCH}/project/Plant.ini" "[PROCTYPES]\nA=TypeA\n")
+  file(WRITE "${SCRATCH}/nodes.txt" "CONFIGURATION,1,C1\nRESOURCE,2,${name},TypeA\n")
+  # The resource has no settings file: it cannot be brought to its defaults, and has no target.
+  qent_expect(EXIT 1 ERROR "^$"
+              OUTPUT "^error: The settings of ${shown} could not be set ${plain}${shown}${plain}${shown}.SET\\)\nerror: ${plain}\\(${shown}\\)\n${summary}$"
+              ARGS run ${project_args})
+  qent_expect(EXIT 1 SAVE json ARGS run --format json ${project_args})
+  string(JSON text GET "${json}" findings 1 text)
+  expect_equal("the JSON message" "${text}"
+               "There is no target setting. Set the target definition using Target Setting Dialog. (${utf8_name})")
+  string(FIND "${json}" "\"resource\": \"R\\u001b[31m${c1_lead}${c1}${del}\"" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the JSON report no longer carries the name as JSON escapes it:\n${json}")
+  endif()
+  qent_expect(EXIT 0 OUTPUT "^(${plain}\n)*settings files: +missing: ${plain}${shown}${plain}${shown}.SET *\n(${plain}\n)*$"
+              ARGS doctor ${project_args})
+  # The name as an argument: not through qent_expect's list, where its unclosed '[' would hold the
+  # next argument's separator.
+  execute_process(COMMAND ${EMULATOR} ${QENT} set-defaults "${scratch}/project/C/C1/R/${utf8_name}" "${utf8_name}"
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 1 OR NOT out STREQUAL ""
+     OR NOT err MATCHES "^qent: the settings file ${plain}${shown}${plain}${shown}.SET could not be brought ${plain}\r?\n$")
+    message(FATAL_ERROR "set-defaults of the name: exit ${code}\n${out}${err}")
+  endif()
+  # A usage error quotes the argument; CLI11's own line end and hint stay.
+  execute_process(COMMAND ${EMULATOR} ${QENT} --no-config run --lang "${utf8_name}" "INIFILE=x"
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 2 OR NOT err MATCHES "^--lang: not a decimal or 0x hexadecimal number: ${shown}\r?\nRun with --help for more information.\r?\n$")
+    message(FATAL_ERROR "the usage error of the name: exit ${code}\n${out}${err}")
+  endif()
+  if(NOT EMULATOR)
+    # On a terminal, in colour: the colours are qent's own, the name's escape is shown.
+    find_program(SCRIPT script REQUIRED)
+    list(JOIN project_args " " joined)
+    execute_process(COMMAND ${SCRIPT} -qec "${QENT} --no-config run ${joined}" /dev/null OUTPUT_VARIABLE out)
+    string(FIND "${out}" "${esc}[31m${c1_lead}" raw)
+    if(NOT raw EQUAL -1 OR NOT out MATCHES "${esc}\\[31merror${esc}\\[0m: There is no target setting${plain}\\(${shown}\\)")
+      message(FATAL_ERROR "the name reaches the terminal raw:\n${out}")
+    endif()
+  endif()
+
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")
 endif()

@@ -7,6 +7,7 @@
 #include "commands/library_calls.h"
 #include "common/exit_codes.h"
 #include "common/output.h"
+#include "common/printable_text.h"
 #include "library/library.h"
 #include "options/call_options.h"
 #include "qent_version.h"
@@ -19,12 +20,13 @@ int PrintVersions(const std::string& libraryPath) {
     std::string loadError;
     const std::optional<HandleResourceExports> library = LoadHandleResource(libraryPath, loadError);
     if (!library) {
-        std::cerr << "qent: cannot load the library: " << loadError << "\n";
+        std::cerr << "qent: cannot load the library: " << PrintableText(loadError) << "\n";
         return kExitCannotStart;
     }
     const LibraryIdentity identity = IdentifyLibrary(*library);
     std::cout << "qent " << QENT_VERSION_TEXT << "\nlibrary "
-              << (identity.version.empty() ? "(no version)" : identity.version) << " " << identity.file << "\n";
+              << (identity.version.empty() ? "(no version)" : PrintableText(identity.version)) << " "
+              << PrintableText(identity.file) << "\n";
     return kExitClean;
 }
 
@@ -55,7 +57,7 @@ int CallLibrary(const Invocation& invocation) {
     std::string loadError;
     const std::optional<HandleResourceExports> library = LoadHandleResource(invocation.libraryPath, loadError);
     if (!library) {
-        std::cerr << "qent: cannot load the library: " << loadError << "\n";
+        std::cerr << "qent: cannot load the library: " << PrintableText(loadError) << "\n";
         return kExitCannotStart;
     }
     switch (invocation.call) {
@@ -92,7 +94,7 @@ int Main(int argc, char** argv) {
         if (exitCode != kExitClean) return exitCode;
     }
     if (const std::optional<std::string> problem = qent::platform::AnsiCodePageProblem()) {
-        std::cerr << "qent: " << *problem << "\n";
+        std::cerr << "qent: " << PrintableText(*problem) << "\n";
         return kExitCannotStart;
     }
     return invocation->libraryPath.empty() ? CallEngine(*invocation) : CallLibrary(*invocation);
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
         return Main(argc, argv);
     } catch (const std::exception& error) {
         std::cout.flush();
-        std::cerr << "qent: " << error.what() << "\n";
+        std::cerr << "qent: " << PrintableText(error.what()) << "\n";
         return kExitErrorMessages;
     }
 }

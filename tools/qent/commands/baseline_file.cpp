@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "common/exit_codes.h"
+#include "common/printable_text.h"
 #include "common/text_encoding.h"
 #include "platform/platform.h"
 
@@ -27,19 +28,19 @@ bool ReadBaselineFile(const std::string& path, std::optional<BaselineComparison>
     try {
         text = platform::ReadWholeFile(Utf8ToAnsi(path));
     } catch (const std::length_error&) {
-        err << "qent: the baseline " << path << " is too large to be read\n";
+        err << "qent: the baseline " << PrintableText(path) << " is too large to be read\n";
         return false;
     } catch (const std::bad_alloc&) {
-        err << "qent: memory ran short while the baseline " << path << " was read\n";
+        err << "qent: memory ran short while the baseline " << PrintableText(path) << " was read\n";
         return false;
     }
     if (!text) {
-        err << "qent: cannot read the baseline " << path << " (qent baseline FILE writes one)\n";
+        err << "qent: cannot read the baseline " << PrintableText(path) << " (qent baseline FILE writes one)\n";
         return false;
     }
     std::variant<std::vector<AcceptedFinding>, std::string> parsed = ParseBaseline(*text);
     if (const std::string* why = std::get_if<std::string>(&parsed)) {
-        err << "qent: the baseline " << path << " cannot be used: " << *why << "\n";
+        err << "qent: the baseline " << PrintableText(path) << " cannot be used: " << PrintableText(*why) << "\n";
         return false;
     }
     baseline.emplace(std::get<std::vector<AcceptedFinding>>(parsed));
@@ -50,11 +51,11 @@ int WriteBaselineFile(const std::string& path, const std::vector<Entry>& entries
                       std::ostream& err) {
     const std::string file = Utf8ToAnsi(path);
     if (!Replaced(file, BaselineText(entries))) {
-        err << "qent: cannot write the baseline " << path << "\n";
+        err << "qent: cannot write the baseline " << PrintableText(path) << "\n";
         return kExitCannotStart;
     }
-    out << "baseline: " << entries.size() << (entries.size() == 1 ? " finding" : " findings") << " accepted in " << path
-        << "\n";
+    out << "baseline: " << entries.size() << (entries.size() == 1 ? " finding" : " findings") << " accepted in "
+        << PrintableText(path) << "\n";
     return kExitClean;
 }
 

@@ -4,6 +4,7 @@
 
 #include "commands/commands.h"
 #include "common/exit_codes.h"
+#include "common/printable_text.h"
 #include "common/text_encoding.h"
 #include "engine.h"
 #include "library/library.h"
@@ -15,7 +16,7 @@ namespace qent::cli {
 namespace {
 
 void Say(std::ostream& out, const std::string& what, const std::string& text) {
-    out << std::left << std::setw(21) << (what + ":") << text << "\n";
+    out << std::left << std::setw(21) << (what + ":") << PrintableText(text) << "\n";
 }
 
 std::optional<std::string> TextOf(const engine::SettingsValue& value) {
@@ -134,7 +135,7 @@ int Doctor(const std::string& libraryPath, const std::string& projectFile, const
     if (!setup.storeProblem.empty()) {
         Say(out, "settings store", AnsiToUtf8(setup.storeProblem));
         obstacles.push_back(AnsiToUtf8(setup.storeProblem));
-        err << "qent: " << obstacles.back() << "\n";
+        err << "qent: " << PrintableText(obstacles.back()) << "\n";
     }
     SaySettings(out, setup);
     SayFiles(out, setup);

@@ -4,6 +4,7 @@
 
 #include "commands/commands.h"
 #include "common/exit_codes.h"
+#include "common/printable_text.h"
 #include "common/text_encoding.h"
 #include "library/hook_call.h"
 
@@ -44,8 +45,8 @@ int SetDefaultsLibrary(const HandleResourceExports& library, const SetDefaultsRe
     const int32_t result =
         library.setDefaults(Utf8ToAnsi(request.resourceDir).c_str(), Utf8ToAnsi(request.resourceName).c_str());
     if (result != QENT_SETTINGS_CHANGED && result != QENT_SETTINGS_UNCHANGED) {
-        err << "qent: the settings file of " << request.resourceName << " in " << request.resourceDir
-            << " could not be read or rewritten\n";
+        err << "qent: the settings file of " << PrintableText(request.resourceName) << " in "
+            << PrintableText(request.resourceDir) << " could not be read or rewritten\n";
         return kExitErrorMessages;
     }
     out << (result == QENT_SETTINGS_CHANGED ? "changed\n" : "unchanged\n");
@@ -58,14 +59,14 @@ int ProjectPathLibrary(const HandleResourceExports& library, const std::string& 
     const int32_t result =
         library.projectPath(Utf8ToAnsi(configuration).c_str(), Utf8ToAnsi(path).c_str(), projectPath);
     if (result == QENT_PROJECT_PATH_FOUND) {
-        out << AnsiToUtf8(projectPath.GetString()) << "\n";
+        out << PrintableText(AnsiToUtf8(projectPath.GetString())) << "\n";
         return kExitClean;
     }
     if (result == QENT_MISSING_ARGUMENT) {
         err << "qent: the configuration and the path must not be empty\n";
         return kExitUsage;
     }
-    err << "qent: the path holds no \\C\\" << configuration << "\\\n";
+    err << "qent: the path holds no \\C\\" << PrintableText(configuration) << "\\\n";
     return kExitErrorMessages;
 }
 

@@ -2,6 +2,7 @@
 // (the query program not found, or failed to start).
 #include "commands/commands.h"
 #include "common/exit_codes.h"
+#include "common/printable_text.h"
 #include "common/text_encoding.h"
 #include "engine.h"
 
@@ -13,7 +14,7 @@ int OnlineMode(const std::string& argument, std::ostream& out, std::ostream& err
         return kExitUsage;
     }
     const engine::OnlineOutcome outcome = engine::QueryOnlineMode(Utf8ToAnsi(argument));
-    const std::string program = AnsiToUtf8(outcome.program);
+    const std::string program = PrintableText(AnsiToUtf8(outcome.program));
     if (outcome.answer == engine::OnlineAnswer::kOnline || outcome.answer == engine::OnlineAnswer::kOffline) {
         out << (outcome.answer == engine::OnlineAnswer::kOnline ? "online\n" : "offline\n");
         return kExitClean;

@@ -1,6 +1,7 @@
 // `qent project-path`: the project directory in front of a configuration's marker in a path.
 #include "commands/commands.h"
 #include "common/exit_codes.h"
+#include "common/printable_text.h"
 #include "common/text_encoding.h"
 #include "engine.h"
 
@@ -12,10 +13,10 @@ int ProjectPath(const std::string& configuration, const std::string& path, std::
         return kExitUsage;
     }
     if (const std::optional<std::string> project = engine::ProjectPathOf(Utf8ToAnsi(configuration), Utf8ToAnsi(path))) {
-        out << AnsiToUtf8(*project) << "\n";
+        out << PrintableText(AnsiToUtf8(*project)) << "\n";
         return kExitClean;
     }
-    err << "qent: the path holds no \\C\\" << configuration << "\\\n";
+    err << "qent: the path holds no \\C\\" << PrintableText(configuration) << "\\\n";
     return kExitErrorMessages;
 }
 

@@ -9,6 +9,7 @@
 
 #include "commands/commands.h"
 #include "common/exit_codes.h"
+#include "common/printable_text.h"
 #include "engine.h"
 #include "options/option_suggestion.h"
 
@@ -62,8 +63,8 @@ int ExplainRule(const std::string& id, std::ostream& out, std::ostream& err) {
         ids.reserve(engine::kRules.size());
         for (const engine::RuleFacts& each : engine::kRules) ids.emplace_back(each.id);
         const std::optional<std::string> nearest = NearestOption(id, ids);
-        err << "qent: no rule has the id '" << id << "'" << (nearest ? "; did you mean '" + *nearest + "'?" : "")
-            << " (qent rules lists them)\n";
+        err << "qent: no rule has the id '" << PrintableText(id) << "'"
+            << (nearest ? "; did you mean '" + *nearest + "'?" : "") << " (qent rules lists them)\n";
         return kExitUsage;
     }
     const engine::RuleFacts facts = engine::FactsOf(*rule);

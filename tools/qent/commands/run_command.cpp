@@ -10,6 +10,7 @@
 #include "commands/baseline_file.h"
 #include "commands/commands.h"
 #include "common/exit_codes.h"
+#include "common/printable_text.h"
 #include "common/text_encoding.h"
 #include "engine.h"
 #include "library/library.h"
@@ -123,13 +124,13 @@ int ExitCodeOfRun(const RunRequest& request, const engine::RunOutcome& outcome, 
         case engine::RunInput::kNone:
             break;
         case engine::RunInput::kIniFile:
-            err << "qent: cannot read the INI file " << AnsiToUtf8(inputs.iniFile) << "\n";
+            err << "qent: cannot read the INI file " << PrintableText(AnsiToUtf8(inputs.iniFile)) << "\n";
             return kExitCannotStart;
         case engine::RunInput::kNodeList:
-            err << "qent: cannot read the node list " << AnsiToUtf8(inputs.nodesFile) << "\n";
+            err << "qent: cannot read the node list " << PrintableText(AnsiToUtf8(inputs.nodesFile)) << "\n";
             return kExitCannotStart;
         case engine::RunInput::kProjectFolder:
-            err << "qent: cannot read the project folder " << AnsiToUtf8(inputs.project) << "\n";
+            err << "qent: cannot read the project folder " << PrintableText(AnsiToUtf8(inputs.project)) << "\n";
             return kExitCannotStart;
     }
     return ExitCodeOf(sink.Errors() && request.failOn.errors, sink.Changes() && request.failOn.changes);
@@ -145,18 +146,18 @@ int CheckRunInputs(const RunPaths& resolved, std::ostream& err) {
     }
     // A code page that cannot be converted spells no folder; it is said as such next.
     if (!resolved.unplaced.empty() && !platform::AnsiCodePageProblem()) {
-        err << "qent: " << resolved.unplaced << "\n";
+        err << "qent: " << PrintableText(resolved.unplaced) << "\n";
         return kExitCannotStart;
     }
     std::error_code failed;
     // A backslash separates folders on both builds, as in the paths that the library opens.
     const fs::path project = fs::u8path(Slashed(resolved.project));
     if (!fs::exists(project, failed)) {
-        err << "qent: the project folder " << resolved.project << " does not exist\n";
+        err << "qent: the project folder " << PrintableText(resolved.project) << " does not exist\n";
         return kExitCannotStart;
     }
     if (!fs::is_directory(project, failed)) {
-        err << "qent: the project folder " << resolved.project << " is not a folder\n";
+        err << "qent: the project folder " << PrintableText(resolved.project) << " is not a folder\n";
         return kExitCannotStart;
     }
     return kExitClean;
@@ -164,7 +165,7 @@ int CheckRunInputs(const RunPaths& resolved, std::ostream& err) {
 
 int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     if (const std::string problem = engine::ReadSetup().storeProblem; !problem.empty()) {
-        err << "qent: " << AnsiToUtf8(problem) << "\n";
+        err << "qent: " << PrintableText(AnsiToUtf8(problem)) << "\n";
         return kExitCannotStart;
     }
     const engine::RunInputs inputs = EngineInputs(request.paths);
@@ -174,7 +175,7 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     ReportSet reports;
     std::string error;
     if (!reports.Open(orders, TargetOf(request, files, inputs, out), err, error)) {
-        err << "qent: " << error << "\n";
+        err << "qent: " << PrintableText(error) << "\n";
         return kExitCannotStart;
     }
     std::optional<BaselineComparison> baseline;

@@ -2,6 +2,7 @@
 // whether the file would change and, with --diff, how; nothing is written anywhere then.
 #include "commands/commands.h"
 #include "common/exit_codes.h"
+#include "common/printable_text.h"
 #include "common/text_encoding.h"
 #include "engine.h"
 #include "report/unified_diff.h"
@@ -39,7 +40,7 @@ int SetDefaults(const SetDefaultsRequest& request, std::ostream& out, std::ostre
         request.check && request.diff ? engine::ChangeBytes::kKept : engine::ChangeBytes::kNotKept;
     const engine::SettingsOutcome outcome =
         engine::SetResourceDefaults(Utf8ToAnsi(request.resourceDir), Utf8ToAnsi(request.resourceName), mode, bytes);
-    const std::string file = AnsiToUtf8(outcome.file);
+    const std::string file = PrintableText(AnsiToUtf8(outcome.file));
     // The file holds its new bytes: a want of memory after that only costs what is shown of it.
     if (outcome.afterWrite != engine::WriteFailure::kNone)
         err << "qent: warning: the settings file " << file << " was " << (request.check ? "planned" : "written")

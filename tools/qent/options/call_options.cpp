@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "common/exit_codes.h"
+#include "common/printable_text.h"
 #include "options/option_suggestion.h"
 #include "options/project_file.h"
 #include "options/rule_selection.h"
@@ -261,7 +262,8 @@ bool SayUnknownOptions(const CLI::App& app, const std::vector<std::string>& argu
             std::find(known.begin(), known.end(), name) != known.end())
             continue;
         const std::optional<std::string> nearest = NearestOption(name, known);
-        std::cerr << "qent: unknown option " << name << (nearest ? "; did you mean " + *nearest + "?" : "") << "\n";
+        std::cerr << "qent: unknown option " << PrintableText(name)
+                  << (nearest ? "; did you mean " + *nearest + "?" : "") << "\n";
         unknown = true;
     }
     return unknown;
@@ -275,6 +277,13 @@ Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, RunOpt
     // Two blanks at least between each name and its text, the longest positional's as well: the
     // manual page is made from this help, and help2man cuts a line there.
     app.get_formatter()->column_width(32);
+    // A usage error quotes what was typed, which can hold control characters: its text is shown
+    // escaped, CLI11's line ends and hint as they are.
+    app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
+        const std::string said = CLI::FailureMessage::simple(failed, error);
+        const size_t what = std::string(error.what()).size();
+        return PrintableText(said.substr(0, what)) + said.substr(what);
+    });
     app.require_subcommand(0, 1);
     app.fallthrough();
     app.add_option("--library", invocation.libraryPath,
@@ -332,7 +341,7 @@ bool ReadProjectFile(Invocation& invocation, RunOptions& run, RunOptions& baseli
         invocation.projectFile.empty() ? std::nullopt : std::optional<std::string>(invocation.projectFile);
     const LoadedProjectFile loaded = LoadProjectFile(named, !noConfig);
     if (loaded.exitCode != kExitClean) {
-        std::cerr << "qent: " << loaded.error << "\n";
+        std::cerr << "qent: " << PrintableText(loaded.error) << "\n";
         exitCode = loaded.exitCode;
         return false;
     }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/printable_text.h"
 #include "report/report.h"
 
 namespace qent::cli {
@@ -70,8 +71,9 @@ public:
         warnings_ += entry.kind == EntryKind::kWarning ? 1 : 0;
         std::string text = Erase();
         const char* colour = target_.colour ? ColourOf(entry.kind) : "";
-        text +=
-            *colour == '\0' ? TextLine(entry) : std::string(colour) + KindName(entry.kind) + kPlain + ": " + entry.text;
+        text += *colour == '\0'
+                    ? PrintableText(TextLine(entry))
+                    : std::string(colour) + KindName(entry.kind) + kPlain + ": " + PrintableText(entry.text);
         text += "\n";
         if (StatusDue()) text += Status();
         Write(text);
