@@ -39,7 +39,7 @@ void DieAfterMicroseconds(long long microseconds);
 
 struct FailedCall {
     PlatformCall kind;
-    std::string path;            // the file, store value or command line the call was about; empty where none
+    std::string path;  // the file, store value or command line the call was about; empty where none
     std::optional<size_t> unit = std::nullopt;  // the unit of work the call belonged to; nothing where none
 };
 

@@ -9,9 +9,8 @@
 extern "C" QENT_EXPORT int32_t QENT_CDECL QentSetResourceDefault(const char* resourceDir, const char* resourceName) {
     if (resourceDir == nullptr || resourceName == nullptr) return QENT_SETTINGS_FAILED;
     try {
-        const qent::engine::SettingsOutcome outcome =
-            qent::engine::SetResourceDefaults(resourceDir, resourceName, qent::engine::WriteMode::kReal,
-                                              qent::engine::ChangeBytes::kNotKept);
+        const qent::engine::SettingsOutcome outcome = qent::engine::SetResourceDefaults(
+            resourceDir, resourceName, qent::engine::WriteMode::kReal, qent::engine::ChangeBytes::kNotKept);
         if (outcome.failure != qent::engine::WriteFailure::kNone) return QENT_SETTINGS_FAILED;
         return qent::engine::SettingChanged(outcome) ? QENT_SETTINGS_CHANGED : QENT_SETTINGS_UNCHANGED;
     } catch (...) {
