@@ -20,6 +20,9 @@ struct RunPaths {
 // folder (platform::AbsolutePath), before the engine or a driven library sees it; an argument
 // string is rebuilt around its absolute paths, its other items as they were.
 RunPaths Absolute(const RunPaths& paths);
+// One such path (UTF-8), left as it was when it is already absolute; `unplaced` says why when it
+// cannot be made so, unless it says something already.
+std::string AbsolutePath(const std::string& path, std::string& unplaced);
 
 // The three paths, from the argument string where it names them (read as the hook reads it).
 RunPaths Resolved(const RunPaths& paths);
