@@ -1597,6 +1597,11 @@ elseif(SCENARIO STREQUAL "changed-files")
   endforeach()
   qent_expect(CONFIG EXIT 1 OUTPUT "\nsummary: 2 resources, 4 tasks, 1 of 14 units, 1 error, "
               ARGS run --check -- project/C/Conf1/R/ResA/TaskA2.set)
+  # A line whose unit did not run is no test case either.
+  qent_expect(CONFIG EXIT 1 ARGS run --check --format junit=a.xml -- project/C/Conf1/R/ResA/TaskA2.set)
+  xpath_expect("${SCRATCH}/a.xml" "count(//testsuite[@name!='inputs']/testcase)" 1)
+  xpath_expect("${SCRATCH}/a.xml" "string(//testsuite[@name='tasks']/testcase/@name)" TaskA2)
+  xpath_expect("${SCRATCH}/a.xml" "string(/testsuites/@tests)" 2)
   # Against a baseline only the units that ran count their findings absent.
   qent_expect(CONFIG EXIT 0 ARGS baseline base.jsonl)
   qent_expect(CONFIG EXIT 0 OUTPUT ", 0 absent, " ARGS run --check --baseline base.jsonl -- project/C/Conf1/R/ResA/TaskA2.set)
