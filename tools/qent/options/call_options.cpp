@@ -85,7 +85,9 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
         "report going to standard output");
     run.call->add_flag("--json", run.json, "Short for --format json")->excludes(format);
     CLI::Option* check = run.call->add_flag(
-        "--check", invocation.run.check, "A dry run: write nothing anywhere, and name each file the run would change");
+        "--check", invocation.run.check,
+        "A dry run: write nothing anywhere, and name each file the run would change. With -- FILES after the "
+        "options (as a pre-commit hook passes a commit's files), only the units that those files concern");
     run.call
         ->add_flag("--diff{-}", run.diff,
                    "With --check, a unified diff of each such file, its bytes as they are, which `git apply` takes in "
