@@ -13,7 +13,7 @@ namespace {
 struct NamedFileCase {
     const char* named;
     const char* touched;
-    bool same;      // on Linux
+    bool same;  // on Linux
     bool sameOnWindows;
 };
 

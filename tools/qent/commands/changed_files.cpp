@@ -62,7 +62,8 @@ ChangedFiles::ChangedFiles(const engine::RunInputs& inputs, int32_t languageId, 
     chosen_.assign(count, whole_);
     // Which units touch each file, by the host's rule. The revision source links none: every
     // resource unit reads it and none writes it.
-    const std::string revisionKey = query.revisionSource.empty() ? std::string() : engine::SameFileKey(query.revisionSource);
+    const std::string revisionKey =
+        query.revisionSource.empty() ? std::string() : engine::SameFileKey(query.revisionSource);
     std::map<std::string, std::vector<size_t>> touchedBy;
     std::vector<std::vector<std::string>> keys(count);
     for (size_t unit = 0; unit < count; ++unit) {

@@ -197,20 +197,25 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     // Files of no unit: nothing to run, nothing found.
     const bool runs = !only || only->Unwalked() || only->Chosen() > 0;
     if (only) only->Forward(sink);
-    const engine::RunOutcome outcome =
-        !runs  ? only->Walked()
-        : only ? engine::Run(inputs, request.languageId, mode, *only, &*only)
-               : engine::Run(inputs, request.languageId, mode, sink);
+    engine::RunOutcome outcome;
+    if (!runs)
+        outcome = only->Walked();
+    else if (only)
+        outcome = engine::Run(inputs, request.languageId, mode, *only, &*only);
+    else
+        outcome = engine::Run(inputs, request.languageId, mode, sink);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     int exitCode = runs ? ExitCodeOfRun(request, outcome, inputs, sink, err) : kExitClean;
     if (!request.recordBaseline.empty() && exitCode != kExitCannotStart)
         exitCode = WriteBaselineFile(request.recordBaseline, stamps.Kept(), out, err);
-    RunSummary summary{outcome.resources, outcome.tasks, outcome.taskCheckOff, outcome.throughProject, exitCode,
-                       runs ? outcome.changes : 0, request.check, took.count(),
-                       stamps.Absent([&](const AcceptedFinding& finding) {
-                           return request.rules.Reports(finding.rule) &&
-                                  (!only || only->RanUnitOf(finding.configuration, finding.resource, finding.task));
-                       })};
+    const std::optional<size_t> absent = stamps.Absent([&](const AcceptedFinding& finding) {
+        return request.rules.Reports(finding.rule) &&
+               (!only || only->RanUnitOf(finding.configuration, finding.resource, finding.task));
+    });
+    const size_t changes = runs ? outcome.changes : 0;
+    RunSummary summary{outcome.resources,      outcome.tasks, outcome.taskCheckOff,
+                       outcome.throughProject, exitCode,      changes,
+                       request.check,          took.count(),  absent};
     if (only) summary.units = RunSummary::Units{only->Chosen(), only->Units()};
     reports.Finish(summary);
     return exitCode;
