@@ -71,10 +71,12 @@ TEST(Baseline, WritesSortedFindingsThatARunIsMarkedAgainst) {
     run.Stamp(fresh);
     EXPECT_EQ(moved.baseline, BaselineState::kUnchanged);
     EXPECT_EQ(fresh.baseline, BaselineState::kNew);
-    EXPECT_EQ(run.Absent([](const std::string&) { return true; }), 1u) << "Heat is gone";
-    EXPECT_EQ(run.Absent([](const std::string& rule) { return rule != "task-interval-unit"; }), 0u)
+    EXPECT_EQ(run.Absent([](const AcceptedFinding&) { return true; }), 1u) << "Heat is gone";
+    EXPECT_EQ(run.Absent([](const AcceptedFinding& finding) { return finding.rule != "task-interval-unit"; }), 0u)
         << "a rule that the run does not report has nothing absent";
-    EXPECT_FALSE(EntryStamps(std::nullopt, false).Absent([](const std::string&) { return true; }));
+    EXPECT_EQ(run.Absent([](const AcceptedFinding& finding) { return finding.task != "Heat"; }), 0u)
+        << "a unit that did not run has nothing absent: the baseline names its findings' units";
+    EXPECT_FALSE(EntryStamps(std::nullopt, false).Absent([](const AcceptedFinding&) { return true; }));
 }
 
 TEST(Baseline, TakesLinesEndingInCarriageReturnsAndBlankLines) {

@@ -266,6 +266,10 @@ std::string CurrentDirectory();
 // as they are. Nothing when the folder it needs cannot be read or the ANSI code page cannot spell it.
 std::optional<std::string> AbsolutePath(const std::string& path);
 
+// Whether the file system takes ASCII letters of either case for one another in a name, so that a
+// path typed in another case names the same file: on Windows, not on Linux.
+bool FileNamesFoldCase();
+
 // The full path of the program that the process runs.
 std::string HostProgramPath();
 

@@ -278,6 +278,17 @@ protected:
     ~UnitObserver() = default;
 };
 
+// The key by which the paths of UnitOfWork::mayTouch name one file: equal keys, the same file, by
+// the host's rule on both builds (ASCII case folded, each component's trailing dots and blanks
+// dropped, `\` for `/`), in the ANSI code page of the run.
+std::string SameFileKey(std::string_view path);
+
+// The key by which a path that a user names (a file of a commit, say) is compared with the paths of
+// UnitOfWork::mayTouch: whole, `/` the same as `\`, ASCII case folded only where the file system
+// folds it (platform::FileNamesFoldCase). The second byte of a double-byte character is neither a
+// separator nor a letter.
+std::string NamedFileKey(std::string_view path);
+
 // One run over a project, exactly as the hook runs it: every finding goes to `sink` as it happens.
 // With `observer`, each unit is shown to it before and after it runs; the hook's run has none.
 // Never throws.

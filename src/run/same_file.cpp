@@ -1,5 +1,7 @@
 #include "run/same_file.h"
 
+#include "api/engine.h"
+#include "platform/platform.h"
 #include "text/text.h"
 
 namespace qent {
@@ -45,3 +47,32 @@ bool SameFile(std::string_view a, std::string_view b, unsigned codePage) {
 }
 
 }  // namespace qent
+
+namespace qent::engine {
+
+std::string SameFileKey(std::string_view path) {
+    return FileKey(path, platform::AnsiCodePage());
+}
+
+std::string NamedFileKey(std::string_view path) {
+    const unsigned codePage = platform::AnsiCodePage();
+    const bool fold = platform::FileNamesFoldCase();
+    std::string key;
+    key.reserve(path.size());
+    for (size_t at = 0; at < path.size(); ++at) {
+        const char byte = path[at];
+        if (text::IsLeadByte(codePage, static_cast<unsigned char>(byte)) && at + 1 < path.size()) {
+            key.append(path.substr(at, 2));
+            ++at;
+            continue;
+        }
+        if (byte == '/') {
+            key.push_back('\\');
+            continue;
+        }
+        key.push_back(fold && byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte);
+    }
+    return key;
+}
+
+}  // namespace qent::engine

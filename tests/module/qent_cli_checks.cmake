@@ -1614,6 +1614,103 @@ elseif(SCENARIO STREQUAL "control-characters")
       message(FATAL_ERROR "the name reaches the terminal raw:\n${out}")
     endif()
   endif()
+elseif(SCENARIO STREQUAL "changed-files")
+  # qent run --check -- FILES, as a pre-commit hook calls it from the repository's root: a table of
+  # files and the units they run, each check's findings those of the whole check that its units
+  # have, in the same order. ResB has a task named ResB, whose task file is its settings file by the
+  # host's rule. On Linux InstallPath is set, so that RevNo_QV.txt and the revision source count.
+  make_faulty_project("${SCRATCH}")
+  file(APPEND "${SCRATCH}/nodes.txt" "TASK,3,ResB,x,TypeA\n")
+  file(WRITE "${SCRATCH}/qent.toml" "ini = 'project/Plant.ini'\nnodes = 'nodes.txt'\nproject = 'project'\n")
+  file(MAKE_DIRECTORY "${SCRATCH}/.git")
+  set(cases
+      "project/C/Conf1/R/ResA/TaskA2.set=1=ResA/TaskA2"
+      "project/C/Conf1/R/ResA/ResA.SET=1=ResA/"
+      "project/C/Conf1/R/ResB/ResB.set=2=ResB/ResB,ResB/"
+      "project\\C\\Conf1\\R\\ResA\\TaskA2.set=1=ResA/TaskA2"
+      "project/C/Conf1/R/ResA/TaskA1.set|project/C/Conf1/R/ResA/TaskA2.set=2=ResA/TaskA1,ResA/TaskA2"
+      "project/Plant.ini=14=*"
+      "nodes.txt=14=*"
+      "qent.toml=14=*"
+      "README.txt=0="
+      "project/C/Conf1/R/ResA/TaskA2.set.orig=0="
+      "project/C/Conf1/R/ResA=0=")
+  if(EMULATOR)
+    # The file system folds the case of a name's letters.
+    list(APPEND cases "project/c/conf1/r/resa/taska2.SET=1=ResA/TaskA2")
+  else()
+    list(APPEND cases "project/c/conf1/r/resa/taska2.set=0=" "project/C/Conf1/R/ResB/RevNo_QV.txt=1=ResB/"
+                      "tool/Bvk/RevNo.txt=14=*")
+    file(WRITE "${SCRATCH}/tool/Bvk/RevNo.txt" "Rev 1\r\n")
+    file(WRITE "${SCRATCH}/machine.ini" "[SOFTWARE\\KARVELIN\\Quorvant\\General]\nInstallPath=${SCRATCH}/tool\\\n")
+  endif()
+  qent_expect(CONFIG EXIT 5 SAVE whole ARGS run --check --format json)
+  string(JSON count LENGTH "${whole}" findings)
+  math(EXPR last "${count} - 1")
+  foreach(case IN LISTS cases)
+    string(REPLACE "=" ";" case "${case}")
+    list(GET case 0 files)
+    list(GET case 1 ran)
+    list(GET case 2 units)
+    string(REPLACE "|" ";" files "${files}")
+    string(REPLACE "," ";" units "${units}")
+    set(expected "")
+    foreach(k RANGE ${last})
+      string(JSON finding GET "${whole}" findings ${k})
+      string(JSON resource ERROR_VARIABLE none GET "${finding}" resource)
+      string(JSON task ERROR_VARIABLE none GET "${finding}" task)
+      if(NOT resource)
+        set(resource "")
+      endif()
+      if(NOT task)
+        set(task "")
+      endif()
+      if(units STREQUAL "*" OR "${resource}/${task}" IN_LIST units)
+        string(APPEND expected "${finding}\n")
+      endif()
+    endforeach()
+    set(exit 0)
+    if(expected)
+      set(exit "[0-9]")
+    endif()
+    execute_process(COMMAND ${EMULATOR} ${QENT} run --check --format json -- ${files} RESULT_VARIABLE code
+                    OUTPUT_VARIABLE out ERROR_VARIABLE err WORKING_DIRECTORY "${SCRATCH}")
+    if(NOT code MATCHES "^${exit}$" OR (expected AND code EQUAL 0))
+      message(FATAL_ERROR "qent run --check -- ${files}: exit code ${code}\n${out}${err}")
+    endif()
+    expect_findings_json("${out}" json)
+    string(JSON units_ran GET "${out}" summary units ran)
+    expect_equal("the units that ${files} ran" "${units_ran}" "${ran}")
+    string(JSON units_of GET "${out}" summary units of)
+    expect_equal("the units of the project" "${units_of}" 14)
+    string(JSON found LENGTH "${out}" findings)
+    set(actual "")
+    if(found GREATER 0)
+      math(EXPR found_last "${found} - 1")
+      foreach(k RANGE ${found_last})
+        string(JSON finding GET "${out}" findings ${k})
+        string(APPEND actual "${finding}\n")
+      endforeach()
+    endif()
+    expect_equal("the findings of ${files}" "${actual}" "${expected}")
+  endforeach()
+  qent_expect(CONFIG EXIT 1 OUTPUT "\nsummary: 2 resources, 4 tasks, 1 of 14 units, 1 error, "
+              ARGS run --check -- project/C/Conf1/R/ResA/TaskA2.set)
+  # A line whose unit did not run is no test case either.
+  qent_expect(CONFIG EXIT 1 ARGS run --check --format junit=a.xml -- project/C/Conf1/R/ResA/TaskA2.set)
+  xpath_expect("${SCRATCH}/a.xml" "count(//testsuite[@name!='inputs']/testcase)" 1)
+  xpath_expect("${SCRATCH}/a.xml" "string(//testsuite[@name='tasks']/testcase/@name)" TaskA2)
+  xpath_expect("${SCRATCH}/a.xml" "string(/testsuites/@tests)" 2)
+  # Against a baseline only the units that ran count their findings absent.
+  qent_expect(CONFIG EXIT 0 ARGS baseline base.jsonl)
+  qent_expect(CONFIG EXIT 0 OUTPUT ", 0 absent, " ARGS run --check --baseline base.jsonl -- project/C/Conf1/R/ResA/TaskA2.set)
+  file(WRITE "${SCRATCH}/project/C/Conf1/R/ResA/TaskA2.set" "TYPE := CYCLIC;\r\nINTERVAL := T#20ms;\r\n")
+  qent_expect(CONFIG EXIT 0 OUTPUT ", 1 absent, " ARGS run --check --baseline base.jsonl -- project/C/Conf1/R/ResA/TaskA2.set)
+  # Files need a check, and a project to belong to.
+  qent_expect(CONFIG EXIT 2 ERROR "files after -- are for qent run --check alone" ARGS run -- nodes.txt)
+  qent_expect(CONFIG EXIT 2 ERROR "files after -- are for qent run --check alone" ARGS baseline b.jsonl -- nodes.txt)
+  qent_expect(EXIT 2 ERROR "no project file \\(qent.toml\\) was found" ARGS run --check -- nodes.txt)
+  qent_expect(EXIT 0 OUTPUT ", 0 of 14 units, " ARGS run --check ${project_args} --)
 
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")

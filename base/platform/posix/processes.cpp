@@ -51,6 +51,10 @@ std::string CurrentDirectory() {
     return ansi;
 }
 
+bool FileNamesFoldCase() {
+    return false;
+}
+
 std::optional<std::string> AbsolutePath(const std::string& path) {
     // A backslash is a separator too: the run's paths take either.
     if (path.empty() || path[0] == '/' || path[0] == '\\') return path;

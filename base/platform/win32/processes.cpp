@@ -93,6 +93,10 @@ std::string CurrentDirectory() {
     return buffer;
 }
 
+bool FileNamesFoldCase() {
+    return true;
+}
+
 std::optional<std::string> AbsolutePath(const std::string& path) {
     const bool separatorFirst = !path.empty() && (path[0] == '\\' || path[0] == '/');
     // A lead byte of a double-byte character is never an ASCII letter, nor ':' a trail byte.

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "commands/baseline_file.h"
+#include "commands/changed_files.h"
 #include "commands/commands.h"
 #include "common/exit_codes.h"
 #include "common/printable_text.h"
@@ -136,6 +137,15 @@ int ExitCodeOfRun(const RunRequest& request, const engine::RunOutcome& outcome, 
     return ExitCodeOf(sink.Errors() && request.failOn.errors, sink.Changes() && request.failOn.changes);
 }
 
+// What the files of `qent run --check -- FILES` mean to the project of `inputs`.
+ChangedFilesQuery QueryOf(const RunRequest& request, const engine::RunInputs& inputs) {
+    ChangedFilesQuery query;
+    for (const std::string& file : request.files) query.files.push_back(Utf8ToAnsi(file));
+    query.wholeProject = {inputs.iniFile, inputs.nodesFile, Utf8ToAnsi(request.projectFile)};
+    query.revisionSource = engine::ReadSetup().revisionFile;
+    return query;
+}
+
 }  // namespace
 
 int CheckRunInputs(const RunPaths& resolved, std::ostream& err) {
@@ -186,14 +196,32 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     reports.Start();
     const engine::WriteMode mode = request.check ? engine::WriteMode::kDryRun : engine::WriteMode::kReal;
     const auto started = std::chrono::steady_clock::now();
-    const engine::RunOutcome outcome = engine::Run(inputs, request.languageId, mode, sink);
+    std::optional<ChangedFiles> only;
+    if (request.onlyFiles) only.emplace(inputs, request.languageId, QueryOf(request, inputs));
+    // Files of no unit: nothing to run, nothing found.
+    const bool runs = !only || only->Unwalked() || only->Chosen() > 0;
+    if (only) only->Forward(sink);
+    engine::RunOutcome outcome;
+    if (!runs)
+        outcome = only->Walked();
+    else if (only)
+        outcome = engine::Run(inputs, request.languageId, mode, *only, &*only);
+    else
+        outcome = engine::Run(inputs, request.languageId, mode, sink);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    int exitCode = ExitCodeOfRun(request, outcome, inputs, sink, err);
+    int exitCode = runs ? ExitCodeOfRun(request, outcome, inputs, sink, err) : kExitClean;
     if (!request.recordBaseline.empty() && exitCode != kExitCannotStart)
         exitCode = WriteBaselineFile(request.recordBaseline, stamps.Kept(), out, err);
-    reports.Finish({outcome.resources, outcome.tasks, outcome.taskCheckOff, outcome.throughProject, exitCode,
-                    outcome.changes, request.check, took.count(),
-                    stamps.Absent([&](const std::string& rule) { return request.rules.Reports(rule); })});
+    const std::optional<size_t> absent = stamps.Absent([&](const AcceptedFinding& finding) {
+        return request.rules.Reports(finding.rule) &&
+               (!only || only->RanUnitOf(finding.configuration, finding.resource, finding.task));
+    });
+    const size_t changes = runs ? outcome.changes : 0;
+    RunSummary summary{outcome.resources,      outcome.tasks, outcome.taskCheckOff,
+                       outcome.throughProject, exitCode,      changes,
+                       request.check,          took.count(),  absent};
+    if (only) summary.units = RunSummary::Units{only->Chosen(), only->Units()};
+    reports.Finish(summary);
     return exitCode;
 }
 

@@ -88,7 +88,9 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
         "report going to standard output");
     run.call->add_flag("--json", run.json, "Short for --format json")->excludes(format);
     CLI::Option* check = run.call->add_flag(
-        "--check", invocation.run.check, "A dry run: write nothing anywhere, and name each file the run would change");
+        "--check", invocation.run.check,
+        "A dry run: write nothing anywhere, and name each file the run would change. With -- FILES after the "
+        "options (as a pre-commit hook passes a commit's files), only the units that those files concern");
     run.call
         ->add_flag("--diff{-}", run.diff,
                    "With --check, a unified diff of each such file, its bytes as they are, which `git apply` takes in "
@@ -353,6 +355,24 @@ bool ReadProjectFile(Invocation& invocation, RunOptions& run, RunOptions& baseli
     return true;
 }
 
+// `qent run --check -- FILES`: the files whose units alone the check runs, each made absolute as
+// the inputs are; they need a project to belong to.
+void TakeFiles(const RunOptions& run, const std::vector<std::string>& files, Invocation& invocation) {
+    const char* const where = "run --check -- FILES";
+    if (invocation.call != Call::kRun || !invocation.run.check)
+        throw CLI::ValidationError(where, "files after -- are for qent run --check alone");
+    if (!PathsOf(run.inputs) && !run.fileInputs)
+        throw CLI::ValidationError(where,
+                                   "no project file (qent.toml) was found in this folder or above it, and no inputs "
+                                   "were given: the files are checked as part of their project, so put a qent.toml "
+                                   "at the repository's root (see the README), or give --ini, --nodes and --project");
+    RunRequest& request = invocation.run;
+    request.onlyFiles = true;
+    for (const std::string& file : files) request.files.push_back(AbsolutePath(file, request.paths.unplaced));
+    if (!invocation.projectFile.empty())
+        request.projectFile = AbsolutePath(invocation.projectFile, request.paths.unplaced);
+}
+
 }  // namespace
 
 std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, int& exitCode) {
@@ -364,6 +384,14 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
     bool version = false;
     bool noConfig = false;
     const Calls calls = DefineCalls(app, invocation, run, baseline, doctor, version, noConfig);
+    // What follows -- is files, whatever they look like, and never an argument string.
+    std::vector<std::string> files;
+    const auto dashes = std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(), "--");
+    const bool onlyFiles = dashes != arguments.end();
+    if (onlyFiles) {
+        files.assign(dashes + 1, arguments.end());
+        arguments.erase(dashes, arguments.end());
+    }
     if (SayUnknownOptions(app, arguments)) {
         std::cerr << "Run with --help for more information.\n";
         exitCode = kExitUsage;
@@ -381,6 +409,7 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
         if (invocation.call == Call::kDoctor) invocation.doctorProject = PathsOf(doctor);
         if (!ReadProjectFile(invocation, run, baseline, doctor, noConfig, exitCode)) return std::nullopt;
         if (invocation.call == Call::kRun) CompleteRun(run, invocation.run);
+        if (onlyFiles) TakeFiles(run, files, invocation);
         if (invocation.call == Call::kBaseline) CompleteBaseline(baseline, invocation.run);
     } catch (const CLI::ParseError& error) {
         exitCode = app.exit(error) == 0 ? kExitClean : kExitUsage;

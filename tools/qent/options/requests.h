@@ -25,6 +25,10 @@ struct RunRequest {
     FailOn failOn;
     std::string baseline;        // UTF-8: the baseline that the findings are marked against; empty: none
     std::string recordBaseline;  // UTF-8: where `qent baseline` writes the findings; empty: a run's reports
+    // `qent run --check -- FILES`: only the units that these files concern run (UTF-8, absolute).
+    bool onlyFiles = false;
+    std::vector<std::string> files;
+    std::string projectFile;  // UTF-8, absolute: the qent.toml that the call read; empty: none
 };
 
 struct SetDefaultsRequest {

@@ -8,10 +8,6 @@
 
 namespace qent::cli {
 
-namespace {
-
-// `path` (UTF-8) made absolute, and left as it was when it is already; `unplaced` says why when it
-// cannot be.
 std::string AbsolutePath(const std::string& path, std::string& unplaced) {
     const std::string ansi = Utf8ToAnsi(path);
     if (const std::optional<std::string> absolute = platform::AbsolutePath(ansi))
@@ -22,8 +18,6 @@ std::string AbsolutePath(const std::string& path, std::string& unplaced) {
                    " cannot be made absolute; give it whole";
     return path;
 }
-
-}  // namespace
 
 RunPaths Absolute(const RunPaths& paths) {
     RunPaths absolute = paths;

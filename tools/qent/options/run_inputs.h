@@ -22,6 +22,9 @@ struct RunPaths {
 // string is read as the hook reads it, and rebuilt around its absolute paths, its other items as
 // they were.
 RunPaths Absolute(const RunPaths& paths);
+// One such path (UTF-8), left as it was when it is already absolute; `unplaced` says why when it
+// cannot be made so, unless it says something already.
+std::string AbsolutePath(const std::string& path, std::string& unplaced);
 
 // The items a run needs that the inputs lack or leave empty, as "NODES and PROJECT"; empty when
 // it has all three.

@@ -67,14 +67,20 @@ std::variant<std::vector<AcceptedFinding>, std::string> ParseBaseline(std::strin
         const bool whole = value.is_object() && value.contains("fingerprint") && value["fingerprint"].is_string() &&
                            value.contains("rule") && value["rule"].is_string();
         if (!whole) return "it is damaged at line " + std::to_string(number);
-        accepted.push_back({value["fingerprint"].get<std::string>(), value["rule"].get<std::string>()});
+        AcceptedFinding finding{value["fingerprint"].get<std::string>(), value["rule"].get<std::string>(), {}, {}, {}};
+        const std::pair<const char*, std::string*> names[] = {
+            {"configuration", &finding.configuration}, {"resource", &finding.resource}, {"task", &finding.task}};
+        for (const auto& [name, field] : names)
+            if (const auto found = value.find(name); found != value.end() && found->is_string())
+                *field = found->get<std::string>();
+        accepted.push_back(std::move(finding));
     }
     if (!headed) return std::string("it is empty: a baseline begins with {\"qentBaseline\": 1}");
     return accepted;
 }
 
 BaselineComparison::BaselineComparison(const std::vector<AcceptedFinding>& accepted) {
-    for (const AcceptedFinding& finding : accepted) accepted_[finding.fingerprint] = {finding.rule, false};
+    for (const AcceptedFinding& finding : accepted) accepted_[finding.fingerprint] = {finding, false};
 }
 
 void BaselineComparison::Mark(Entry& entry) {
@@ -83,9 +89,10 @@ void BaselineComparison::Mark(Entry& entry) {
     if (found != accepted_.end()) found->second.found = true;
 }
 
-size_t BaselineComparison::Absent(const std::function<bool(const std::string& rule)>& reported) const {
+size_t BaselineComparison::Absent(const std::function<bool(const AcceptedFinding& finding)>& reported) const {
     size_t absent = 0;
-    for (const auto& [fingerprint, finding] : accepted_) absent += !finding.found && reported(finding.rule) ? 1 : 0;
+    for (const auto& [fingerprint, accepted] : accepted_)
+        absent += !accepted.found && reported(accepted.finding) ? 1 : 0;
     return absent;
 }
 
@@ -95,7 +102,7 @@ void EntryStamps::Stamp(Entry& entry) {
     if (keep_) kept_.push_back(entry);
 }
 
-std::optional<size_t> EntryStamps::Absent(const std::function<bool(const std::string& rule)>& reported) const {
+std::optional<size_t> EntryStamps::Absent(const std::function<bool(const AcceptedFinding& finding)>& reported) const {
     if (!baseline_) return std::nullopt;
     return baseline_->Absent(reported);
 }

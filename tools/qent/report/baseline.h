@@ -29,6 +29,7 @@ std::string BaselineText(const std::vector<Entry>& entries);
 struct AcceptedFinding {
     std::string fingerprint;
     std::string rule;
+    std::string configuration, resource, task;  // what it concerns; empty where it names none
 };
 
 // The findings of a baseline's text; why it cannot be read as one (damaged, or of a later format)
@@ -41,13 +42,13 @@ public:
     explicit BaselineComparison(const std::vector<AcceptedFinding>& accepted);
     // kUnchanged when the baseline holds the entry's fingerprint, else kNew.
     void Mark(Entry& entry);
-    // The accepted findings that no entry matched, among the rules that `reported` says the run
-    // reports.
-    size_t Absent(const std::function<bool(const std::string& rule)>& reported) const;
+    // The accepted findings that no entry matched, among those that `reported` says the run
+    // reports (by their rule, and the units that ran).
+    size_t Absent(const std::function<bool(const AcceptedFinding& finding)>& reported) const;
 
 private:
     struct Accepted {
-        std::string rule;
+        AcceptedFinding finding;
         bool found = false;
     };
     std::map<std::string, Accepted> accepted_;
@@ -59,9 +60,9 @@ class EntryStamps {
 public:
     EntryStamps(std::optional<BaselineComparison> baseline, bool keep) : baseline_(std::move(baseline)), keep_(keep) {}
     void Stamp(Entry& entry);
-    // The baseline's findings that the run no longer finds, among the rules that `reported` says
-    // it reports; nothing without a baseline.
-    std::optional<size_t> Absent(const std::function<bool(const std::string& rule)>& reported) const;
+    // The baseline's findings that the run no longer finds, among those that `reported` says it
+    // reports; nothing without a baseline.
+    std::optional<size_t> Absent(const std::function<bool(const AcceptedFinding& finding)>& reported) const;
     const std::vector<Entry>& Kept() const { return kept_; }
 
 private:

@@ -89,6 +89,11 @@ struct RunSummary {
     // The baseline's findings that the run no longer finds, among the rules it reports; nothing
     // when it compares with no baseline.
     std::optional<size_t> absent = std::nullopt;
+    // With files to check (`qent run --check -- FILES`): how many units of how many ran.
+    struct Units {
+        size_t ran = 0, of = 0;
+    };
+    std::optional<Units> units = std::nullopt;
 };
 
 class Report {

@@ -66,6 +66,7 @@ nlohmann::ordered_json SummaryOf(const RunSummary& summary, const Counts& counts
                                      {"changes", counts.changes},      {"taskCheckOff", summary.taskCheckOff},
                                      {"completed", summary.walked}};
     if (summary.absent) object["absent"] = *summary.absent;
+    if (summary.units) object["units"] = {{"ran", summary.units->ran}, {"of", summary.units->of}};
     return object;
 }
 

@@ -106,6 +106,14 @@ void JUnitCases::Add(const Entry& entry) {
 
 std::string JUnitCases::Document(const RunSummary& summary) const {
     const std::vector<Case> inputs{inputs_};
+    // A check of some files reaches only their units' lines: the others are no cases.
+    const auto reached = [](const std::vector<Case>& cases) {
+        std::vector<Case> kept;
+        for (const Case& each : cases)
+            if (!each.className.empty()) kept.push_back(each);
+        return kept;
+    };
+    const std::vector<Case> resources = reached(resources_), tasks = reached(tasks_);
     const std::string notRun = summary.walked ? "" : "the run ended before its walk over the node list";
     // With the task check off, the run reaches each task line and checks none.
     const std::string tasksOff =
@@ -114,12 +122,12 @@ std::string JUnitCases::Document(const RunSummary& summary) const {
     const size_t skipped = notRun.empty() ? 0 : 2;
     xml.Open("testsuites",
              {{"name", "qent run"},
-              {"tests", std::to_string(1 + resources_.size() + tasks_.size() + skipped)},
-              {"failures", std::to_string(FailuresIn(inputs) + FailuresIn(resources_) + FailuresIn(tasks_))},
+              {"tests", std::to_string(1 + resources.size() + tasks.size() + skipped)},
+              {"failures", std::to_string(FailuresIn(inputs) + FailuresIn(resources) + FailuresIn(tasks))},
               {"errors", "0"}});
     WriteSuite(xml, "inputs", inputs, "");
-    WriteSuite(xml, "resources", resources_, notRun);
-    WriteSuite(xml, "tasks", tasks_, notRun, tasksOff);
+    WriteSuite(xml, "resources", resources, notRun);
+    WriteSuite(xml, "tasks", tasks, notRun, tasksOff);
     return xml.Finish();
 }
 

@@ -41,11 +41,14 @@ std::string Counted(size_t count, const char* what) {
 
 // `summary: 3 resources, 5 tasks, 4 errors, 0 warnings, 1 file changed, 0.02 s`, with `task check
 // off, ` before the time when the machine settings switched the task check off, and against a
-// baseline the findings of it that are gone (`2 absent, `).
+// baseline the findings of it that are gone (`2 absent, `); with files to check, after the tasks,
+// how many units ran (`3 of 18 units, `).
 std::string SummaryLine(const RunSummary& summary, size_t errors, size_t warnings) {
     std::ostringstream seconds;
     seconds << std::fixed << std::setprecision(2) << summary.seconds << " s";
     return "summary: " + Counted(summary.resources, "resource") + ", " + Counted(summary.tasks, "task") + ", " +
+           (summary.units ? std::to_string(summary.units->ran) + " of " + Counted(summary.units->of, "unit") + ", "
+                          : std::string()) +
            Counted(errors, "error") + ", " + Counted(warnings, "warning") + ", " +
            Counted(summary.filesChanged, "file") + (summary.check ? " would change, " : " changed, ") +
            (summary.absent ? std::to_string(*summary.absent) + " absent, " : std::string()) +
