@@ -25,6 +25,10 @@ const char* KindName(EntryKind kind) {
     return "error";
 }
 
+const char* SeverityName(EntryKind kind) {
+    return kind == EntryKind::kWouldChange ? "change" : KindName(kind);
+}
+
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name) {
     if (name == "text") return ReportFormat::kText;
     if (name == "json") return ReportFormat::kJson;

@@ -26,6 +26,10 @@ enum class EntryKind { kProgress, kWarning, kError, kWouldChange };
 // lines' prefix.
 const char* KindName(EntryKind kind);
 
+// "progress", "warning", "error", or "change" for a file that the call would change: the
+// `severity` of the JSON forms and the HTML page.
+const char* SeverityName(EntryKind kind);
+
 // How a finding stands against the baseline that a run compares with (--baseline).
 enum class BaselineState {
     kNotCompared,  // the run has no baseline

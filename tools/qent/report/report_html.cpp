@@ -97,21 +97,6 @@ std::string HtmlEscaped(std::string_view text, bool keepTabs) {
 
 namespace {
 
-// As the JSON reports name them.
-const char* SeverityOf(EntryKind kind) {
-    switch (kind) {
-        case EntryKind::kProgress:
-            return "progress";
-        case EntryKind::kWarning:
-            return "warning";
-        case EntryKind::kWouldChange:
-            return "change";
-        case EntryKind::kError:
-            break;
-    }
-    return "error";
-}
-
 std::string Counted(size_t count, const char* what, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? what : many);
 }
@@ -328,7 +313,7 @@ private:
         std::string list = "<ul class=\"findings\">\n";
         for (const size_t k : entries) {
             const Entry& entry = entries_[k];
-            const char* severity = SeverityOf(entry.kind);
+            const char* severity = SeverityName(entry.kind);
             list += std::string("<li class=\"") + severity + "\"><span class=\"severity\">" + severity + "</span> " +
                     RuleLink(entry.rule) + " ";
             if (const std::optional<std::string> state = BaselineStateName(entry.baseline))

@@ -13,24 +13,9 @@ namespace {
 // The format's own version: raised only when a field changes its meaning.
 constexpr int kFormatVersion = 1;
 
-// "progress", "warning", "error", or "change" for a file that the call would change.
-const char* SeverityOf(EntryKind kind) {
-    switch (kind) {
-        case EntryKind::kProgress:
-            return "progress";
-        case EntryKind::kWarning:
-            return "warning";
-        case EntryKind::kWouldChange:
-            return "change";
-        case EntryKind::kError:
-            break;
-    }
-    return "error";
-}
-
 // The fields that apply; those that do not are left out.
 nlohmann::ordered_json JsonOf(const Entry& entry) {
-    nlohmann::ordered_json object = {{"severity", SeverityOf(entry.kind)}};
+    nlohmann::ordered_json object = {{"severity", SeverityName(entry.kind)}};
     if (!entry.rule.empty()) object["rule"] = entry.rule;
     object["text"] = entry.text;
     const std::pair<const char*, const std::string*> texts[] = {{"configuration", &entry.configuration},
