@@ -80,6 +80,12 @@ typedef void(QENT_CDECL* ErrorCallback)(const QentWideChar* message, const QentW
 QENT_EXPORT void QENT_HOOK_CALL QentHandleResource(const QentWideChar* argumentString, int32_t languageId,
                                                    ProgressCallback progress, ErrorCallback error);
 
+// Each export as a program that loads the library at run time finds it (QENT_..._EXPORT).
+typedef void(QENT_HOOK_CALL* QentHandleResourceFunction)(const QentWideChar* argumentString, int32_t languageId,
+                                                         ProgressCallback progress, ErrorCallback error);
+typedef int32_t(QENT_CDECL* QentSetResourceDefaultFunction)(const char* resourceDir, const char* resourceName);
+typedef int32_t(QENT_CDECL* QentChkBvkOnlineModeFunction)(const char* argument);
+
 // Forces the six default settings of `<resourceDir>\<resourceName>.SET`: QENT_SETTINGS_CHANGED,
 // QENT_SETTINGS_UNCHANGED or QENT_SETTINGS_FAILED (the file then keeps its bytes).
 QENT_EXPORT int32_t QENT_CDECL QentSetResourceDefault(const char* resourceDir, const char* resourceName);
@@ -93,6 +99,8 @@ QENT_EXPORT int32_t QENT_CDECL QentChkBvkOnlineMode(const char* argument);
 // and `projectPath` set, QENT_PROJECT_PATH_NOT_FOUND or QENT_MISSING_ARGUMENT (`projectPath` then
 // left as it was). C++ only: the answer is written into the caller's CString.
 QENT_EXPORT int32_t QENT_CDECL QentGetProjectPath(const char* configuration, const char* path, CString& projectPath);
+typedef int32_t(QENT_CDECL* QentGetProjectPathFunction)(const char* configuration, const char* path,
+                                                        CString& projectPath);
 }
 #endif
 

@@ -32,11 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using OnlineModeFunction = int32_t(QENT_CDECL*)(const char*);
-using ProjectPathFunction = int32_t(QENT_CDECL*)(const char*, const char*, CString&);
-using SetDefaultsFunction = int32_t(QENT_CDECL*)(const char*, const char*);
-using HookFunction = void(QENT_HOOK_CALL*)(const QentWideChar*, int32_t, ProgressCallback, ErrorCallback);
-
 // ---- Text as the fixture holds it ------------------------------------------------------------
 
 // UTF-8 with every control character, and DEL, as \xNN: the fixture stays one line per fact.
@@ -139,10 +134,10 @@ class HostCase {
 public:
     HostCase(const LoadedLibrary& library, std::string& transcript)
         : transcript_(transcript),
-          hook_(reinterpret_cast<HookFunction>(library.Symbol(QENT_HOOK_EXPORT))),
-          setDefaults_(reinterpret_cast<SetDefaultsFunction>(library.Symbol(QENT_SET_DEFAULTS_EXPORT))),
-          projectPath_(reinterpret_cast<ProjectPathFunction>(library.Symbol(QENT_PROJECT_PATH_EXPORT))),
-          onlineMode_(reinterpret_cast<OnlineModeFunction>(library.Symbol(QENT_ONLINE_MODE_EXPORT))) {
+          hook_(reinterpret_cast<QentHandleResourceFunction>(library.Symbol(QENT_HOOK_EXPORT))),
+          setDefaults_(reinterpret_cast<QentSetResourceDefaultFunction>(library.Symbol(QENT_SET_DEFAULTS_EXPORT))),
+          projectPath_(reinterpret_cast<QentGetProjectPathFunction>(library.Symbol(QENT_PROJECT_PATH_EXPORT))),
+          onlineMode_(reinterpret_cast<QentChkBvkOnlineModeFunction>(library.Symbol(QENT_ONLINE_MODE_EXPORT))) {
         MakeFolder(Project());
         MakeFolder(scratch_.File("tool\\Bvk"));
         store_.SetText(QentLocalMachine, kGeneralKey, "InstallPath", Path("tool\\"));
@@ -229,10 +224,10 @@ private:
     ScratchDir scratch_;
     ScratchStore store_{scratch_.Path()};
     ScopedEnvironmentVariable log_{"QENT_SYSLOG", scratch_.File("EngSystem.log")};
-    HookFunction hook_;
-    SetDefaultsFunction setDefaults_;
-    ProjectPathFunction projectPath_;
-    OnlineModeFunction onlineMode_;
+    QentHandleResourceFunction hook_;
+    QentSetResourceDefaultFunction setDefaults_;
+    QentGetProjectPathFunction projectPath_;
+    QentChkBvkOnlineModeFunction onlineMode_;
 };
 
 // ---- The projects ----------------------------------------------------------------------------

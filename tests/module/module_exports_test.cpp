@@ -23,23 +23,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using OnlineModeFunction = int32_t(QENT_CDECL*)(const char*);
-using ProjectPathFunction = int32_t(QENT_CDECL*)(const char*, const char*, CString&);
-using SetDefaultsFunction = int32_t(QENT_CDECL*)(const char*, const char*);
-using HookFunction = void(QENT_HOOK_CALL*)(const QentWideChar*, int32_t, ProgressCallback, ErrorCallback);
-
 struct Exports {
     explicit Exports(const LoadedLibrary& library)
-        : onlineMode(reinterpret_cast<OnlineModeFunction>(library.Symbol(QENT_ONLINE_MODE_EXPORT))),
-          projectPath(reinterpret_cast<ProjectPathFunction>(library.Symbol(QENT_PROJECT_PATH_EXPORT))),
-          hook(reinterpret_cast<HookFunction>(library.Symbol(QENT_HOOK_EXPORT))),
-          setDefaults(reinterpret_cast<SetDefaultsFunction>(library.Symbol(QENT_SET_DEFAULTS_EXPORT))) {}
+        : onlineMode(reinterpret_cast<QentChkBvkOnlineModeFunction>(library.Symbol(QENT_ONLINE_MODE_EXPORT))),
+          projectPath(reinterpret_cast<QentGetProjectPathFunction>(library.Symbol(QENT_PROJECT_PATH_EXPORT))),
+          hook(reinterpret_cast<QentHandleResourceFunction>(library.Symbol(QENT_HOOK_EXPORT))),
+          setDefaults(reinterpret_cast<QentSetResourceDefaultFunction>(library.Symbol(QENT_SET_DEFAULTS_EXPORT))) {}
     bool All() const { return onlineMode && projectPath && hook && setDefaults; }
 
-    OnlineModeFunction onlineMode;
-    ProjectPathFunction projectPath;
-    HookFunction hook;
-    SetDefaultsFunction setDefaults;
+    QentChkBvkOnlineModeFunction onlineMode;
+    QentGetProjectPathFunction projectPath;
+    QentHandleResourceFunction hook;
+    QentSetResourceDefaultFunction setDefaults;
 };
 
 #ifndef _WIN32
@@ -50,7 +45,7 @@ std::string ProgramFolder() {
 #endif
 
 // A run's message texts in UTF-8, kind first.
-std::vector<std::string> RunHook(HookFunction hook, const std::string& arguments) {
+std::vector<std::string> RunHook(QentHandleResourceFunction hook, const std::string& arguments) {
     ClearMessages();
     hook(Widen(arguments).c_str(), 0x0409, RecordProgress, RecordError);
     return RecordedLines();
@@ -130,7 +125,7 @@ TEST_F(LoadedModule, TheHookOfOrdinalThreeRemovesItsSixteenBytesOfArguments) {
 
 TEST_F(LoadedModule, TheHookRunsManyTimesThroughItsPointer) {
 #ifdef _WIN32
-    const auto hook = reinterpret_cast<HookFunction>(library_.SymbolByOrdinal(3));
+    const auto hook = reinterpret_cast<QentHandleResourceFunction>(library_.SymbolByOrdinal(3));
 #else
     const auto hook = Exports(library_).hook;
 #endif

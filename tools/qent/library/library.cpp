@@ -14,16 +14,17 @@ std::optional<HandleResourceExports> LoadHandleResource(const std::string& path,
     // same function.
     void* const named = library->Symbol(QENT_HOOK_EXPORT);
     void* const hook = platform::Module::HasOrdinals() ? library->SymbolByOrdinal(QENT_HOOK_ORDINAL) : named;
-    auto* const onlineMode = reinterpret_cast<OnlineModeFunction>(library->Symbol(QENT_ONLINE_MODE_EXPORT));
-    auto* const projectPath = reinterpret_cast<ProjectPathFunction>(library->Symbol(QENT_PROJECT_PATH_EXPORT));
-    auto* const setDefaults = reinterpret_cast<SetDefaultsFunction>(library->Symbol(QENT_SET_DEFAULTS_EXPORT));
+    auto* const onlineMode = reinterpret_cast<QentChkBvkOnlineModeFunction>(library->Symbol(QENT_ONLINE_MODE_EXPORT));
+    auto* const projectPath = reinterpret_cast<QentGetProjectPathFunction>(library->Symbol(QENT_PROJECT_PATH_EXPORT));
+    auto* const setDefaults =
+        reinterpret_cast<QentSetResourceDefaultFunction>(library->Symbol(QENT_SET_DEFAULTS_EXPORT));
     if (!onlineMode || !projectPath || !hook || hook != named || !setDefaults) {
         error = file + " lacks one of the four exports";
         return std::nullopt;
     }
     library->StayLoaded();
-    return HandleResourceExports{onlineMode, projectPath, reinterpret_cast<HookFunction>(hook), setDefaults,
-                                 std::move(*library)};
+    return HandleResourceExports{onlineMode, projectPath, reinterpret_cast<QentHandleResourceFunction>(hook),
+                                 setDefaults, std::move(*library)};
 }
 
 LibraryIdentity IdentifyLibrary(const HandleResourceExports& exports) {

@@ -11,17 +11,11 @@
 
 namespace qent::cli {
 
-using OnlineModeFunction = int32_t(QENT_CDECL*)(const char* argument);
-using ProjectPathFunction = int32_t(QENT_CDECL*)(const char* configuration, const char* path, CString& projectPath);
-using SetDefaultsFunction = int32_t(QENT_CDECL*)(const char* resourceDir, const char* resourceName);
-using HookFunction = void(QENT_HOOK_CALL*)(const QentWideChar* argumentString, int32_t languageId,
-                                           ProgressCallback progress, ErrorCallback error);
-
 struct HandleResourceExports {
-    OnlineModeFunction onlineMode;
-    ProjectPathFunction projectPath;
-    HookFunction hook;  // QENT_HOOK_EXPORT; on Windows ordinal 3, in the stdcall convention
-    SetDefaultsFunction setDefaults;
+    QentChkBvkOnlineModeFunction onlineMode;
+    QentGetProjectPathFunction projectPath;
+    QentHandleResourceFunction hook;  // QENT_HOOK_EXPORT; on Windows ordinal 3, in the stdcall convention
+    QentSetResourceDefaultFunction setDefaults;
     platform::Module library;  // loaded for the rest of the process
 };
 
