@@ -375,6 +375,12 @@ void ShowUtf8OnConsole();
 // command line, which holds every character; on Linux `argv` as it stands.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
+// ---- Processors ------------------------------------------------------------------------------
+
+// How many processors this process may run on: those of its affinity mask (a container or
+// `taskset` may give it fewer than the machine has), at least 1.
+size_t UsableProcessors();
+
 // ---- Units of work ---------------------------------------------------------------------------
 
 // For as long as the object lives, the calling thread's platform calls belong to the run's unit of

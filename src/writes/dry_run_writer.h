@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "writes/writer.h"
@@ -17,12 +18,20 @@ public:
     std::shared_ptr<const std::string> Planned(const std::string& path) const override;
     RewriteResult Rewrite(const std::string& path, const writes::Rewrite& rewrite) override;
     bool CopyReplacing(const std::string& from, const std::string& to) override;
+    // Shares the planned contents: units that plan one file run one after the other, but the map
+    // that holds every file's plan is guarded for units of other files beside them.
+    std::unique_ptr<Writer> ForUnit() const override;
 
 private:
+    struct Plans {
+        std::mutex lock;
+        std::map<std::string, std::shared_ptr<const std::string>> planned;
+    };
+
     engine::WriteFailure Plan(const std::string& path, bool existed, size_t sizeBefore,
                               std::optional<std::string> before, std::string after);
 
-    std::map<std::string, std::shared_ptr<const std::string>> planned_;
+    std::shared_ptr<Plans> plans_ = std::make_shared<Plans>();
 };
 
 }  // namespace qent::writes

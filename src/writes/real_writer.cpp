@@ -1,6 +1,7 @@
 #include "writes/real_writer.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -188,6 +189,12 @@ bool RealWriter::CopyReplacing(const std::string& from, const std::string& to) {
          keepBytes ? before : std::optional<std::string>(),
          keepBytes ? std::make_shared<const std::string>(std::move(*after)) : nullptr, false);
     return true;
+}
+
+std::unique_ptr<Writer> RealWriter::ForUnit() const {
+    auto writer = std::make_unique<RealWriter>();
+    writer->CountWith(*this);
+    return writer;
 }
 
 }  // namespace qent::writes

@@ -37,7 +37,7 @@ engine::WriteFailure Writer::Note(const std::string& path, bool existed, size_t 
                                   std::optional<std::string> before, std::shared_ptr<const std::string> after,
                                   bool inPlace) {
     if (!WantsChanges()) return engine::WriteFailure::kNone;
-    ++changes_;
+    ++*changes_;
     const auto tell = [&](bool withBytes) {
         engine::FileChange change{path,
                                   existed,

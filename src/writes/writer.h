@@ -4,6 +4,7 @@
 #ifndef QENT_WRITES_WRITER_H
 #define QENT_WRITES_WRITER_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -79,6 +80,11 @@ public:
     // Copies `from` to `to`, replacing a file that is already there; false when it failed.
     virtual bool CopyReplacing(const std::string& from, const std::string& to) = 0;
 
+    // A writer for one unit of work that runs on another thread beside other units: it writes as
+    // this one does, sees and adds to what this one planned, and its changes count for this one.
+    // Its own Direct state is the unit's alone. May throw std::bad_alloc.
+    virtual std::unique_ptr<Writer> ForUnit() const = 0;
+
     // Where the changes from here on go, with what place, and where the files opened are recorded
     // (nothing: not recorded). A dry run tells `sink` every change with its would-change finding; a
     // real one only when the sink wants changes. Set for each unit of the run; the sink, names and
@@ -90,8 +96,8 @@ public:
     }
     // Records an open that the work at hand made outside the writer, when a record is asked for.
     void Opened(const std::string& path, bool found) const;
-    // How many changes were told so far.
-    size_t Changes() const { return changes_; }
+    // How many changes were told so far, by this writer and those made for its units.
+    size_t Changes() const { return changes_->load(); }
 
 protected:
     bool WantsChanges() const { return sink_ != nullptr && (IsDryRun() || sink_->WantsChanges()); }
@@ -111,7 +117,12 @@ private:
     engine::FindingSink* sink_ = nullptr;
     ChangePlace place_;
     std::vector<OpenedFile>* opened_ = nullptr;
-    size_t changes_ = 0;
+    // Shared with the writers made for units (ForUnit), which may count at once.
+    std::shared_ptr<std::atomic<size_t>> changes_ = std::make_shared<std::atomic<size_t>>(0);
+
+protected:
+    // A writer made for a unit counts its changes with `origin`.
+    void CountWith(const Writer& origin) { changes_ = origin.changes_; }
 };
 
 // What the platform's error of a failed open (`opening`) or of a failed write means for the file.

@@ -1,5 +1,6 @@
 // `qent run`: one run of the engine, its findings reported as they come in the format asked for;
 // with --check a dry run that writes nothing anywhere, followed by the files it would change.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "commands/baseline_file.h"
 #include "commands/commands.h"
 #include "common/exit_codes.h"
+#include "common/unit_threads.h"
 #include "common/text_encoding.h"
 #include "engine.h"
 #include "library/library.h"
@@ -131,6 +133,26 @@ int ExitCodeOfRun(const RunRequest& request, const engine::RunOutcome& outcome, 
     return ExitCodeOf(sink.Errors() && request.failOn.errors, sink.Changes() && request.failOn.changes);
 }
 
+// The threads of a run: as --jobs says, else as many as the processors that qent may use; a
+// baseline's run keeps to one.
+size_t JobsOf(const RunRequest& request) {
+    if (request.jobs != 0) return request.jobs;
+    if (!request.recordBaseline.empty()) return 1;
+    return std::min(platform::UsableProcessors(), kMostJobs);
+}
+
+// One thread runs the units as the hook runs them, call for call; more run them on threads of
+// qent's own, fewer when a thread cannot be started.
+engine::RunOutcome RunEngine(const RunRequest& request, const engine::RunInputs& inputs, engine::WriteMode mode,
+                             engine::FindingSink& sink) {
+    const size_t jobs = JobsOf(request);
+    if (jobs > 1) {
+        UnitThreads threads(sink, jobs);
+        if (threads.Threads() > 1) return engine::Run(inputs, request.languageId, mode, sink, nullptr, &threads);
+    }
+    return engine::Run(inputs, request.languageId, mode, sink);
+}
+
 }  // namespace
 
 int CheckRunInputs(const RunPaths& paths, std::ostream& err) {
@@ -182,7 +204,7 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     reports.Start();
     const engine::WriteMode mode = request.check ? engine::WriteMode::kDryRun : engine::WriteMode::kReal;
     const auto started = std::chrono::steady_clock::now();
-    const engine::RunOutcome outcome = engine::Run(inputs, request.languageId, mode, sink);
+    const engine::RunOutcome outcome = RunEngine(request, inputs, mode, sink);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     int exitCode = ExitCodeOfRun(request, outcome, inputs, sink, err);
     if (!request.recordBaseline.empty() && exitCode != kExitCannotStart)

@@ -2,6 +2,7 @@
 #ifndef QENT_CLI_REQUESTS_H
 #define QENT_CLI_REQUESTS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct RunRequest {
     FailOn failOn;
     std::string baseline;        // UTF-8: the baseline that the findings are marked against; empty: none
     std::string recordBaseline;  // UTF-8: where `qent baseline` writes the findings; empty: a run's reports
+    size_t jobs = 0;             // --jobs: the threads that run the units; 0: not given
 };
 
 struct SetDefaultsRequest {
