@@ -280,9 +280,14 @@ namespace {
 class DetachedUnit {
 public:
     DetachedUnit(Pass pass, const WalkedLine& line, const RunContext& shared, size_t index)
-        : name_(line.node.name), resourceType_(line.node.resourceType), taskType_(line.node.taskType),
-          configuration_(line.configuration), resource_(line.resource), resourceDir_(line.resourceDir),
-          line_(line), writer_(shared.writer.ForUnit()),
+        : name_(line.node.name),
+          resourceType_(line.node.resourceType),
+          taskType_(line.node.taskType),
+          configuration_(line.configuration),
+          resource_(line.resource),
+          resourceDir_(line.resourceDir),
+          line_(line),
+          writer_(shared.writer.ForUnit()),
           context_{shared.languageId, shared.codePage, shared.nodesFile, *writer_, {}, {}, 0},
           unit_(pass, line_, context_, index) {
         line_.node.name = name_;
@@ -301,7 +306,8 @@ public:
     // against the node list, as the run reports it.
     void Run(engine::FindingSink& sink) {
         const platform::UnitScope scope(unit_.Index());
-        RunStep(sink, [&] { return InputPlace(context_.nodesFile); }, [&] { unit_.Run(sink, nullptr); });
+        RunStep(
+            sink, [&] { return InputPlace(context_.nodesFile); }, [&] { unit_.Run(sink, nullptr); });
         writer_->Direct(nullptr, writes::ChangePlace{}, nullptr);
     }
 

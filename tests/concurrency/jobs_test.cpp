@@ -33,12 +33,11 @@ class Transcript final : public engine::FindingSink {
 public:
     explicit Transcript(bool bytes) : bytes_(bytes) {}
     void Take(const engine::Finding& f) override {
-        lines.push_back("finding " + std::string(engine::RuleId(f.rule)) + " " +
-                        std::to_string(static_cast<int>(f.severity)) + " " + std::to_string(f.code) + " [" + f.text +
-                        "] " + f.configuration + "|" + f.resource + "|" + f.task + " " + f.file + ":" +
-                        std::to_string(f.line) + " [" + f.lineContent + "] " +
-                        std::to_string(static_cast<int>(f.failure)) + " r" + Index(f.resourceIndex) + " t" +
-                        Index(f.taskIndex));
+        lines.push_back(
+            "finding " + std::string(engine::RuleId(f.rule)) + " " + std::to_string(static_cast<int>(f.severity)) +
+            " " + std::to_string(f.code) + " [" + f.text + "] " + f.configuration + "|" + f.resource + "|" + f.task +
+            " " + f.file + ":" + std::to_string(f.line) + " [" + f.lineContent + "] " +
+            std::to_string(static_cast<int>(f.failure)) + " r" + Index(f.resourceIndex) + " t" + Index(f.taskIndex));
     }
     void Reached(const engine::Place& p) override {
         lines.push_back("reached " + p.configuration + "|" + p.resource + "|" + p.task + " " + std::to_string(p.index));
@@ -95,8 +94,8 @@ void MakeLargerProject(const std::string& project) {
             std::string resource = "Cell" + std::to_string(r % 5);
             if (r == 7) resource = "CELL1";
             if (r == 9) resource = "Cell2.";
-            const std::string dir = test::Join(
-                project, "C\\" + configuration + "\\R\\" + (r == 9 ? std::string("Cell2") : resource));
+            const std::string dir =
+                test::Join(project, "C\\" + configuration + "\\R\\" + (r == 9 ? std::string("Cell2") : resource));
             test::MakeFolder(dir);
             nodes += "RESOURCE,2," + resource + "," + types[(r + c) % 4] + "\r\n";
             if ((r + c) % 6 != 5)
@@ -105,9 +104,9 @@ void MakeLargerProject(const std::string& project) {
                 const std::string task = t == 2 ? resource : "T" + std::to_string((r + t) % 4);
                 nodes += "TASK,3," + task + ",x," + types[(r + t) % 4] + "\r\n";
                 if ((r + t + c) % 5 != 4 && t != 2)
-                    test::WriteBytes(test::Join(dir, task + ".set"),
-                                     "TYPE := CYCLIC;\r\nINTERVAL := " + std::string(intervals[(r * t + c) % 4]) +
-                                         ";\r\n");
+                    test::WriteBytes(
+                        test::Join(dir, task + ".set"),
+                        "TYPE := CYCLIC;\r\nINTERVAL := " + std::string(intervals[(r * t + c) % 4]) + ";\r\n");
             }
         }
     }
@@ -183,8 +182,8 @@ TEST_F(Jobs, ManyThreadsTellAndWriteWhatOneThreadDoes) {
             ASSERT_GT(one.heard.size(), larger ? 250u : 15u) << kind.name;
             for (const size_t threads : {1u, 2u, 4u, 8u})
                 ExpectSame(one, RunOnce(larger, kind, threads),
-                           std::string(larger ? "larger " : "example ") + kind.name + " on " +
-                               std::to_string(threads) + " threads");
+                           std::string(larger ? "larger " : "example ") + kind.name + " on " + std::to_string(threads) +
+                               " threads");
         }
     }
 }
@@ -201,8 +200,7 @@ TEST_F(Jobs, CallKOfUnitUFailsAlikeOnFourThreads) {
             for (int call = 0; call < 40; ++call) {
                 const RunResult one = RunOnce(true, kind, 0, unit, call);
                 ExpectSame(one, RunOnce(true, kind, 4, unit, call),
-                           std::string(kind.name) + " unit " + std::to_string(unit) + " call " +
-                               std::to_string(call));
+                           std::string(kind.name) + " unit " + std::to_string(unit) + " call " + std::to_string(call));
                 failedOne = failedOne || one.failed.has_value();
                 if (!one.failed) break;
             }

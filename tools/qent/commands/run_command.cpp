@@ -11,8 +11,8 @@
 #include "commands/baseline_file.h"
 #include "commands/commands.h"
 #include "common/exit_codes.h"
-#include "common/unit_threads.h"
 #include "common/text_encoding.h"
+#include "common/unit_threads.h"
 #include "engine.h"
 #include "library/library.h"
 #include "platform/platform.h"
@@ -36,7 +36,11 @@ std::string FolderUri(const std::string& folder) {
 class ReportSink : public engine::FindingSink {
 public:
     ReportSink(Report& report, const FileNames& files, const RuleSelection& rules, EntryStamps& stamps, bool diff)
-        : report_(report), files_(files), rules_(rules), stamps_(stamps), names_(report.NeedsPlaceNames()),
+        : report_(report),
+          files_(files),
+          rules_(rules),
+          stamps_(stamps),
+          names_(report.NeedsPlaceNames()),
           diff_(diff) {}
 
     void Take(const engine::Finding& finding) override {
