@@ -283,9 +283,14 @@ protected:
 // handed over; every other unit may run at any time beside any other.
 class UnitExecutor {
 public:
-    // One unit's work, to be called once on any thread: its findings, reached lines and changes go
-    // to `sink` as they come, and nothing else of the sink is touched but its Wants... questions.
-    using Work = std::function<void(FindingSink& sink)>;
+    // How a unit's work ended. kShortOfMemory: memory ran short and the unit took back all it did,
+    // so that the work may be called once more, alone, when no other unit runs (memory may have
+    // run short only because they ran beside it); what it told is then to be dropped. Called again,
+    // it ends kDone whatever happens, and what it tells then stands.
+    enum class End { kDone, kShortOfMemory };
+    // One unit's work, to be called on any thread: its findings, reached lines and changes go to
+    // `sink` as they come, and nothing else of the sink is touched but its Wants... questions.
+    using Work = std::function<End(FindingSink& sink)>;
     // `unit` as the walk gave it, its `mayTouch` left empty (the revision file's source is read by
     // many units at once, so it is no key); `fileKeys` as the file system of the host compares
     // paths (ASCII case folded, trailing dots and blanks dropped). May wait for earlier units to be

@@ -275,6 +275,26 @@ void RunUnit::RunTaskLine(engine::FindingSink& sink) const {
 
 namespace {
 
+// Passes everything on to the sink, and notes whether memory ran short on the way.
+class MemoryWatch final : public engine::FindingSink {
+public:
+    explicit MemoryWatch(engine::FindingSink& sink) : sink_(sink) {}
+    void Take(const engine::Finding& finding) override {
+        ranShort_ = ranShort_ || finding.rule == Rule::kOutOfMemory;
+        sink_.Take(finding);
+    }
+    void Reached(const engine::Place& place) override { sink_.Reached(place); }
+    void Changed(const engine::FileChange& change) override { sink_.Changed(change); }
+    bool WantsChanges() const override { return sink_.WantsChanges(); }
+    bool WantsChangeBytes() const override { return sink_.WantsChangeBytes(); }
+    bool ReachesUncheckedTasks() const override { return sink_.ReachesUncheckedTasks(); }
+    bool RanShort() const { return ranShort_; }
+
+private:
+    engine::FindingSink& sink_;
+    bool ranShort_ = false;
+};
+
 // A unit that runs on another thread: it owns a copy of what the walk gave its line, a context of
 // its own (writer, task-file room, reached names) and its number in the run.
 class DetachedUnit {
@@ -303,12 +323,20 @@ public:
     const RunUnit& Unit() const { return unit_; }
 
     // The unit's work, on the calling thread; a step that cannot be held in memory is reported
-    // against the node list, as the run reports it.
-    void Run(engine::FindingSink& sink) {
-        const platform::UnitScope scope(unit_.Index());
-        RunStep(
-            sink, [&] { return InputPlace(context_.nodesFile); }, [&] { unit_.Run(sink, nullptr); });
-        writer_->Direct(nullptr, writes::ChangePlace{}, nullptr);
+    // against the node list, as the run reports it. The first time, a unit that ran short of
+    // memory and wrote no file takes back its plans and says so, to be run again alone.
+    engine::UnitExecutor::End Run(engine::FindingSink& sink) {
+        MemoryWatch watched(sink);
+        {
+            const platform::UnitScope scope(unit_.Index());
+            RunStep(
+                watched, [&] { return InputPlace(context_.nodesFile); }, [&] { unit_.Run(watched, nullptr); });
+            writer_->Direct(nullptr, writes::ChangePlace{}, nullptr);
+        }
+        const bool first = !ranBefore_;
+        ranBefore_ = true;
+        if (first && watched.RanShort() && writer_->Undo()) return engine::UnitExecutor::End::kShortOfMemory;
+        return engine::UnitExecutor::End::kDone;
     }
 
 private:
@@ -317,6 +345,7 @@ private:
     const std::unique_ptr<writes::Writer> writer_;
     RunContext context_;
     const RunUnit unit_;
+    bool ranBefore_ = false;
 };
 
 // The unit of the walk's line handed over to `executor`.
@@ -324,7 +353,7 @@ void HandOver(Pass pass, const WalkedLine& line, RunContext& context, engine::Un
     auto detached = std::make_shared<DetachedUnit>(pass, line, context, context.units++);
     const RunUnit& unit = detached->Unit();
     executor.Execute(unit.Public(false), unit.FileKeys(),
-                     [detached](engine::FindingSink& sink) { detached->Run(sink); });
+                     [detached](engine::FindingSink& sink) { return detached->Run(sink); });
 }
 
 // One pass over the node list from its start, each line's unit handed over to `executor`, which

@@ -36,8 +36,21 @@ std::shared_ptr<const std::string> DryRunWriter::Planned(const std::string& path
 std::unique_ptr<Writer> DryRunWriter::ForUnit() const {
     auto writer = std::make_unique<DryRunWriter>();
     writer->plans_ = plans_;
+    writer->keepsReplaced_ = true;
     writer->CountWith(*this);
     return writer;
+}
+
+bool DryRunWriter::UndoPlans() {
+    const std::lock_guard<std::mutex> held(plans_->lock);
+    for (auto replaced = replaced_.rbegin(); replaced != replaced_.rend(); ++replaced) {
+        if (replaced->second)
+            plans_->planned[replaced->first] = std::move(replaced->second);
+        else
+            plans_->planned.erase(replaced->first);
+    }
+    replaced_.clear();
+    return true;
 }
 
 // The new bytes are planned whenever the file can be read; a file that a real write could not
@@ -94,7 +107,9 @@ WriteFailure DryRunWriter::Plan(const std::string& path, bool existed, size_t si
     auto bytes = std::make_shared<const std::string>(std::move(after));
     {
         const std::lock_guard<std::mutex> held(plans_->lock);
-        plans_->planned[path] = bytes;
+        std::shared_ptr<const std::string>& plan = plans_->planned[path];
+        if (keepsReplaced_) replaced_.emplace_back(path, plan);
+        plan = bytes;
     }
     const size_t sizeAfter = bytes->size();
     // The planned bytes are kept for the later reads of the call anyway; a sink that wants bytes

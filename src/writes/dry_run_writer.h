@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "writes/writer.h"
 
@@ -22,6 +24,9 @@ public:
     // that holds every file's plan is guarded for units of other files beside them.
     std::unique_ptr<Writer> ForUnit() const override;
 
+protected:
+    bool UndoPlans() override;
+
 private:
     struct Plans {
         std::mutex lock;
@@ -32,6 +37,10 @@ private:
                               std::optional<std::string> before, std::string after);
 
     std::shared_ptr<Plans> plans_ = std::make_shared<Plans>();
+    // What this writer planned over, in order, so that Undo can put it back: each path with the
+    // plan it replaced (null: none). Kept only for a writer made for a unit.
+    std::vector<std::pair<std::string, std::shared_ptr<const std::string>>> replaced_;
+    bool keepsReplaced_ = false;
 };
 
 }  // namespace qent::writes

@@ -149,6 +149,7 @@ RewriteResult RealWriter::Rewrite(const std::string& path, const writes::Rewrite
     // The file holds its new bytes from here on: nothing later makes it one that was not written.
     result.done = true;
     result.differs = out.Differs();
+    if (result.differs) Wrote();
     result.inPlace = out.InPlace();
     if (!result.differs) return result;
     std::optional<std::string> before;
@@ -167,6 +168,7 @@ RewriteResult RealWriter::Rewrite(const std::string& path, const writes::Rewrite
 bool RealWriter::CopyReplacing(const std::string& from, const std::string& to) {
     if (!WantsChanges()) {
         const bool copied = platform::CopyFileReplacing(from, to);
+        if (copied) Wrote();
         // A failed copy is told by its source, the file the copy reads.
         Opened(from, copied);
         if (copied) Opened(to, true);
@@ -181,6 +183,7 @@ bool RealWriter::CopyReplacing(const std::string& from, const std::string& to) {
     Opened(to, copied || before.has_value());
     if (!copied) return false;
     if (unchanged.same) return true;
+    Wrote();
     std::optional<std::string> after = ReadIfAny(to);
     if (!after || after == before) return true;
     const size_t sizeAfter = after->size();

@@ -85,6 +85,11 @@ public:
     // Its own Direct state is the unit's alone. May throw std::bad_alloc.
     virtual std::unique_ptr<Writer> ForUnit() const = 0;
 
+    // Takes back what this writer did, so that its unit can run again as if it had not run: a dry
+    // run's plans go back to what they were, and the changes it counted are no longer counted.
+    // False, and nothing taken back, when a file was written or copied. Takes no memory.
+    bool Undo();
+
     // Where the changes from here on go, with what place, and where the files opened are recorded
     // (nothing: not recorded). A dry run tells `sink` every change with its would-change finding; a
     // real one only when the sink wants changes. Set for each unit of the run; the sink, names and
@@ -111,6 +116,11 @@ protected:
                               std::optional<std::string> before, std::shared_ptr<const std::string> after,
                               bool inPlace);
 
+    // A file was written or copied: nothing can take that back.
+    void Wrote() { wrote_ = true; }
+    // What Undo takes back besides the count; false when it cannot.
+    virtual bool UndoPlans() { return true; }
+
 private:
     findings::Place PlaceOf(const std::string& path) const;
 
@@ -119,6 +129,8 @@ private:
     std::vector<OpenedFile>* opened_ = nullptr;
     // Shared with the writers made for units (ForUnit), which may count at once.
     std::shared_ptr<std::atomic<size_t>> changes_ = std::make_shared<std::atomic<size_t>>(0);
+    size_t counted_ = 0;  // of them, by this writer
+    bool wrote_ = false;
 
 protected:
     // A writer made for a unit counts its changes with `origin`.

@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "scratch.h"
 #include "store.h"
+#include "writes/writer.h"
 
 namespace qent {
 namespace {
@@ -238,6 +239,7 @@ TEST(UnitThreads, UnitsOfOneFileNeverOverlapAndAllAreToldInOrder) {
                 sink.Reached(place);
                 const std::lock_guard<std::mutex> held(lock);
                 for (const std::string& key : keys) --running[key];
+                return engine::UnitExecutor::End::kDone;
             });
         }
         threads.Finish();
@@ -248,6 +250,95 @@ TEST(UnitThreads, UnitsOfOneFileNeverOverlapAndAllAreToldInOrder) {
     }
     ASSERT_EQ(told.lines.size(), 300u);
     for (size_t index = 0; index < 300; ++index) EXPECT_EQ(told.lines[index], "reached || " + std::to_string(index));
+}
+
+// A unit that ran short of memory beside others is run once more alone: no other unit runs while
+// it does, and only what that second call told is told, in its place.
+TEST(UnitThreads, AUnitShortOfMemoryRunsAgainAloneAndOnlyThatRunIsTold) {
+    using End = engine::UnitExecutor::End;
+    Transcript told(false);
+    std::atomic<int> others{0};
+    std::atomic<bool> alone{false};
+    std::atomic<int> startedWhileAlone{0}, othersWhenAlone{-1}, calls{0};
+    {
+        cli::UnitThreads threads(told, 4);
+        ASSERT_EQ(threads.Threads(), 4u);
+        for (size_t index = 0; index < 60; ++index) {
+            engine::UnitOfWork unit;
+            threads.Execute(unit, {"F" + std::to_string(index)}, [&, index](engine::FindingSink& sink) {
+                engine::Place place;
+                place.index = index;
+                if (index != 20) {
+                    if (alone) ++startedWhileAlone;
+                    ++others;
+                    for (int spin = 0; spin < 200; ++spin) std::this_thread::yield();
+                    sink.Reached(place);
+                    --others;
+                    return End::kDone;
+                }
+                place.task = ++calls == 1 ? "beside others" : "alone";
+                sink.Reached(place);
+                if (calls == 1) return End::kShortOfMemory;
+                alone = true;
+                othersWhenAlone = others.load();
+                for (int spin = 0; spin < 2000; ++spin) std::this_thread::yield();
+                alone = false;
+                return End::kShortOfMemory;  // called again, what it tells stands
+            });
+        }
+        threads.Finish();
+    }
+    EXPECT_EQ(calls.load(), 2);
+    EXPECT_EQ(othersWhenAlone.load(), 0);
+    EXPECT_EQ(startedWhileAlone.load(), 0);
+    ASSERT_EQ(told.lines.size(), 60u);
+    EXPECT_EQ(told.lines[20], "reached ||alone 20");
+    for (size_t index = 0; index < 60; ++index) {
+        if (index != 20) {
+            EXPECT_EQ(told.lines[index], "reached || " + std::to_string(index));
+        }
+    }
+}
+
+// What a unit to be run again alone takes back: the plans it made, over those of units before
+// it, and the changes it counted; a real unit that wrote a file takes back nothing.
+TEST_F(Jobs, AUnitsWriterTakesBackItsPlansButNoFileItWrote) {
+    test::CopyTree(pristine_ + "-example", project_);
+    const std::string settings = project_ + "\\C\\Plant\\R\\Press\\Press.SET";
+    const std::string original = test::ReadBytes(settings);
+    const writes::Rewrite append = [](std::string_view old, writes::TextSink& out) {
+        out.Append(old);
+        out.Append("X");
+    };
+    Transcript sink(false);
+    const std::unique_ptr<writes::Writer> dry = writes::MakeWriter(WriteMode::kDryRun);
+    const std::unique_ptr<writes::Writer> before = dry->ForUnit();
+    before->Direct(&sink, {}, nullptr);
+    ASSERT_TRUE(before->Rewrite(settings, append).done);
+    const std::unique_ptr<writes::Writer> unit = dry->ForUnit();
+    unit->Direct(&sink, {}, nullptr);
+    ASSERT_TRUE(unit->Rewrite(settings, append).done);
+    ASSERT_TRUE(unit->Rewrite(settings, append).done);
+    EXPECT_EQ(*dry->Planned(settings), original + "XXX");
+    EXPECT_EQ(dry->Changes(), 3u);
+    EXPECT_TRUE(unit->Undo());
+    ASSERT_TRUE(dry->Planned(settings));
+    EXPECT_EQ(*dry->Planned(settings), original + "X");
+    EXPECT_EQ(dry->Changes(), 1u);
+    EXPECT_TRUE(before->Undo());
+    EXPECT_EQ(dry->Planned(settings), nullptr);
+    EXPECT_EQ(dry->Changes(), 0u);
+    EXPECT_EQ(test::ReadBytes(settings), original);
+
+    const std::unique_ptr<writes::Writer> real = writes::MakeWriter(WriteMode::kReal);
+    const std::unique_ptr<writes::Writer> idle = real->ForUnit();
+    EXPECT_TRUE(idle->Undo());
+    const std::unique_ptr<writes::Writer> wrote = real->ForUnit();
+    wrote->Direct(&sink, {}, nullptr);
+    ASSERT_TRUE(wrote->Rewrite(settings, append).done);
+    EXPECT_FALSE(wrote->Undo());
+    EXPECT_EQ(real->Changes(), 1u);
+    EXPECT_EQ(test::ReadBytes(settings), original + "X");
 }
 
 // A dry run asks whether a program holds a settings file for itself with a hold that keeps

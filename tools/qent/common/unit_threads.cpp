@@ -31,6 +31,7 @@ public:
         }
         said_.clear();
     }
+    void Drop() { said_.clear(); }
 
 private:
     using Said = std::variant<engine::Finding, engine::Place, engine::FileChange>;
@@ -80,28 +81,63 @@ void UnitThreads::Serve() {
         toStart_.pop_front();
         // The units before it were started before it, so each of them runs or has run.
         finished_.wait(lock, [&] {
-            return std::all_of(unit->after.begin(), unit->after.end(),
-                               [](const std::shared_ptr<Unit>& earlier) { return earlier->done; });
+            return !alone_ && std::all_of(unit->after.begin(), unit->after.end(),
+                                          [](const std::shared_ptr<Unit>& earlier) { return earlier->done; });
         });
         unit->after.clear();
+        ++running_;
         lock.unlock();
-        try {
-            unit->work(unit->kept);
-        } catch (...) {
-            // The unit reports what it cannot hold itself; a report that fails as well ends only
-            // this unit, as it would end the run on one thread.
+        if (Attempt(*unit) == End::kShortOfMemory) {
+            lock.lock();
+            RunAlone(lock, *unit);
+            lock.unlock();
         }
         unit->work = nullptr;  // lets the unit's line and writer go
         lock.lock();
+        --running_;
         unit->done = true;
         finished_.notify_all();
     }
 }
 
+UnitThreads::End UnitThreads::Attempt(Unit& unit) {
+    try {
+        return unit.work(unit.kept);
+    } catch (...) {
+        // The unit reports what it cannot hold itself; a report that fails as well ends only this
+        // unit, as it would end the run on one thread.
+        return End::kDone;
+    }
+}
+
+// Memory ran short while other units ran beside it: what it told goes, and it runs once more when
+// no other unit runs, none starting until it is done.
+void UnitThreads::RunAlone(std::unique_lock<std::mutex>& lock, Unit& unit) {
+    --running_;
+    finished_.notify_all();
+    finished_.wait(lock, [&] { return !alone_; });
+    alone_ = true;
+    finished_.wait(lock, [&] { return running_ == 0; });
+    ++running_;
+    unit.kept.Drop();
+    lock.unlock();
+    Attempt(unit);
+    lock.lock();
+    alone_ = false;
+    finished_.notify_all();
+}
+
 void UnitThreads::Execute(const engine::UnitOfWork& /*unit*/, const std::vector<std::string>& fileKeys, Work work) {
     if (threads_.empty()) {
+        // With no thread of its own the unit runs alone on the engine's thread, as a run without
+        // an executor runs it.
         Finish();
-        work(sink_);
+        Kept kept(sink_);
+        if (work(kept) == End::kShortOfMemory) {
+            kept.Drop();
+            work(kept);
+        }
+        kept.TellTo(sink_);
         return;
     }
     auto unit = std::make_shared<Unit>(sink_, std::move(work), fileKeys);

@@ -40,6 +40,8 @@ private:
     class Kept;
 
     void Serve();
+    End Attempt(Unit& unit);
+    void RunAlone(std::unique_lock<std::mutex>& lock, Unit& unit);
     // Waits for the oldest unit not yet told to finish, and tells the sink all it kept.
     void TellOldest(std::unique_lock<std::mutex>& lock);
 
@@ -51,6 +53,8 @@ private:
     // The last unit handed over that may touch each file, until the pass ends.
     std::map<std::string, std::shared_ptr<Unit>> lastOfFile_;
     bool stopping_ = false;
+    size_t running_ = 0;  // units whose work is under way
+    bool alone_ = false;  // a unit runs alone: none starts
     std::vector<std::thread> threads_;
 };
 
