@@ -210,6 +210,21 @@ TEST_F(Jobs, CallKOfUnitUFailsAlikeOnFourThreads) {
     }
 }
 
+// The processors that the process may use: its affinity mask, which `taskset` narrows; the test
+// run under taskset names how many it gave (QENT_TEST_PROCESSORS).
+TEST(Processors, AreThoseOfTheAffinityMask) {
+    const size_t usable = platform::UsableProcessors();
+    EXPECT_GE(usable, 1u);
+    const unsigned machine = std::thread::hardware_concurrency();
+    if (machine != 0) {
+        EXPECT_LE(usable, machine);
+    }
+    const std::string given = platform::EnvironmentValue("QENT_TEST_PROCESSORS");
+    if (!given.empty()) {
+        EXPECT_EQ(usable, std::stoul(given));
+    }
+}
+
 // The executor's own rule: units of one file run one after the other in the order handed over,
 // never at once; every unit's findings are told in that order, whichever finished first.
 TEST(UnitThreads, UnitsOfOneFileNeverOverlapAndAllAreToldInOrder) {
