@@ -162,8 +162,11 @@ public:
     // for a folder in which no new file can be made. A kill on the way can leave a mix of both.
     bool RewriteInPlace(std::string_view content);
 
-    // Whether the file could be held now: opened and locked as Open does and let go at once,
-    // leaving everything as it was (a new file left behind is not removed).
+    // Whether a program holds the file for itself now, as Open would: opened for reading and
+    // writing with a shared hold (shared locks on Linux, an open that shares reading and writing on
+    // Windows) and let go at once, leaving everything as it was (a new file left behind is not
+    // removed). It keeps nobody out, so that two dry runs at once never see each other as holders;
+    // false too when the file cannot be opened for writing.
     static bool CanHold(const std::string& path);
 
     // The identity of the file held now (after a replacement, the new one), asked of its handle.
@@ -378,6 +381,12 @@ void ShowUtf8OnConsole();
 // This program's arguments in UTF-8, whatever the ANSI code page: on Windows from the UTF-16
 // command line, which holds every character; on Linux `argv` as it stands.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// ---- Processors ------------------------------------------------------------------------------
+
+// How many processors this process may run on: those of its affinity mask (a container or
+// `taskset` may give it fewer than the machine has), at least 1.
+size_t UsableProcessors();
 
 // ---- Units of work ---------------------------------------------------------------------------
 

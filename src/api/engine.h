@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -288,12 +289,40 @@ std::string SameFileKey(std::string_view path);
 // folds it (platform::FileNamesFoldCase). The second byte of a double-byte character is neither a
 // separator nor a letter.
 std::string NamedFileKey(std::string_view path);
+// Runs the units of a pass that the run hands over, on threads of a face's own, and hands each
+// unit's findings, reached lines and changes on to the run's sink in the order of the units, as a
+// run without it tells them. The run hands over each unit of a pass in order, with the keys of the
+// files it may write or read: units that share a key must run one after the other, in the order
+// handed over; every other unit may run at any time beside any other.
+class UnitExecutor {
+public:
+    // How a unit's work ended. kShortOfMemory: memory ran short and the unit took back all it did,
+    // so that the work may be called once more, alone, when no other unit runs (memory may have
+    // run short only because they ran beside it); what it told is then to be dropped. Called again,
+    // it ends kDone whatever happens, and what it tells then stands.
+    enum class End { kDone, kShortOfMemory };
+    // One unit's work, to be called on any thread: its findings, reached lines and changes go to
+    // `sink` as they come, and nothing else of the sink is touched but its Wants... questions.
+    using Work = std::function<End(FindingSink& sink)>;
+    // `unit` as the walk gave it, its `mayTouch` left empty (the revision file's source is read by
+    // many units at once, so it is no key); `fileKeys` as the file system of the host compares
+    // paths (ASCII case folded, trailing dots and blanks dropped). May wait for earlier units to be
+    // told, so that what waits to be told stays bounded.
+    virtual void Execute(const UnitOfWork& unit, const std::vector<std::string>& fileKeys, Work work) = 0;
+    // Returns when every unit handed over so far has run and the sink has heard all of it: the run
+    // calls it at the end of each pass, and before it tells the sink anything of its own.
+    virtual void Finish() = 0;
+
+protected:
+    ~UnitExecutor() = default;
+};
 
 // One run over a project, exactly as the hook runs it: every finding goes to `sink` as it happens.
 // With `observer`, each unit is shown to it before and after it runs; the hook's run has none.
-// Never throws.
+// With `executor` (and no observer), the units of each pass run through it, and the sink hears
+// the same things in the same order as without; the hook's run has none. Never throws.
 RunOutcome Run(const RunInputs& inputs, int32_t languageId, WriteMode mode, FindingSink& sink,
-               UnitObserver* observer = nullptr);
+               UnitObserver* observer = nullptr, UnitExecutor* executor = nullptr);
 
 enum class SettingsResult { kChanged, kUnchanged, kFailed };
 

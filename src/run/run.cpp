@@ -19,6 +19,7 @@
 #include "run/node_walk.h"
 #include "run/processor_types.h"
 #include "run/run_unit.h"
+#include "run/same_file.h"
 #include "settings/set_defaults.h"
 #include "settings/target_check.h"
 #include "tasks/task_interval.h"
@@ -195,7 +196,7 @@ void RunUnit::ReachOnly(engine::FindingSink& sink) const {
     if (pass_ == Pass::kTasks && line_.node.kind == NodeKind::kTask) Reach(context_, line_, line_.node.name, sink);
 }
 
-engine::UnitOfWork RunUnit::Public() const {
+engine::UnitOfWork RunUnit::Public(bool withReach) const {
     engine::UnitOfWork unit;
     unit.taskPass = pass_ == Pass::kTasks;
     unit.index = index_;
@@ -224,8 +225,23 @@ engine::UnitOfWork RunUnit::Public() const {
     unit.listedTimes = line_.listedTimes;
     unit.resourceIndex = line_.resourceIndex;
     unit.taskIndex = line_.taskIndex;
-    unit.mayTouch = MayTouch();
+    if (withReach) unit.mayTouch = MayTouch();
     return unit;
+}
+
+std::vector<std::string> RunUnit::FileKeys() const {
+    std::vector<std::string> keys;
+    const NodeLine& node = line_.node;
+    if (!line_.namesSafe) return keys;
+    const unsigned codePage = context_.codePage;
+    if (pass_ == Pass::kResources && node.kind == NodeKind::kResource) {
+        if (line_.listedTimes > 0)
+            keys.push_back(FileKey(layout::ResourceSettingsPath(line_.resourceDir, line_.resource), codePage));
+        keys.push_back(FileKey(layout::RevisionCopyPath(line_.resourceDir), codePage));
+    }
+    if (pass_ == Pass::kTasks && node.kind == NodeKind::kTask && IsSafePathComponent(node.name, codePage))
+        keys.push_back(FileKey(layout::TaskSettingsPath(line_.resourceDir, node.name), codePage));
+    return keys;
 }
 
 void RunUnit::RunResourceLine(engine::FindingSink& sink) const {
@@ -260,10 +276,119 @@ void RunUnit::RunTaskLine(engine::FindingSink& sink) const {
 
 namespace {
 
+// Passes everything on to the sink, and notes whether memory ran short on the way.
+class MemoryWatch final : public engine::FindingSink {
+public:
+    explicit MemoryWatch(engine::FindingSink& sink) : sink_(sink) {}
+    void Take(const engine::Finding& finding) override {
+        ranShort_ = ranShort_ || finding.rule == Rule::kOutOfMemory;
+        sink_.Take(finding);
+    }
+    void Reached(const engine::Place& place) override { sink_.Reached(place); }
+    void Changed(const engine::FileChange& change) override { sink_.Changed(change); }
+    bool WantsChanges() const override { return sink_.WantsChanges(); }
+    bool WantsChangeBytes() const override { return sink_.WantsChangeBytes(); }
+    bool ReachesUncheckedTasks() const override { return sink_.ReachesUncheckedTasks(); }
+    bool RanShort() const { return ranShort_; }
+
+private:
+    engine::FindingSink& sink_;
+    bool ranShort_ = false;
+};
+
+// A unit that runs on another thread: it owns a copy of what the walk gave its line, a context of
+// its own (writer, task-file room, reached names) and its number in the run.
+class DetachedUnit {
+public:
+    DetachedUnit(Pass pass, const WalkedLine& line, const RunContext& shared, size_t index)
+        : name_(line.node.name),
+          resourceType_(line.node.resourceType),
+          taskType_(line.node.taskType),
+          configuration_(line.configuration),
+          resource_(line.resource),
+          resourceDir_(line.resourceDir),
+          line_(line),
+          writer_(shared.writer.ForUnit()),
+          context_{shared.languageId, shared.codePage, shared.nodesFile, *writer_, {}, {}, 0},
+          unit_(pass, line_, context_, index) {
+        line_.node.name = name_;
+        line_.node.resourceType = resourceType_;
+        line_.node.taskType = taskType_;
+        line_.configuration = configuration_;
+        line_.resource = resource_;
+        line_.resourceDir = resourceDir_;
+    }
+    DetachedUnit(const DetachedUnit&) = delete;
+    DetachedUnit& operator=(const DetachedUnit&) = delete;
+
+    const RunUnit& Unit() const { return unit_; }
+
+    // The unit's work, on the calling thread; a step that cannot be held in memory is reported
+    // against the node list, as the run reports it. The first time, a unit that ran short of
+    // memory and wrote no file takes back its plans and says so, to be run again alone.
+    engine::UnitExecutor::End Run(engine::FindingSink& sink) {
+        MemoryWatch watched(sink);
+        {
+            const platform::UnitScope scope(unit_.Index());
+            RunStep(
+                watched, [&] { return InputPlace(context_.nodesFile); }, [&] { unit_.Run(watched, nullptr); });
+            writer_->Direct(nullptr, writes::ChangePlace{}, nullptr);
+        }
+        const bool first = !ranBefore_;
+        ranBefore_ = true;
+        if (first && watched.RanShort() && writer_->Undo()) return engine::UnitExecutor::End::kShortOfMemory;
+        return engine::UnitExecutor::End::kDone;
+    }
+
+private:
+    const std::string name_, resourceType_, taskType_, configuration_, resource_, resourceDir_;
+    WalkedLine line_;
+    const std::unique_ptr<writes::Writer> writer_;
+    RunContext context_;
+    const RunUnit unit_;
+    bool ranBefore_ = false;
+};
+
+// The unit of the walk's line handed over to `executor`.
+void HandOver(Pass pass, const WalkedLine& line, RunContext& context, engine::UnitExecutor& executor) {
+    auto detached = std::make_shared<DetachedUnit>(pass, line, context, context.units++);
+    const RunUnit& unit = detached->Unit();
+    executor.Execute(unit.Public(false), unit.FileKeys(),
+                     [detached](engine::FindingSink& sink) { return detached->Run(sink); });
+}
+
+// One pass over the node list from its start, each line's unit handed over to `executor`, which
+// runs them beside one another and tells the sink of each in order. What the pass itself reports
+// waits until the sink has heard every unit before it.
+void RunPassThrough(NodeWalk& walk, Pass pass, RunContext& context, engine::FindingSink& sink,
+                    engine::RunOutcome& outcome, engine::UnitExecutor& executor) {
+    const auto nodeListPlace = [&] {
+        executor.Finish();
+        return InputPlace(context.nodesFile);
+    };
+    while (walk.Read()) {
+        RunStep(sink, nodeListPlace, [&] {
+            walk.Enter();
+            const WalkedLine& line = walk.Line();
+            if (pass == Pass::kResources && line.node.kind == NodeKind::kTask) ++outcome.tasks;
+            if (pass == Pass::kResources && line.node.kind == NodeKind::kResource) {
+                ++outcome.resources;
+                if (line.listedTimes > 0) ++outcome.selectedResources;
+            }
+            HandOver(pass, line, context, executor);
+        });
+    }
+    executor.Finish();
+}
+
 // One pass over the node list from its start, a unit for each line. A line whose work cannot be
 // held in memory is reported against the node list, and the pass goes on with the next line.
 void RunPass(NodeWalk& walk, Pass pass, RunContext& context, engine::FindingSink& sink, engine::RunOutcome& outcome,
-             UnitWatch* watch) {
+             UnitWatch* watch, engine::UnitExecutor* executor) {
+    if (executor != nullptr && watch == nullptr) {
+        RunPassThrough(walk, pass, context, sink, outcome, *executor);
+        return;
+    }
     const auto nodeListPlace = [&] { return InputPlace(context.nodesFile); };
     while (walk.Read()) {
         RunStep(sink, nodeListPlace, [&] {
@@ -318,7 +443,7 @@ std::optional<std::vector<std::string>> ProcessorTypesOf(const std::string& iniF
 }  // namespace
 
 void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Writer& writer, engine::FindingSink& sink,
-                engine::RunOutcome& outcome, UnitWatch* watch) {
+                engine::RunOutcome& outcome, UnitWatch* watch, engine::UnitExecutor* executor) {
     const std::optional<std::vector<std::string>> processorTypes = ProcessorTypesOf(inputs.iniFile, sink);
     if (!processorTypes) {
         // The host hears the same message either way; a file that opens is one without the section.
@@ -341,7 +466,7 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
     const unsigned codePage = platform::AnsiCodePage();
     RunContext context{languageId, codePage, inputs.nodesFile, writer, {}, {}, 0};
     NodeWalk walk(*lines, inputs.project, *processorTypes, codePage);
-    RunPass(walk, Pass::kResources, context, sink, outcome, watch);
+    RunPass(walk, Pass::kResources, context, sink, outcome, watch, executor);
     if (outcome.resources == 0)
         sink.Take(ForQentOnly(Severity::kWarning, Rule::kNodeListEmpty, InputPlace(inputs.nodesFile), kNodeListEmpty,
                               inputs.nodesFile));
@@ -350,7 +475,7 @@ void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Wri
     if (outcome.taskCheckOff)
         ReachTasks(walk, context, sink);
     else
-        RunPass(walk, Pass::kTasks, context, sink, outcome, watch);
+        RunPass(walk, Pass::kTasks, context, sink, outcome, watch, executor);
 }
 
 }  // namespace qent
@@ -378,16 +503,22 @@ private:
 
 }  // namespace
 
-RunOutcome Run(const RunInputs& inputs, int32_t languageId, WriteMode mode, FindingSink& sink, UnitObserver* observer) {
+RunOutcome Run(const RunInputs& inputs, int32_t languageId, WriteMode mode, FindingSink& sink, UnitObserver* observer,
+               UnitExecutor* executor) {
     RunOutcome outcome;
     std::unique_ptr<writes::Writer> writer;
     try {
         writer = writes::MakeWriter(mode);
         std::optional<ObservedUnits> watch;
         if (observer != nullptr) watch.emplace(*observer);
-        RunProject(inputs, languageId, *writer, sink, outcome, watch ? &*watch : nullptr);
+        RunProject(inputs, languageId, *writer, sink, outcome, watch ? &*watch : nullptr, executor);
     } catch (...) {
-        // A run that cannot go on for want of memory just ends, with what it did so far.
+        // A run that cannot go on for want of memory just ends, with what it did so far: the
+        // units handed over still finish and are told.
+        try {
+            if (executor != nullptr) executor->Finish();
+        } catch (...) {
+        }
     }
     if (writer) outcome.changes = writer->Changes();
     return outcome;

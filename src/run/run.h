@@ -14,9 +14,10 @@ namespace qent {
 // Walks the node list twice for `inputs`, a unit for each line of each pass, writing through
 // `writer`; every finding and change goes to `sink` as it happens, and `outcome` gets the counts
 // (the writer counts the changes). With `watch`, each unit is shown to it before and after it runs,
-// with the files it opened. May throw std::bad_alloc.
+// with the files it opened; else with `executor`, the units of each pass run through it. May throw
+// std::bad_alloc.
 void RunProject(const engine::RunInputs& inputs, int32_t languageId, writes::Writer& writer, engine::FindingSink& sink,
-                engine::RunOutcome& outcome, UnitWatch* watch = nullptr);
+                engine::RunOutcome& outcome, UnitWatch* watch = nullptr, engine::UnitExecutor* executor = nullptr);
 
 }  // namespace qent
 

@@ -33,6 +33,9 @@ class RunUnit {
 public:
     RunUnit(Pass pass, const WalkedLine& line, RunContext& context)
         : pass_(pass), line_(line), context_(context), index_(context.units++) {}
+    // A unit of a context of its own (one that runs beside others), numbered as the run counted it.
+    RunUnit(Pass pass, const WalkedLine& line, RunContext& context, size_t index)
+        : pass_(pass), line_(line), context_(context), index_(index) {}
 
     Pass GetPass() const { return pass_; }
     // Which unit of the run it is, 0-based: the resource pass's lines, then the task pass's.
@@ -48,8 +51,12 @@ public:
     void Run(engine::FindingSink& sink, std::vector<writes::OpenedFile>* opened) const;
     // What the run tells the sink of a unit that it passes over: that it reached the line.
     void ReachOnly(engine::FindingSink& sink) const;
-    // The unit as a face sees it.
-    engine::UnitOfWork Public() const;
+    // The unit as a face sees it; without `mayTouch` when `withReach` is false, which reads the
+    // settings for the revision file's source.
+    engine::UnitOfWork Public(bool withReach = true) const;
+    // The keys (FileKey) of the files that the unit may write or read, the revision file's source
+    // aside: units that share one must run one after the other. Found from the line alone.
+    std::vector<std::string> FileKeys() const;
 
 private:
     void RunResourceLine(engine::FindingSink& sink) const;

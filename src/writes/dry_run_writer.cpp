@@ -1,5 +1,7 @@
 #include "writes/dry_run_writer.h"
 
+#include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -26,8 +28,29 @@ WriteFailure ReadFile(const std::string& path, std::optional<std::string>& conte
 }  // namespace
 
 std::shared_ptr<const std::string> DryRunWriter::Planned(const std::string& path) const {
-    const auto found = planned_.find(path);
-    return found == planned_.end() ? nullptr : found->second;
+    const std::lock_guard<std::mutex> held(plans_->lock);
+    const auto found = plans_->planned.find(path);
+    return found == plans_->planned.end() ? nullptr : found->second;
+}
+
+std::unique_ptr<Writer> DryRunWriter::ForUnit() const {
+    auto writer = std::make_unique<DryRunWriter>();
+    writer->plans_ = plans_;
+    writer->keepsReplaced_ = true;
+    writer->CountWith(*this);
+    return writer;
+}
+
+bool DryRunWriter::UndoPlans() {
+    const std::lock_guard<std::mutex> held(plans_->lock);
+    for (auto replaced = replaced_.rbegin(); replaced != replaced_.rend(); ++replaced) {
+        if (replaced->second)
+            plans_->planned[replaced->first] = std::move(replaced->second);
+        else
+            plans_->planned.erase(replaced->first);
+    }
+    replaced_.clear();
+    return true;
 }
 
 // The new bytes are planned whenever the file can be read; a file that a real write could not
@@ -82,7 +105,12 @@ bool DryRunWriter::CopyReplacing(const std::string& from, const std::string& to)
 WriteFailure DryRunWriter::Plan(const std::string& path, bool existed, size_t sizeBefore,
                                 std::optional<std::string> before, std::string after) {
     auto bytes = std::make_shared<const std::string>(std::move(after));
-    planned_[path] = bytes;
+    {
+        const std::lock_guard<std::mutex> held(plans_->lock);
+        std::shared_ptr<const std::string>& plan = plans_->planned[path];
+        if (keepsReplaced_) replaced_.emplace_back(path, plan);
+        plan = bytes;
+    }
     const size_t sizeAfter = bytes->size();
     // The planned bytes are kept for the later reads of the call anyway; a sink that wants bytes
     // shares them.

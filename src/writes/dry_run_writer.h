@@ -5,7 +5,10 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "writes/writer.h"
 
@@ -17,12 +20,27 @@ public:
     std::shared_ptr<const std::string> Planned(const std::string& path) const override;
     RewriteResult Rewrite(const std::string& path, const writes::Rewrite& rewrite) override;
     bool CopyReplacing(const std::string& from, const std::string& to) override;
+    // Shares the planned contents: units that plan one file run one after the other, but the map
+    // that holds every file's plan is guarded for units of other files beside them.
+    std::unique_ptr<Writer> ForUnit() const override;
+
+protected:
+    bool UndoPlans() override;
 
 private:
+    struct Plans {
+        std::mutex lock;
+        std::map<std::string, std::shared_ptr<const std::string>> planned;
+    };
+
     engine::WriteFailure Plan(const std::string& path, bool existed, size_t sizeBefore,
                               std::optional<std::string> before, std::string after);
 
-    std::map<std::string, std::shared_ptr<const std::string>> planned_;
+    std::shared_ptr<Plans> plans_ = std::make_shared<Plans>();
+    // What this writer planned over, in order, so that Undo can put it back: each path with the
+    // plan it replaced (null: none). Kept only for a writer made for a unit.
+    std::vector<std::pair<std::string, std::shared_ptr<const std::string>>> replaced_;
+    bool keepsReplaced_ = false;
 };
 
 }  // namespace qent::writes

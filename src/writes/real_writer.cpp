@@ -1,6 +1,7 @@
 #include "writes/real_writer.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -148,6 +149,7 @@ RewriteResult RealWriter::Rewrite(const std::string& path, const writes::Rewrite
     // The file holds its new bytes from here on: nothing later makes it one that was not written.
     result.done = true;
     result.differs = out.Differs();
+    if (result.differs) Wrote();
     result.inPlace = out.InPlace();
     if (!result.differs) return result;
     std::optional<std::string> before;
@@ -166,6 +168,7 @@ RewriteResult RealWriter::Rewrite(const std::string& path, const writes::Rewrite
 bool RealWriter::CopyReplacing(const std::string& from, const std::string& to) {
     if (!WantsChanges()) {
         const bool copied = platform::CopyFileReplacing(from, to);
+        if (copied) Wrote();
         // A failed copy is told by its source, the file the copy reads.
         Opened(from, copied);
         if (copied) Opened(to, true);
@@ -180,6 +183,7 @@ bool RealWriter::CopyReplacing(const std::string& from, const std::string& to) {
     Opened(to, copied || before.has_value());
     if (!copied) return false;
     if (unchanged.same) return true;
+    Wrote();
     std::optional<std::string> after = ReadIfAny(to);
     if (!after || after == before) return true;
     const size_t sizeAfter = after->size();
@@ -188,6 +192,12 @@ bool RealWriter::CopyReplacing(const std::string& from, const std::string& to) {
          keepBytes ? before : std::optional<std::string>(),
          keepBytes ? std::make_shared<const std::string>(std::move(*after)) : nullptr, false);
     return true;
+}
+
+std::unique_ptr<Writer> RealWriter::ForUnit() const {
+    auto writer = std::make_unique<RealWriter>();
+    writer->CountWith(*this);
+    return writer;
 }
 
 }  // namespace qent::writes

@@ -17,6 +17,9 @@ public:
     std::shared_ptr<const std::string> Planned(const std::string&) const override { return nullptr; }
     RewriteResult Rewrite(const std::string& path, const writes::Rewrite& rewrite) override;
     bool CopyReplacing(const std::string& from, const std::string& to) override;
+    // Units that write one file run one after the other, so writers of distinct units share
+    // nothing but the count.
+    std::unique_ptr<Writer> ForUnit() const override;
 };
 
 }  // namespace qent::writes

@@ -37,7 +37,8 @@ engine::WriteFailure Writer::Note(const std::string& path, bool existed, size_t 
                                   std::optional<std::string> before, std::shared_ptr<const std::string> after,
                                   bool inPlace) {
     if (!WantsChanges()) return engine::WriteFailure::kNone;
-    ++changes_;
+    ++*changes_;
+    ++counted_;
     const auto tell = [&](bool withBytes) {
         engine::FileChange change{path,
                                   existed,
@@ -71,6 +72,13 @@ engine::WriteFailure Writer::Note(const std::string& path, bool existed, size_t 
             findings::ForHost(engine::Severity::kError, engine::Rule::kOutOfMemory, PlaceOf(path), kOutOfMemory, path));
     });
     return engine::WriteFailure::kOutOfMemory;
+}
+
+bool Writer::Undo() {
+    if (wrote_ || !UndoPlans()) return false;
+    *changes_ -= counted_;
+    counted_ = 0;
+    return true;
 }
 
 engine::WriteFailure FailureOf(platform::FileError error, bool opening) {

@@ -4,6 +4,7 @@
 #ifndef QENT_WRITES_WRITER_H
 #define QENT_WRITES_WRITER_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -79,6 +80,16 @@ public:
     // Copies `from` to `to`, replacing a file that is already there; false when it failed.
     virtual bool CopyReplacing(const std::string& from, const std::string& to) = 0;
 
+    // A writer for one unit of work that runs on another thread beside other units: it writes as
+    // this one does, sees and adds to what this one planned, and its changes count for this one.
+    // Its own Direct state is the unit's alone. May throw std::bad_alloc.
+    virtual std::unique_ptr<Writer> ForUnit() const = 0;
+
+    // Takes back what this writer did, so that its unit can run again as if it had not run: a dry
+    // run's plans go back to what they were, and the changes it counted are no longer counted.
+    // False, and nothing taken back, when a file was written or copied. Takes no memory.
+    bool Undo();
+
     // Where the changes from here on go, with what place, and where the files opened are recorded
     // (nothing: not recorded). A dry run tells `sink` every change with its would-change finding; a
     // real one only when the sink wants changes. Set for each unit of the run; the sink, names and
@@ -90,8 +101,8 @@ public:
     }
     // Records an open that the work at hand made outside the writer, when a record is asked for.
     void Opened(const std::string& path, bool found) const;
-    // How many changes were told so far.
-    size_t Changes() const { return changes_; }
+    // How many changes were told so far, by this writer and those made for its units.
+    size_t Changes() const { return changes_->load(); }
 
 protected:
     bool WantsChanges() const { return sink_ != nullptr && (IsDryRun() || sink_->WantsChanges()); }
@@ -105,13 +116,25 @@ protected:
                               std::optional<std::string> before, std::shared_ptr<const std::string> after,
                               bool inPlace);
 
+    // A file was written or copied: nothing can take that back.
+    void Wrote() { wrote_ = true; }
+    // What Undo takes back besides the count; false when it cannot.
+    virtual bool UndoPlans() { return true; }
+
 private:
     findings::Place PlaceOf(const std::string& path) const;
 
     engine::FindingSink* sink_ = nullptr;
     ChangePlace place_;
     std::vector<OpenedFile>* opened_ = nullptr;
-    size_t changes_ = 0;
+    // Shared with the writers made for units (ForUnit), which may count at once.
+    std::shared_ptr<std::atomic<size_t>> changes_ = std::make_shared<std::atomic<size_t>>(0);
+    size_t counted_ = 0;  // of them, by this writer
+    bool wrote_ = false;
+
+protected:
+    // A writer made for a unit counts its changes with `origin`.
+    void CountWith(const Writer& origin) { changes_ = origin.changes_; }
 };
 
 // What the platform's error of a failed open (`opening`) or of a failed write means for the file.

@@ -3,6 +3,7 @@
 #ifndef QENT_TESTS_ROBUST_LOCK_ATTEMPT_H
 #define QENT_TESTS_ROBUST_LOCK_ATTEMPT_H
 
+#include <cstdint>
 #include <string>
 
 namespace qent::test {
@@ -14,6 +15,22 @@ int TakeFileEveryWay(const std::string& path);
 
 // Every bit that TakeFileEveryWay can give on this platform.
 int EveryWayOfTakingAFile();
+
+// Holds `path` for as long as the object lives as another dry run's test of it would hold it:
+// Linux an flock and an open-file-description lock, both shared; Windows an open for reading and
+// writing that shares reading and writing. Held() is false when it could not be taken.
+class SharedHold {
+public:
+    explicit SharedHold(const std::string& path);
+    ~SharedHold();
+    SharedHold(const SharedHold&) = delete;
+    SharedHold& operator=(const SharedHold&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    intptr_t handle_;
+    bool held_ = false;
+};
 
 }  // namespace qent::test
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "lock_attempt.h"
+#include "platform/platform.h"
 
 namespace qent::test {
 
@@ -35,6 +36,20 @@ int TakeFileEveryWay(const std::string& path) {
 
 int EveryWayOfTakingAFile() {
     return 7;
+}
+
+SharedHold::SharedHold(const std::string& path)
+    : handle_(::open(platform::NativePath(path).c_str(), O_RDWR | O_CLOEXEC)) {
+    if (handle_ < 0) return;
+    const int fd = static_cast<int>(handle_);
+    struct flock whole = {};
+    whole.l_type = F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    held_ = ::flock(fd, LOCK_SH | LOCK_NB) == 0 && ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
+SharedHold::~SharedHold() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
 }  // namespace qent::test

@@ -16,4 +16,14 @@ int EveryWayOfTakingAFile() {
     return 1;
 }
 
+SharedHold::SharedHold(const std::string& path)
+    : handle_(reinterpret_cast<intptr_t>(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                     FILE_ATTRIBUTE_NORMAL, nullptr))),
+      held_(reinterpret_cast<HANDLE>(handle_) != INVALID_HANDLE_VALUE) {}
+
+SharedHold::~SharedHold() {
+    if (held_) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
 }  // namespace qent::test

@@ -176,6 +176,16 @@ bool LockWhole(int fd) {
     return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
 }
 
+// Both kinds of lock again, shared: a program that holds the file for itself keeps them out, and
+// they keep out only such a program, not another that takes them as well.
+bool LockWholeShared(int fd) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) return false;
+    struct flock whole = {};
+    whole.l_type = F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -337,7 +347,7 @@ bool HeldFile::CanHold(const std::string& path) {
     if (!real || ::stat(real->c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
     const int fd = ::open(real->c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;
-    const bool locked = LockWhole(fd);
+    const bool locked = LockWholeShared(fd);
     const int lockError = errno;
     ::close(fd);
     errno = lockError;

@@ -356,8 +356,10 @@ bool HeldFile::RewriteInPlace(std::string_view content) {
 }
 
 bool HeldFile::CanHold(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Sharing reading and writing: a program that holds the file for itself keeps this open out,
+    // and this open keeps out nobody who shares as well, such as another check at the same time.
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool disk = GetFileType(file) == FILE_TYPE_DISK;
     CloseHandle(file);

@@ -19,6 +19,12 @@ int RunLibrary(const HandleResourceExports& library, const RunRequest& request, 
                "--check\n";
         return kExitUsage;
     }
+    // The host calls the hook on one thread, and the hook starts none.
+    if (request.jobs > 1) {
+        err << "qent: a library driven as the host drives it runs on one thread: --jobs above 1 needs the engine "
+               "that qent links\n";
+        return kExitUsage;
+    }
     const std::optional<std::string> arguments = ArgumentStringOf(request.paths);
     if (!arguments) {
         err << "qent: a path of the argument string cannot hold a double quote\n";

@@ -1,5 +1,6 @@
 // `qent run`: one run of the engine, its findings reported as they come in the format asked for;
 // with --check a dry run that writes nothing anywhere, followed by the files it would change.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "common/exit_codes.h"
 #include "common/printable_text.h"
 #include "common/text_encoding.h"
+#include "common/unit_threads.h"
 #include "engine.h"
 #include "library/library.h"
 #include "platform/platform.h"
@@ -146,6 +148,26 @@ ChangedFilesQuery QueryOf(const RunRequest& request, const engine::RunInputs& in
     return query;
 }
 
+// The threads of a run: as --jobs says, else as many as the processors that qent may use; a
+// baseline's run keeps to one.
+size_t JobsOf(const RunRequest& request) {
+    if (request.jobs != 0) return request.jobs;
+    if (!request.recordBaseline.empty()) return 1;
+    return std::min(platform::UsableProcessors(), kMostJobs);
+}
+
+// One thread runs the units as the hook runs them, call for call; more run them on threads of
+// qent's own, fewer when a thread cannot be started.
+engine::RunOutcome RunEngine(const RunRequest& request, const engine::RunInputs& inputs, engine::WriteMode mode,
+                             engine::FindingSink& sink) {
+    const size_t jobs = JobsOf(request);
+    if (jobs > 1) {
+        UnitThreads threads(sink, jobs);
+        if (threads.Threads() > 1) return engine::Run(inputs, request.languageId, mode, sink, nullptr, &threads);
+    }
+    return engine::Run(inputs, request.languageId, mode, sink);
+}
+
 }  // namespace
 
 int CheckRunInputs(const RunPaths& resolved, std::ostream& err) {
@@ -207,7 +229,7 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     else if (only)
         outcome = engine::Run(inputs, request.languageId, mode, *only, &*only);
     else
-        outcome = engine::Run(inputs, request.languageId, mode, sink);
+        outcome = RunEngine(request, inputs, mode, sink);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     int exitCode = runs ? ExitCodeOfRun(request, outcome, inputs, sink, err) : kExitClean;
     if (!request.recordBaseline.empty() && exitCode != kExitCannotStart)

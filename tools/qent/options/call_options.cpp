@@ -9,6 +9,7 @@
 
 #include "common/exit_codes.h"
 #include "common/printable_text.h"
+#include "common/unit_threads.h"
 #include "options/option_suggestion.h"
 #include "options/project_file.h"
 #include "options/rule_selection.h"
@@ -103,6 +104,11 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
                          "What gives a non-zero exit code: a comma list of error, change, or never (default "
                          "error,change); usage errors and inputs that cannot be read always do. Against a "
                          "baseline, only new findings count");
+    run.call
+        ->add_option("--jobs", invocation.run.jobs,
+                     "Run the units of work on N threads, 1 to 64 (default: the processors that qent may use); the "
+                     "reports and files are the same for every N, and --jobs 1 runs as the hook runs")
+        ->check(CLI::Range(size_t{1}, kMostJobs));
     run.call->add_option("--baseline", invocation.run.baseline,
                          "Mark each finding new or unchanged against this baseline (qent baseline FILE writes one); "
                          "only new findings count for --fail-on");

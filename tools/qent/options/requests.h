@@ -2,6 +2,7 @@
 #ifndef QENT_CLI_REQUESTS_H
 #define QENT_CLI_REQUESTS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct RunRequest {
     bool onlyFiles = false;
     std::vector<std::string> files;
     std::string projectFile;  // UTF-8, absolute: the qent.toml that the call read; empty: none
+    size_t jobs = 0;             // --jobs: the threads that run the units; 0: not given
 };
 
 struct SetDefaultsRequest {
