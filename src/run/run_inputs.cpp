@@ -38,8 +38,11 @@ std::optional<std::string> ArgumentStringWithInputs(const std::string& argumentS
         if (values[k]->find('"') != std::string::npos) return std::nullopt;
         replacements[count++] = {static_cast<size_t>(found.data() - argumentString.data()), found.size(), values[k]};
     }
-    std::sort(replacements.begin(), replacements.begin() + static_cast<std::ptrdiff_t>(count),
-              [](const Replacement& a, const Replacement& b) { return a.start > b.start; });
+    // At most three, put in order by hand: GCC 12 at -O3 takes std::sort over the filled part for a
+    // reach past the array's end (-Warray-bounds).
+    for (size_t k = 1; k < count; ++k)
+        for (size_t j = k; j > 0 && replacements[j - 1].start < replacements[j].start; --j)
+            std::swap(replacements[j - 1], replacements[j]);
     std::string rebuilt = argumentString;
     for (size_t k = 0; k < count; ++k) {
         const Replacement& replacement = replacements[k];
