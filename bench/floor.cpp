@@ -87,12 +87,22 @@ bool Rewrite(const std::string& path) {
     return file->ReadAll(bytes) && file->Replace(bytes);
 }
 
-// The target check's reads of a selected resource: its settings file, then the Sim value. Whether
-// the resource may go on: it defines an I/O target, or simulation is selected.
+// The target check's reads of a selected resource: its settings file, then the Sim value.
+struct TargetReads {
+    std::optional<std::string> settings;
+    std::optional<std::string> sim;
+};
+TargetReads ReadAsTargetCheck(const std::string& settings) {
+    TargetReads reads;
+    reads.settings = qent::platform::ReadWholeFile(settings);
+    reads.sim = qent::platform::ReadUserValue(qent::text::kTargetSelectKey, "Sim");
+    return reads;
+}
+
+// Whether the resource may go on: it defines an I/O target, or simulation is selected.
 bool CheckTarget(const std::string& settings) {
-    const std::optional<std::string> text = qent::platform::ReadWholeFile(settings);
-    const std::optional<std::string> sim = qent::platform::ReadUserValue(qent::text::kTargetSelectKey, "Sim");
-    return (text && qent::bench::DefinesIoTarget(*text)) || (sim && *sim == "TRUE");
+    const TargetReads reads = ReadAsTargetCheck(settings);
+    return (reads.settings && qent::bench::DefinesIoTarget(*reads.settings)) || (reads.sim && *reads.sim == "TRUE");
 }
 
 // Puts the settings file's new bytes in its place when they differ from its old ones; or, with
@@ -167,7 +177,7 @@ void ResourcePass(std::string_view nodeText, const std::vector<std::string>& typ
         if (selected && (options.readsOnly ? qent::platform::ReadWholeFile(settings).has_value() : Rewrite(settings)))
             ++counts.rewritten;
         if (options.requiredReads) {
-            if (selected) (void)CheckTarget(settings);
+            if (selected) (void)ReadAsTargetCheck(settings);
             (void)qent::platform::ReadMachineValue(qent::text::kGeneralKey, "InstallPath");
         }
         if (qent::platform::CopyFileReplacing(toolRevision, walk.resourceDir + "\\RevNo_QV.txt")) ++counts.copied;
