@@ -156,6 +156,9 @@ check_run() {  # check_run SIZE
     wine_said=$(said "$RESULTS/$1-wine.out")
     [ "$native_said" = "$wine_said" ] || die "$1: natively $native_said, under Wine $wine_said"
     log "   both builds ran the $1 project: $copies revision files; $native_said"
+    # The floor of --required-work finds what the hook finds and writes what it writes (native).
+    "$ROOT/bench/check_floor.sh" "$NATIVE" "$dir" "$RESULTS" "$(shape_of "$1")" ||
+        die "the floor of --required-work differs from the hook on the $1 project"
 }
 
 # hyperfine over named commands, one run of each per round: the commands take turns (the order
@@ -300,6 +303,10 @@ instructions() {  # instructions LABEL COMMAND...: appends "LABEL N" to RESULTS/
 }
 use_project medium
 M=$DATA/medium
+if ! timed medium; then
+    "$ROOT/bench/check_floor.sh" "$NATIVE" "$M" "$RESULTS" "$(shape_of medium)" ||
+        die "the floor of --required-work differs from the hook on the medium project"
+fi
 instructions hook-start "$HOOK_NATIVE" $HOOK_VERB --ini "$ABSENT.ini" --nodes "$ABSENT.txt" --project "$ABSENT"
 instructions floor-start "$NATIVE/bin/qent_bench_floor"
 instructions hook-later "$HOOK_NATIVE" $HOOK_VERB --ini "$M/Plant.ini" --nodes "$M/nodes.txt" --project "$M/project"
@@ -308,6 +315,10 @@ instructions floor-later "$NATIVE/bin/qent_bench_floor" --reads-only --ini "$M/P
 # The same floor with the reads that a run must make afresh as well (InstallPath, Sim, the target
 # check's read of the settings file): what is left beyond it is the checks' own work.
 instructions floor-later-required "$NATIVE/bin/qent_bench_floor" --reads-only --required-reads --ini "$M/Plant.ini" \
+    --nodes "$M/nodes.txt" --project "$M/project" --tool "$M/tool\\"
+# And with the checking that a correct run cannot leave out (--required-work): what is left beyond
+# it is what the hook's way of doing the same work costs.
+instructions floor-later-work "$NATIVE/bin/qent_bench_floor" --reads-only --required-work --ini "$M/Plant.ini" \
     --nodes "$M/nodes.txt" --project "$M/project" --tool "$M/tool\\"
 # shellcheck disable=SC2046
 "$NATIVE/bin/qent_bench_make_project" unforce "$M" $(shape_of medium)
@@ -319,6 +330,10 @@ instructions floor-first "$NATIVE/bin/qent_bench_floor" --ini "$M/Plant.ini" --n
 # shellcheck disable=SC2046
 "$NATIVE/bin/qent_bench_make_project" unforce "$M" $(shape_of medium)
 instructions floor-first-required "$NATIVE/bin/qent_bench_floor" --required-reads --ini "$M/Plant.ini" \
+    --nodes "$M/nodes.txt" --project "$M/project" --tool "$M/tool\\"
+# shellcheck disable=SC2046
+"$NATIVE/bin/qent_bench_make_project" unforce "$M" $(shape_of medium)
+instructions floor-first-work "$NATIVE/bin/qent_bench_floor" --required-work --ini "$M/Plant.ini" \
     --nodes "$M/nodes.txt" --project "$M/project" --tool "$M/tool\\"
 eval "$(native_hook "$M")" >/dev/null 2>&1 || true
 

@@ -176,6 +176,16 @@ if [ -n "$(ir floor-later-required)" ]; then
             "| $(ir_cell "$run" -required) | | | | |"
     done
 fi
+# Against the floor that also does the checking a correct run cannot leave out (--required-work).
+if [ -n "$(ir floor-later-work)" ]; then
+    for run in later first; do
+        IR_WORK=$(ir_ratio "$run" -work)
+        echo "| instructions, medium, $run run / the floor of \`--required-work\` (the required reads, and the" \
+            "checks done on what they read: the node list's fields in both passes, every task interval, every selected" \
+            "settings file forced, the IO_TARGET line) (callgrind)" \
+            "| $(ir_cell "$run" -work) | | ≤ 1.3 | $(verdict "$IR_WORK <= 1.3") | |"
+    done
+fi
 if [ -f "$RESULTS/memory" ]; then
     N_MEM=$(mib native) W_MEM=$(mib wine)
     echo "| peak memory of the large run beyond the process's start | $N_MEM MiB ($(kib native-run) − $(kib native-idle) KiB)" \

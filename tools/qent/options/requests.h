@@ -30,7 +30,7 @@ struct RunRequest {
     bool onlyFiles = false;
     std::vector<std::string> files;
     std::string projectFile;  // UTF-8, absolute: the qent.toml that the call read; empty: none
-    size_t jobs = 0;             // --jobs: the threads that run the units; 0: not given
+    size_t jobs = 0;          // --jobs: the threads that run the units; 0: not given
 };
 
 struct SetDefaultsRequest {
