@@ -29,7 +29,7 @@ TEST(ProjectFile, GivesEachKeyWithItsPathsTakenFromTheFilesFolder) {
     const ProjectFile file = Read(
         "ini = 'project/Plant.ini'\nnodes = '/abs/nodes.txt'\nproject = 'project'\nlang = 0x0411\n"
         "select = ['io-target-missing', 'task-interval-unit']\nignore = ['node-list-empty']\n"
-        "fail-on = ['error']\nroot = '.'\nformat = ['text', 'sarif=out/a.sarif']\n");
+        "fail-on = ['error']\nroot = '.'\nformat = ['text', 'sarif=out/a.sarif']\njobs = 4\n");
     ASSERT_TRUE(file.inputs);
     EXPECT_FALSE(file.inputs->whole);
     EXPECT_EQ(file.inputs->iniFile, "/p/project/Plant.ini");
@@ -42,6 +42,7 @@ TEST(ProjectFile, GivesEachKeyWithItsPathsTakenFromTheFilesFolder) {
     EXPECT_EQ(file.root, "/p/.");
     ASSERT_TRUE(file.formats);
     EXPECT_EQ(*file.formats, (std::vector<std::string>{"text", "sarif=/p/out/a.sarif"}));
+    EXPECT_EQ(file.jobs, std::optional<size_t>(4));
 }
 
 TEST(ProjectFile, LeavesOutWhatTheFileLeavesOut) {
@@ -109,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"FailOnUnknown", "fail-on = ['warning']\n", 1, "fail-on", "error, change or never"},
         FaultCase{"FormatUnknown", "format = ['xml']\n", 1, "format", "not xml"},
         FaultCase{"FormatWithoutItsFile", "format = ['json=']\n", 1, "format", "not json="},
+        FaultCase{"NoJobs", "jobs = 0\n", 1, "jobs", "from 1 to 64"},
+        FaultCase{"TooManyJobs", "jobs = 65\n", 1, "jobs", "from 1 to 64"},
+        FaultCase{"JobsNotANumber", "jobs = 'all'\n", 1, "jobs", "from 1 to 64"},
         FaultCase{"BothPathsAndArgumentString", "ini = 'a'\nargument-string = 'INIFILE=a NODES=b PROJECT=c'\n", 2,
                   "argument-string", "one or the other"},
         FaultCase{"TextTheCodePageCannotSpell", "project = 'Pr\xC3\xA9sse'\n", 1, "project", "ANSI code page"}),

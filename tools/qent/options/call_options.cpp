@@ -334,6 +334,7 @@ void TakeProjectFile(const ProjectFile& file, RunOptions& run, RunRequest& reque
     if (file.ignore && unset("--ignore")) run.ignore = *file.ignore;
     if (file.failOn && unset("--fail-on")) run.failOn = *file.failOn;
     if (file.root && unset("--root")) request.root = *file.root;
+    if (file.jobs && run.call->get_name() == "run" && unset("--jobs")) request.jobs = *file.jobs;
     if (file.baseline && run.call->get_name() == "run" && unset("--baseline")) request.baseline = *file.baseline;
     if (file.baseline && run.call->get_name() == "baseline" && unset("FILE")) request.recordBaseline = *file.baseline;
     if (file.formats && unset("--format") && !run.json) run.formats = *file.formats;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/unit_threads.h"
 #include "engine.h"
 #include "options/option_suggestion.h"
 #include "options/rule_selection.h"
@@ -17,8 +18,8 @@ namespace qent::cli {
 namespace {
 
 const std::vector<std::string>& KnownKeys() {
-    static const std::vector<std::string> keys{"ini",    "nodes",   "project", "argument-string", "lang",  "select",
-                                               "ignore", "fail-on", "root",    "baseline",        "format"};
+    static const std::vector<std::string> keys{"ini",    "nodes",   "project", "argument-string", "lang",   "select",
+                                               "ignore", "fail-on", "root",    "baseline",        "format", "jobs"};
     return keys;
 }
 
@@ -76,6 +77,7 @@ public:
         if (const toml::node* node = table_.get("baseline"))
             file.baseline = FromFolder(folder_, Text(*node, "baseline"));
         if (const toml::node* node = table_.get("format")) file.formats = Formats(*node);
+        if (const toml::node* node = table_.get("jobs")) file.jobs = Jobs(*node);
         return file;
     }
 
@@ -130,6 +132,13 @@ private:
         if (!node.is_integer() || !value) Fail(node, "lang", "takes an integer, such as 1033 or 0x0411");
         if (*value < 0 || *value > 0xFFFFFFFFLL) Fail(node, "lang", "is not a language identifier of 32 bits");
         return std::to_string(*value);
+    }
+
+    static size_t Jobs(const toml::node& node) {
+        const std::optional<int64_t> value = node.value<int64_t>();
+        if (!node.is_integer() || !value || *value < 1 || *value > static_cast<int64_t>(kMostJobs))
+            Fail(node, "jobs", "takes a number of threads from 1 to " + std::to_string(kMostJobs));
+        return static_cast<size_t>(*value);
     }
 
     static std::string Joined(const std::vector<std::string>& texts) {

@@ -24,6 +24,7 @@ struct ProjectFile {
     std::optional<std::string> select, ignore, failOn;  // comma lists, as their options take them
     std::optional<std::string> root;
     std::optional<std::string> baseline;
+    std::optional<size_t> jobs;                       // the threads of a run, 1 to 64
     std::optional<std::vector<std::string>> formats;  // each F or F=FILE
 };
 
