@@ -19,6 +19,7 @@
 #include "run/node_walk.h"
 #include "run/processor_types.h"
 #include "run/run_unit.h"
+#include "run/same_file.h"
 #include "settings/set_defaults.h"
 #include "settings/target_check.h"
 #include "tasks/task_interval.h"
@@ -164,19 +165,24 @@ void Reach(RunContext& context, const WalkedLine& line, std::string_view task, e
 
 }  // namespace
 
-std::vector<std::string> RunUnit::MayTouch() const {
+std::vector<std::string> RunUnit::MayTouch(std::vector<std::string>* mayWrite) const {
     std::vector<std::string> paths;
     const NodeLine& node = line_.node;
     if (!line_.namesSafe) return paths;
+    const auto add = [&](std::string path, bool written) {
+        if (written && mayWrite != nullptr) mayWrite->push_back(path);
+        paths.push_back(std::move(path));
+    };
     if (pass_ == Pass::kResources && node.kind == NodeKind::kResource) {
-        if (line_.listedTimes > 0) paths.push_back(text::ResourceSettingsPath(line_.resourceDir, line_.resource));
+        if (line_.listedTimes > 0) add(text::ResourceSettingsPath(line_.resourceDir, line_.resource), true);
         if (const std::optional<std::string> installPath = InstallPath()) {
-            paths.push_back(text::RevisionFilePath(*installPath));
-            paths.push_back(text::RevisionCopyPath(line_.resourceDir));
+            // The revision file's source is only read, by every resource line.
+            add(text::RevisionFilePath(*installPath), false);
+            add(text::RevisionCopyPath(line_.resourceDir), true);
         }
     }
     if (pass_ == Pass::kTasks && node.kind == NodeKind::kTask && IsSafePathComponent(node.name, context_.codePage))
-        paths.push_back(text::TaskSettingsPath(line_.resourceDir, node.name));
+        add(text::TaskSettingsPath(line_.resourceDir, node.name), true);
     return paths;
 }
 
@@ -223,7 +229,7 @@ engine::UnitOfWork RunUnit::Public() const {
     unit.listedTimes = line_.listedTimes;
     unit.resourceIndex = line_.resourceIndex;
     unit.taskIndex = line_.taskIndex;
-    unit.mayTouch = MayTouch();
+    unit.mayTouch = MayTouch(&unit.mayWrite);
     return unit;
 }
 
@@ -376,6 +382,16 @@ private:
 };
 
 }  // namespace
+
+std::string SameFileKey(std::string_view path) { return FileKey(path, platform::AnsiCodePage()); }
+
+std::optional<std::vector<std::string>> ProcessorTypes(const std::string& iniFile) {
+    try {
+        return ReadProcessorTypes(iniFile);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
 
 RunOutcome Run(const RunInputs& inputs, int32_t languageId, WriteMode mode, FindingSink& sink, UnitObserver* observer) {
     RunOutcome outcome;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "commands/baseline_file.h"
+#include "commands/check_cache.h"
 #include "commands/commands.h"
 #include "common/exit_codes.h"
 #include "common/text_encoding.h"
@@ -160,7 +161,8 @@ int CheckRunInputs(const RunPaths& paths, std::ostream& err) {
 }
 
 int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
-    if (const std::string problem = engine::ReadSetup().storeProblem; !problem.empty()) {
+    const engine::Setup setup = engine::ReadSetup();
+    if (const std::string& problem = setup.storeProblem; !problem.empty()) {
         err << "qent: " << AnsiToUtf8(problem) << "\n";
         return kExitCannotStart;
     }
@@ -182,7 +184,16 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     reports.Start();
     const engine::WriteMode mode = request.check ? engine::WriteMode::kDryRun : engine::WriteMode::kReal;
     const auto started = std::chrono::steady_clock::now();
-    const engine::RunOutcome outcome = engine::Run(inputs, request.languageId, mode, sink);
+    std::unique_ptr<CheckCache> cache;
+    if (request.check && !request.cacheFolder.empty())
+        cache = OpenCheckCache(request.cacheFolder, inputs, request.languageId, setup, request.diff, err);
+    engine::RunOutcome outcome =
+        cache ? engine::Run(inputs, request.languageId, mode, cache->Over(sink), &cache->Observer())
+              : engine::Run(inputs, request.languageId, mode, sink);
+    if (cache) {
+        outcome.changes += cache->ServedChanges();
+        cache->Save(outcome, err);
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     int exitCode = ExitCodeOfRun(request, outcome, inputs, sink, err);
     if (!request.recordBaseline.empty() && exitCode != kExitCannotStart)

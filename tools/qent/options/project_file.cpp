@@ -17,7 +17,8 @@ namespace {
 
 const std::vector<std::string>& KnownKeys() {
     static const std::vector<std::string> keys{"ini",    "nodes",   "project", "argument-string", "lang",  "select",
-                                               "ignore", "fail-on", "root",    "baseline",        "format"};
+                                               "ignore", "fail-on", "root",    "baseline",        "format",
+                                               "cache"};
     return keys;
 }
 
@@ -75,6 +76,7 @@ public:
         if (const toml::node* node = table_.get("baseline"))
             file.baseline = FromFolder(folder_, Text(*node, "baseline"));
         if (const toml::node* node = table_.get("format")) file.formats = Formats(*node);
+        if (const toml::node* node = table_.get("cache")) file.cache = Cache(*node);
         return file;
     }
 
@@ -120,6 +122,15 @@ private:
         paths.whole = false;
         paths.argumentString.clear();
         file.inputs = paths;
+    }
+
+    // true: the checks keep a cache in the default folder; false: none; a folder: there.
+    CacheSetting Cache(const toml::node& node) const {
+        if (const std::optional<bool> on = node.value<bool>(); node.is_boolean() && on) return {*on, {}};
+        if (!node.is_string()) Fail(node, "cache", "takes true, false or a folder");
+        const std::string folder = Text(node, "cache");
+        if (folder.empty()) Fail(node, "cache", "names no folder; give true, false or a folder");
+        return {true, FromFolder(folder_, folder)};
     }
 
     std::string Language(const toml::node& node) const {

@@ -25,6 +25,7 @@ struct RunRequest {
     FailOn failOn;
     std::string baseline;        // UTF-8: the baseline that the findings are marked against; empty: none
     std::string recordBaseline;  // UTF-8: where `qent baseline` writes the findings; empty: a run's reports
+    std::string cacheFolder;     // UTF-8: where a check keeps its cache; empty: it keeps none
 };
 
 struct SetDefaultsRequest {
