@@ -1515,6 +1515,9 @@ elseif(SCENARIO STREQUAL "run-diff-applies")
     endforeach()
   endforeach()
 
+elseif(SCENARIO MATCHES "^run-cache")
+  include(${CMAKE_CURRENT_LIST_DIR}/qent_cli_cache.cmake)
+
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")
 endif()
