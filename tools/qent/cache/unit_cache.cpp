@@ -67,7 +67,7 @@ public:
         for (const char c : *text) {
             if (c < '0' || c > '9') return Fail<unsigned long long>();
             const unsigned digit = static_cast<unsigned>(c - '0');
-            if (value > (most - digit) / 10) return Fail<unsigned long long>();
+            if (digit > most || value > (most - digit) / 10) return Fail<unsigned long long>();
             value = value * 10 + digit;
         }
         return value;
