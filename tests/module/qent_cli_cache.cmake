@@ -192,6 +192,19 @@ if(SCENARIO STREQUAL "run-cache")
   set(qent_program "${SCRATCH}/other-build/${program_name}")
   step("another build of qent" ${all_resources} ${all_tasks})
   set(qent_program "${QENT}")
+  step("this build again" ${all_resources} ${all_tasks})
+  # A task whose file is its resource's settings file by the host's same-file rule (case folded):
+  # the two hit or miss together, so that the task never reads a planned change that was not
+  # made, nor misses one that was.
+  file(MAKE_DIRECTORY "${SCRATCH}/project/C/Conf1/R/ResC")
+  write_settings("${SCRATCH}/project/C/Conf1/R/ResC/ResC.SET" "RESOURCE\r\n\tBOOL8_OPTION: NO\r\nEND_RESOURCE\r\n")
+  file(WRITE "${SCRATCH}/nodes.txt" ${node_lines} "RESOURCE,2,ResC,TypeA\nTASK,3,ResC,x,TypeA\n")
+  step("a task named as its resource" resources:ResC tasks:ResC)
+  step("nothing changed, with the shared file")
+  file(APPEND "${SCRATCH}/project/C/Conf1/R/ResC/ResC.SET" "\tIO_TARGET: T3\r\n")
+  step("the settings file that a task shares" resources:ResC tasks:ResC)
+  file(WRITE "${SCRATCH}/nodes.txt" ${node_lines})
+  step("the shared file's lines removed")
 
   # A seeded, bounded sequence of those edits, the reports compared at every step.
   string(RANDOM LENGTH 24 ALPHABET 0123456789 RANDOM_SEED 26 choices)

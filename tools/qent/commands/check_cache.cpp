@@ -32,12 +32,8 @@ engine::FileStamp StampOf(const platform::FileIdentity& identity) {
     return {identity.size, identity.modified, identity.changed, identity.volume, identity.file};
 }
 
-// Which qent wrote a cache. Development builds share one version, so the version is not enough:
-// the program file itself, by its size, times and file id, tells one build from another.
-std::string BuildId() {
-    std::string id = platform::BuildDescription();
-    const std::string program = platform::HostProgramPath();
-    if (const std::optional<platform::FileIdentity> identity = platform::IdentifyFile(program)) {
+void AddIdentity(std::string& id, const std::string& path) {
+    if (const std::optional<platform::FileIdentity> identity = platform::IdentifyFile(path)) {
         id += '|' + std::to_string(identity->size) + '|' + std::to_string(identity->modified) + '|' +
               std::to_string(identity->changed) + '|' + std::to_string(identity->volume) + '|' +
               std::to_string(identity->file);
@@ -45,6 +41,15 @@ std::string BuildId() {
         // A build that cannot tell itself apart keeps no cache that another build could take.
         id += "|unknown";
     }
+}
+
+// Which qent wrote a cache. Development builds share one version, so the version is not enough:
+// the program file itself and the engineering library it loads, by their size, times and file
+// id, tell one build from another.
+std::string BuildId() {
+    std::string id = platform::BuildDescription();
+    AddIdentity(id, platform::HostProgramPath());
+    AddIdentity(id, Utf8ToAnsi(platform::BundledModulePath("QentEngCommonLib")));
     return id;
 }
 
