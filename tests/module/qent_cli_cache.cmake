@@ -68,21 +68,27 @@ endfunction()
 set(language 0x0409)
 set(qent_program "${QENT}")
 
-# The reports of one check: the text report (its elapsed time cut off) and the JSON report, and
+# The reports of one check: the text report (its elapsed time cut off), the JSON and JUnit reports and
 # the exit code, in `out`.
 function(check_reports out)
   cmake_parse_arguments(PARSE_ARGV 1 check "" "" "ARGS")
   execute_process(COMMAND ${EMULATOR} ${qent_program} --no-config run --check --lang ${language} ${check_ARGS}
-                          --format text "--format=json=${native_json}" ${project_args}
+                          --format text "--format=json=${native_json}" "--format=junit=${native_junit}"
+                          ${project_args}
                   RESULT_VARIABLE code OUTPUT_VARIABLE text ERROR_VARIABLE err WORKING_DIRECTORY "${SCRATCH}")
   string(REPLACE "\r\n" "\n" text "${text}")
   string(REGEX REPLACE "[0-9]+\\.[0-9][0-9] s\n$" "(elapsed) s\n" text "${text}")
   file(READ "${json_report}" json)
-  set(${out} "exit ${code}\n${text}${json}" PARENT_SCOPE)
+  file(READ "${junit_report}" junit)
+  # JUnit's own time attributes aside.
+  string(REGEX REPLACE " time=\"[0-9.]+\"" "" junit "${junit}")
+  set(${out} "exit ${code}\n${text}${json}${junit}" PARENT_SCOPE)
   set(check_error "${err}" PARENT_SCOPE)
 endfunction()
 set(json_report "${SCRATCH}.check.json")
 native_path(native_json "${json_report}")
+set(junit_report "${SCRATCH}.check.xml")
+native_path(native_junit "${junit_report}")
 
 # The units that the last cached check ran, as pass:name, sorted; empty when it ran none (and did
 # not write the file: neither its bytes nor its time changed).
