@@ -19,7 +19,8 @@ UnitCache SampleCache() {
     CacheEntry entry;
     entry.key = "1033\n1252\nresources\n" + allBytes;
     entry.group = "0123456789abcdef";
-    entry.files.push_back({"C:\\P\\C\\Plant\\R\\Press\\Press.SET", engine::FileStamp{87, -5, 1799043180765160495, 65024, 11052930}});
+    entry.files.push_back(
+        {"C:\\P\\C\\Plant\\R\\Press\\Press.SET", engine::FileStamp{87, -5, 1799043180765160495, 65024, 11052930}});
     entry.files.push_back({"/p/RevNo_QV.txt", std::nullopt});
     CachedEvent reached;
     reached.kind = CachedEvent::Kind::kReached;
@@ -123,10 +124,17 @@ TEST(UnitCacheText, AnotherFormatOrForeignTextIsNoCache) {
     };
     for (const char* head : broken) EXPECT_FALSE(ParseUnitCache(head + tail)) << head;
     const std::string wrong[][2] = {
-        {" stamp 87", " stamp 8x"},         {" stamp 87", " stump 87"},      {"\nreached %-", "\nreached"},
-        {"\nend\n", "\nend\nend\n"},        {"\nend\n", "\nend\nentry"},     {"%0A", "%0G"},
-        {"%0A", "%0a"},                     {"\nfinding 1 ", "\nfinding 3 "}, {"\nfile ", "\nfiles "},
-        {" this\n", " th1s\n"},             {"\nchanged ", "\nchanged %- "},
+        {" stamp 87", " stamp 8x"},
+        {" stamp 87", " stump 87"},
+        {"\nreached %-", "\nreached"},
+        {"\nend\n", "\nend\nend\n"},
+        {"\nend\n", "\nend\nentry"},
+        {"%0A", "%0G"},
+        {"%0A", "%0a"},
+        {"\nfinding 1 ", "\nfinding 3 "},
+        {"\nfile ", "\nfiles "},
+        {" this\n", " th1s\n"},
+        {"\nchanged ", "\nchanged %- "},
     };
     for (const auto& [from, to] : wrong) {
         std::string changed = text;

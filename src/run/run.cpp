@@ -383,7 +383,9 @@ private:
 
 }  // namespace
 
-std::string SameFileKey(std::string_view path) { return FileKey(path, platform::AnsiCodePage()); }
+std::string SameFileKey(std::string_view path) {
+    return FileKey(path, platform::AnsiCodePage());
+}
 
 std::optional<std::vector<std::string>> ProcessorTypes(const std::string& iniFile) {
     try {

@@ -29,8 +29,12 @@ void PutText(std::string& out, std::string_view text) {
     }
 }
 
-void PutNumber(std::string& out, long long value) { PutText(out, std::to_string(value)); }
-void PutUnsigned(std::string& out, unsigned long long value) { PutText(out, std::to_string(value)); }
+void PutNumber(std::string& out, long long value) {
+    PutText(out, std::to_string(value));
+}
+void PutUnsigned(std::string& out, unsigned long long value) {
+    PutText(out, std::to_string(value));
+}
 
 // One line cut into its fields, read in order; any fault makes the reader fail for good.
 class LineFields {
@@ -60,7 +64,8 @@ public:
         return text;
     }
 
-    std::optional<unsigned long long> Unsigned(unsigned long long most = std::numeric_limits<unsigned long long>::max()) {
+    std::optional<unsigned long long> Unsigned(
+        unsigned long long most = std::numeric_limits<unsigned long long>::max()) {
         const std::optional<std::string> text = Text();
         if (!text || text->empty() || text->size() > 20) return Fail<unsigned long long>();
         unsigned long long value = 0;

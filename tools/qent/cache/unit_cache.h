@@ -32,7 +32,7 @@ struct CachedEvent {
     engine::Finding finding;  // its message's format held in `format`, its indexes only as present or not
     std::optional<std::string> format;
     bool hasResourceIndex = false, hasTaskIndex = false;
-    std::string task;  // kReached: the task line's name, empty on a resource line
+    std::string task;           // kReached: the task line's name, empty on a resource line
     engine::FileChange change;  // kChanged: without its bytes
 };
 

@@ -71,8 +71,8 @@ std::string UnitKey(const engine::UnitOfWork& unit, int32_t languageId,
     AddField(key, std::to_string(platform::AnsiCodePage()));
     AddField(key, unit.taskPass ? "tasks" : "resources");
     AddField(key, std::to_string(static_cast<int>(unit.line)));
-    for (const std::string* field : {&unit.name, &unit.resourceType, &unit.taskType, &unit.configuration,
-                                     &unit.resource, &unit.resourceDir})
+    for (const std::string* field :
+         {&unit.name, &unit.resourceType, &unit.taskType, &unit.configuration, &unit.resource, &unit.resourceDir})
         AddField(key, *field);
     AddField(key, unit.namesSafe ? "safe" : "unsafe");
     AddField(key, std::to_string(unit.listedTimes));
@@ -166,7 +166,11 @@ std::vector<std::string> GroupsOf(const std::vector<PlannedUnit>& units, std::ve
 class Cache final : public CheckCache, public engine::FindingSink, public engine::UnitObserver {
 public:
     Cache(std::string file, engine::RunInputs inputs, int32_t languageId, const engine::Setup& setup, bool diff)
-        : file_(std::move(file)), inputs_(std::move(inputs)), languageId_(languageId), setup_(setup), diff_(diff),
+        : file_(std::move(file)),
+          inputs_(std::move(inputs)),
+          languageId_(languageId),
+          setup_(setup),
+          diff_(diff),
           build_(BuildId()) {}
 
     // Reads the cache and decides, for every unit of the project, whether it is served.
@@ -471,7 +475,8 @@ int CleanCache(const std::string& folder, std::ostream& out, std::ostream& err) 
     std::vector<fs::path> ours;
     for (fs::directory_iterator item(path, failed), end; !failed && item != end; item.increment(failed)) {
         const std::string name = item->path().filename().u8string();
-        const bool known = name == kCacheFileName || name == kCacheTagName || name == kCacheIgnoreName || name == leftOver;
+        const bool known =
+            name == kCacheFileName || name == kCacheTagName || name == kCacheIgnoreName || name == leftOver;
         if (!known || !fs::is_regular_file(fs::symlink_status(item->path(), failed))) {
             err << "qent: " << folder << " holds " << name << ", which qent did not write; nothing removed\n";
             return kExitUsage;

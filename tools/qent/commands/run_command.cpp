@@ -35,7 +35,11 @@ std::string FolderUri(const std::string& folder) {
 class ReportSink : public engine::FindingSink {
 public:
     ReportSink(Report& report, const FileNames& files, const RuleSelection& rules, EntryStamps& stamps, bool diff)
-        : report_(report), files_(files), rules_(rules), stamps_(stamps), names_(report.NeedsPlaceNames()),
+        : report_(report),
+          files_(files),
+          rules_(rules),
+          stamps_(stamps),
+          names_(report.NeedsPlaceNames()),
           diff_(diff) {}
 
     void Take(const engine::Finding& finding) override {

@@ -49,7 +49,7 @@ struct RunOptions {
     bool json = false;
     InputOptions inputs;  // an empty or missing one is told by the run's own check
     std::string select, ignore, failOn = "error,change";
-    std::string diff;  // "-": standard output
+    std::string diff;   // "-": standard output
     std::string cache;  // --cache: "*" for the default folder
     bool noCache = false;
     std::optional<CacheSetting> fileCache;  // the project file's
@@ -131,8 +131,9 @@ std::string InFolder(const std::string& folder, const char* name) {
 void CompleteCache(const RunOptions& run, const std::string& libraryPath, RunRequest& request) {
     const bool asked = run.call->count("--cache") > 0;
     if (asked && !request.check)
-        throw CLI::ValidationError("--cache", "keeps the findings of a check: it needs --check (a real run does all "
-                                              "its work)");
+        throw CLI::ValidationError("--cache",
+                                   "keeps the findings of a check: it needs --check (a real run does all "
+                                   "its work)");
     if (asked && !libraryPath.empty())
         throw CLI::ValidationError("--cache", "caches the engine's units, which --library does not run");
     if (run.noCache || !request.check || !libraryPath.empty()) return;
@@ -145,9 +146,9 @@ void CompleteCache(const RunOptions& run, const std::string& libraryPath, RunReq
         request.cacheFolder = run.fileCache->folder;
         return;
     }
-    const std::string folder =
-        !run.fileFolder.empty() ? run.fileFolder
-                                : (request.root.empty() ? fs::current_path().u8string() : request.root);
+    const std::string folder = !run.fileFolder.empty()
+                                   ? run.fileFolder
+                                   : (request.root.empty() ? fs::current_path().u8string() : request.root);
     request.cacheFolder = InFolder(folder, kCacheFolderName);
 }
 

@@ -12,7 +12,18 @@
 namespace qent::cli {
 
 // kBaseline is a check whose findings go to a baseline file (Invocation::run) instead of reports.
-enum class Call { kRun, kBaseline, kSetDefaults, kProjectPath, kOnlineMode, kDoctor, kRules, kRule, kVersion, kCacheClean };
+enum class Call {
+    kRun,
+    kBaseline,
+    kSetDefaults,
+    kProjectPath,
+    kOnlineMode,
+    kDoctor,
+    kRules,
+    kRule,
+    kVersion,
+    kCacheClean
+};
 
 struct Invocation {
     Call call = Call::kRun;

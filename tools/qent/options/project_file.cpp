@@ -16,9 +16,8 @@ namespace qent::cli {
 namespace {
 
 const std::vector<std::string>& KnownKeys() {
-    static const std::vector<std::string> keys{"ini",    "nodes",   "project", "argument-string", "lang",  "select",
-                                               "ignore", "fail-on", "root",    "baseline",        "format",
-                                               "cache"};
+    static const std::vector<std::string> keys{"ini",    "nodes",   "project", "argument-string", "lang",   "select",
+                                               "ignore", "fail-on", "root",    "baseline",        "format", "cache"};
     return keys;
 }
 
