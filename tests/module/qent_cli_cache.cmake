@@ -212,11 +212,17 @@ if(SCENARIO STREQUAL "run-cache")
   file(WRITE "${SCRATCH}/nodes.txt" ${node_lines})
   step("the shared file's lines removed")
 
-  # A seeded, bounded sequence of those edits, the reports compared at every step.
-  string(RANDOM LENGTH 24 ALPHABET 0123456789 RANDOM_SEED 26 choices)
+  # A seeded, bounded sequence of those edits, the reports compared at every step: fewer under
+  # Wine, where each check starts slowly.
+  set(steps 24)
+  if(EMULATOR)
+    set(steps 10)
+  endif()
+  string(RANDOM LENGTH ${steps} ALPHABET 0123456789 RANDOM_SEED 26 choices)
+  math(EXPR last_step "${steps} - 1")
   set(extra_line OFF)
   set(revision 3)
-  foreach(position RANGE 23)
+  foreach(position RANGE ${last_step})
     string(SUBSTRING "${choices}" ${position} 1 choice)
     math(EXPR interval "${position} * 5 + 10")
     if(choice STREQUAL "0")
