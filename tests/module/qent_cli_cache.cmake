@@ -212,12 +212,8 @@ if(SCENARIO STREQUAL "run-cache")
   file(WRITE "${SCRATCH}/nodes.txt" ${node_lines})
   step("the shared file's lines removed")
 
-  # A seeded, bounded sequence of those edits, the reports compared at every step: fewer under
-  # Wine, where each check starts slowly.
+  # A seeded, bounded sequence of those edits, the reports compared at every step.
   set(steps 24)
-  if(EMULATOR)
-    set(steps 10)
-  endif()
   string(RANDOM LENGTH ${steps} ALPHABET 0123456789 RANDOM_SEED 26 choices)
   math(EXPR last_step "${steps} - 1")
   set(extra_line OFF)
