@@ -319,6 +319,21 @@ elseif(SCENARIO STREQUAL "run-cache-states")
     qent_expect(EXIT 2 ERROR "is a link" ARGS cache clean "${cache_arg}")
     file(REMOVE "${cache}")
   endif()
+  execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT EMULATOR AND user STREQUAL "0")
+    # A folder that the user may not write in: one line says so, and the reports are an uncached
+    # check's (as that user, for whom the settings files are read-only).
+    file(MAKE_DIRECTORY "${SCRATCH}/locked")
+    file(CHMOD "${SCRATCH}/locked" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+         GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    qent_expect(EXIT 5 SAVE plain AS "${UNPRIVILEGED}" ARGS run --check ${project_args})
+    qent_expect(EXIT 5 SAVE locked AS "${UNPRIVILEGED}"
+                ERROR "^qent: the cache folder [^\n]*locked cannot be written; the check runs uncached\n$"
+                ARGS run --check "--cache=${SCRATCH}/locked" ${project_args})
+    string(REGEX REPLACE "[0-9]+\\.[0-9][0-9] s\n$" "" plain "${plain}")
+    string(REGEX REPLACE "[0-9]+\\.[0-9][0-9] s\n$" "" locked "${locked}")
+    expect_equal("a check with a cache folder it cannot write" "${locked}" "${plain}")
+  endif()
   # Only a check keeps a cache, and only the engine's.
   qent_expect(EXIT 2 ERROR "--cache" ARGS run --cache ${project_args})
   native_path(library "${HOOK_LIBRARY}")
