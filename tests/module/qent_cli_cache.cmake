@@ -332,8 +332,36 @@ elseif(SCENARIO STREQUAL "run-cache-states")
                 ARGS run --check "--cache=${SCRATCH}/locked" ${project_args})
     string(REGEX REPLACE "[0-9]+\\.[0-9][0-9] s\n$" "" plain "${plain}")
     string(REGEX REPLACE "[0-9]+\\.[0-9][0-9] s\n$" "" locked "${locked}")
+    # A cache file that the user may not read: a miss, and the file cannot be written anew either.
+    file(MAKE_DIRECTORY "${SCRATCH}/shared")
+    file(CHMOD "${SCRATCH}/shared" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE
+         GROUP_EXECUTE WORLD_READ WORLD_WRITE WORLD_EXECUTE)
+    file(WRITE "${SCRATCH}/shared/checks.qent-cache" "${whole}")
+    file(CHMOD "${SCRATCH}/shared/checks.qent-cache" PERMISSIONS OWNER_WRITE)
+    qent_expect(EXIT 5 SAVE unreadable AS "${UNPRIVILEGED}" ERROR "^qent: cannot write the cache [^\n]*\n$"
+                ARGS run --check "--cache=${SCRATCH}/shared" ${project_args})
+    string(REGEX REPLACE "[0-9]+\\.[0-9][0-9] s\n$" "" unreadable "${unreadable}")
+    expect_equal("a check with a cache file it cannot read" "${unreadable}" "${plain}")
     expect_equal("a check with a cache folder it cannot write" "${locked}" "${plain}")
   endif()
+  # Two checks at once, again and again: the cache that they leave reads, and serves the same
+  # reports.
+  file(REMOVE_RECURSE "${cache}")
+  foreach(round RANGE 3)
+    # (A pipeline starts both at once; neither writes to the pipe.)
+    execute_process(COMMAND ${EMULATOR} ${QENT} --no-config run --check "--cache=${cache_arg}"
+                            "--format=json=${native_json}.1" ${project_args}
+                    COMMAND ${EMULATOR} ${QENT} --no-config run --check "--cache=${cache_arg}"
+                            "--format=json=${native_json}.2" ${project_args}
+                    RESULTS_VARIABLE codes OUTPUT_QUIET ERROR_VARIABLE err WORKING_DIRECTORY "${SCRATCH}")
+    expect_equal("two checks at once: their exit codes" "${codes}" "5;5")
+    expect_equal("two checks at once: standard error" "${err}" "")
+    file(READ "${cache_file}" after)
+    if(NOT after MATCHES "\nend\n$")
+      message(FATAL_ERROR "two checks at once left a cache that is not whole")
+    endif()
+    expect_state("after two checks at once" "^$")
+  endforeach()
   # Only a check keeps a cache, and only the engine's.
   qent_expect(EXIT 2 ERROR "--cache" ARGS run --cache ${project_args})
   native_path(library "${HOOK_LIBRARY}")
