@@ -275,19 +275,23 @@ public:
     void Ran(const engine::UnitOfWork& unit, const std::vector<engine::OpenedFile>& opened) override {
         if (!recording_) return;
         recording_ = false;
-        const auto record = [&](const std::string& path, bool missing, const std::optional<engine::FileStamp>& stamp) {
+        const auto recorded = [&](const std::string& path) {
             for (const CachedFile& file : entry_.files)
-                if (file.path == path) return;
-            const std::optional<platform::FileIdentity> now = platform::IdentifyFile(path);
+                if (file.path == path) return true;
+            return false;
+        };
+        for (const engine::OpenedFile& file : opened) {
+            if (recorded(file.path)) continue;
             // Not opened, yet there: held by another program or not readable, which a stamp does not
             // tell of. Opened, yet without a stamp: nothing to know it again by.
-            if (missing ? now.has_value() : !stamp) keep_ = false;
-            entry_.files.push_back({path, missing ? std::nullopt : stamp});
-        };
-        for (const engine::OpenedFile& file : opened) record(file.path, file.missing, file.stamp);
+            if (file.missing ? platform::IdentifyFile(file.path).has_value() : !file.stamp) keep_ = false;
+            entry_.files.push_back({file.path, file.missing ? std::nullopt : file.stamp});
+        }
+        // The files it did not open (a copy that is already the same, say) as they are now.
         for (const std::string& path : unit.mayTouch) {
+            if (recorded(path)) continue;
             const std::optional<platform::FileIdentity> now = platform::IdentifyFile(path);
-            record(path, !now, now ? std::optional<engine::FileStamp>(StampOf(*now)) : std::nullopt);
+            entry_.files.push_back({path, now ? std::optional<engine::FileStamp>(StampOf(*now)) : std::nullopt});
         }
         if (keep_) next_.push_back(std::move(entry_));
     }
