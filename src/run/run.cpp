@@ -166,19 +166,24 @@ void Reach(RunContext& context, const WalkedLine& line, std::string_view task, e
 
 }  // namespace
 
-std::vector<std::string> RunUnit::MayTouch() const {
+std::vector<std::string> RunUnit::MayTouch(std::vector<std::string>* mayWrite) const {
     std::vector<std::string> paths;
     const NodeLine& node = line_.node;
     if (!line_.namesSafe) return paths;
+    const auto add = [&](std::string path, bool written) {
+        if (written && mayWrite != nullptr) mayWrite->push_back(path);
+        paths.push_back(std::move(path));
+    };
     if (pass_ == Pass::kResources && node.kind == NodeKind::kResource) {
-        if (line_.listedTimes > 0) paths.push_back(layout::ResourceSettingsPath(line_.resourceDir, line_.resource));
+        if (line_.listedTimes > 0) add(layout::ResourceSettingsPath(line_.resourceDir, line_.resource), true);
         if (const std::optional<std::string> installPath = InstallPath()) {
-            paths.push_back(layout::RevisionFilePath(*installPath));
-            paths.push_back(layout::RevisionCopyPath(line_.resourceDir));
+            // The revision file's source is only read, by every resource line.
+            add(layout::RevisionFilePath(*installPath), false);
+            add(layout::RevisionCopyPath(line_.resourceDir), true);
         }
     }
     if (pass_ == Pass::kTasks && node.kind == NodeKind::kTask && IsSafePathComponent(node.name, context_.codePage))
-        paths.push_back(layout::TaskSettingsPath(line_.resourceDir, node.name));
+        add(layout::TaskSettingsPath(line_.resourceDir, node.name), true);
     return paths;
 }
 
@@ -225,7 +230,7 @@ engine::UnitOfWork RunUnit::Public(bool withReach) const {
     unit.listedTimes = line_.listedTimes;
     unit.resourceIndex = line_.resourceIndex;
     unit.taskIndex = line_.taskIndex;
-    if (withReach) unit.mayTouch = MayTouch();
+    if (withReach) unit.mayTouch = MayTouch(&unit.mayWrite);
     return unit;
 }
 
@@ -502,6 +507,14 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::vector<std::string>> ProcessorTypes(const std::string& iniFile) {
+    try {
+        return ReadProcessorTypes(iniFile);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
 
 RunOutcome Run(const RunInputs& inputs, int32_t languageId, WriteMode mode, FindingSink& sink, UnitObserver* observer,
                UnitExecutor* executor) {

@@ -44,7 +44,8 @@ public:
 
     // The files that the unit may open, read or write, as it would build their paths (the
     // revision file's source from InstallPath as it reads now). Not asked for by the run itself.
-    std::vector<std::string> MayTouch() const;
+    // With `mayWrite`, those of them that the unit may change are added there.
+    std::vector<std::string> MayTouch(std::vector<std::string>* mayWrite = nullptr) const;
 
     // The unit's work: its findings and changes go to `sink` as they come. With `opened`, each
     // file that the unit opened or tried to open is recorded there, in order.

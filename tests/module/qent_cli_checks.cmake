@@ -1792,6 +1792,8 @@ elseif(SCENARIO STREQUAL "changed-files")
   qent_expect(CONFIG EXIT 2 ERROR "files after -- are for qent run --check alone" ARGS baseline b.jsonl -- nodes.txt)
   qent_expect(EXIT 2 ERROR "no project file \\(qent.toml\\) was found" ARGS run --check -- nodes.txt)
   qent_expect(EXIT 0 OUTPUT ", 0 of 14 units, " ARGS run --check ${project_args} --)
+elseif(SCENARIO MATCHES "^run-cache")
+  include(${CMAKE_CURRENT_LIST_DIR}/qent_cli_cache.cmake)
 
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")

@@ -3,6 +3,7 @@
 // built library as the host does instead.
 #include <iostream>
 
+#include "commands/check_cache.h"
 #include "commands/commands.h"
 #include "commands/library_calls.h"
 #include "common/exit_codes.h"
@@ -47,6 +48,8 @@ int CallEngine(const Invocation& invocation) {
             return Rules(invocation.rulesFormat == "json", std::cout);
         case Call::kRule:
             return ExplainRule(invocation.ruleId, std::cout, std::cerr);
+        case Call::kCacheClean:
+            return CleanCache(invocation.cacheFolder, std::cout, std::cerr);
         case Call::kDoctor:
             break;
     }
@@ -76,6 +79,7 @@ int CallLibrary(const Invocation& invocation) {
         case Call::kDoctor:
         case Call::kRules:
         case Call::kRule:
+        case Call::kCacheClean:
             break;
     }
     return CallEngine(invocation);

@@ -10,6 +10,7 @@
 
 #include "commands/baseline_file.h"
 #include "commands/changed_files.h"
+#include "commands/check_cache.h"
 #include "commands/commands.h"
 #include "common/exit_codes.h"
 #include "common/printable_text.h"
@@ -196,7 +197,8 @@ int CheckRunInputs(const RunPaths& resolved, std::ostream& err) {
 }
 
 int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
-    if (const std::string problem = engine::ReadSetup().storeProblem; !problem.empty()) {
+    const engine::Setup setup = engine::ReadSetup();
+    if (const std::string& problem = setup.storeProblem; !problem.empty()) {
         err << "qent: " << PrintableText(AnsiToUtf8(problem)) << "\n";
         return kExitCannotStart;
     }
@@ -220,16 +222,22 @@ int Run(const RunRequest& request, std::ostream& out, std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();
     std::optional<ChangedFiles> only;
     if (request.onlyFiles) only.emplace(inputs, request.languageId, QueryOf(request, inputs));
+    if (only) only->Forward(sink);
+    std::unique_ptr<CheckCache> cache;
+    if (!only && request.check && !request.cacheFolder.empty())
+        cache = OpenCheckCache(request.cacheFolder, inputs, request.languageId, setup, request.diff, err);
     // Files of no unit: nothing to run, nothing found.
     const bool runs = !only || only->Unwalked() || only->Chosen() > 0;
-    if (only) only->Forward(sink);
     engine::RunOutcome outcome;
-    if (!runs)
-        outcome = only->Walked();
-    else if (only)
-        outcome = engine::Run(inputs, request.languageId, mode, *only, &*only);
-    else
+    if (only) {
+        outcome = runs ? engine::Run(inputs, request.languageId, mode, *only, &*only) : only->Walked();
+    } else if (cache) {
+        outcome = engine::Run(inputs, request.languageId, mode, cache->Over(sink), &cache->Observer());
+        outcome.changes += cache->ServedChanges();
+        cache->Save(outcome, err);
+    } else {
         outcome = RunEngine(request, inputs, mode, sink);
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     int exitCode = runs ? ExitCodeOfRun(request, outcome, inputs, sink, err) : kExitClean;
     if (!request.recordBaseline.empty() && exitCode != kExitCannotStart)

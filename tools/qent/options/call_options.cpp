@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "common/exit_codes.h"
@@ -18,6 +19,8 @@
 namespace qent::cli {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The project inputs of a call, as an argument string or as --ini, --nodes and --project.
 struct InputOptions {
@@ -48,8 +51,15 @@ struct RunOptions {
     bool json = false;
     InputOptions inputs;  // an empty or missing one is told by the run's own check
     std::string select, ignore, failOn = "error,change";
-    std::string diff;  // "-": standard output
+    std::string diff;   // "-": standard output
+    std::string cache;  // --cache: "*" for the default folder
+    bool noCache = false;
+    std::optional<CacheSetting> fileCache;  // the project file's
+    std::string fileFolder;                 // the project file's folder; empty: no project file
 };
+
+// --cache alone: the default folder.
+constexpr const char* kDefaultCacheFolder = "*";
 
 // The inputs given, their relative paths made absolute against the current folder; nothing when
 // there are none.
@@ -112,6 +122,45 @@ void DefineRun(CLI::App& app, Invocation& invocation, RunOptions& run) {
     run.call->add_option("--baseline", invocation.run.baseline,
                          "Mark each finding new or unchanged against this baseline (qent baseline FILE writes one); "
                          "only new findings count for --fail-on");
+    CLI::Option* cache = run.call->add_flag(
+        std::string("--cache{") + kDefaultCacheFolder + "}", run.cache,
+        "With --check, keep what each unit found in a cache (--cache=DIR: in DIR; default: .qent_cache beside the "
+        "project file or in the --root folder), so that a later check opens only the files that changed since");
+    run.call->add_flag("--no-cache", run.noCache, "Keep no cache, whatever the project file says")->excludes(cache);
+}
+
+std::string FolderOf(const std::string& file) {
+    return fs::u8path(file).parent_path().u8string();
+}
+
+std::string InFolder(const std::string& folder, const char* name) {
+    return (fs::u8path(folder) / name).u8string();
+}
+
+// Where the check keeps its cache: --cache=DIR from the current folder, or the project file's
+// folder, or the default folder beside the project file or in the root folder.
+void CompleteCache(const RunOptions& run, const std::string& libraryPath, RunRequest& request) {
+    const bool asked = run.call->count("--cache") > 0;
+    if (asked && !request.check)
+        throw CLI::ValidationError("--cache",
+                                   "keeps the findings of a check: it needs --check (a real run does all "
+                                   "its work)");
+    if (asked && !libraryPath.empty())
+        throw CLI::ValidationError("--cache", "caches the engine's units, which --library does not run");
+    if (run.noCache || !request.check || !libraryPath.empty()) return;
+    if (asked && run.cache != kDefaultCacheFolder) {
+        request.cacheFolder = fs::absolute(fs::u8path(run.cache)).u8string();
+        return;
+    }
+    if (!asked && !(run.fileCache && run.fileCache->on)) return;
+    if (!asked && !run.fileCache->folder.empty()) {
+        request.cacheFolder = run.fileCache->folder;
+        return;
+    }
+    const std::string folder = !run.fileFolder.empty()
+                                   ? run.fileFolder
+                                   : (request.root.empty() ? fs::current_path().u8string() : request.root);
+    request.cacheFolder = InFolder(folder, kCacheFolderName);
 }
 
 // `qent baseline FILE`: a check whose findings go to FILE instead of reports.
@@ -241,6 +290,16 @@ CLI::App* DefineRule(CLI::App& app, Invocation& invocation) {
     return call;
 }
 
+CLI::App* DefineCacheClean(CLI::App& app, Invocation& invocation) {
+    CLI::App* cache = app.add_subcommand("cache", "Look after the checks' cache (run --check --cache)");
+    cache->require_subcommand(1);
+    CLI::App* clean = cache->add_subcommand(
+        "clean", "Remove the cache files that qent wrote, and their folder; anything else there is left, exit 2");
+    clean->add_option("DIR", invocation.cacheFolder,
+                      "The cache folder (default: the project file's, else .qent_cache in the current folder)");
+    return clean;
+}
+
 CLI::App* DefineDoctor(CLI::App& app, InputOptions& inputs) {
     CLI::App* call = app.add_subcommand(
         "doctor",
@@ -315,6 +374,7 @@ Calls DefineCalls(CLI::App& app, Invocation& invocation, RunOptions& run, RunOpt
         {DefineDoctor(app, doctor), Call::kDoctor},
         {DefineRules(app, invocation), Call::kRules},
         {DefineRule(app, invocation), Call::kRule},
+        {DefineCacheClean(app, invocation), Call::kCacheClean},
     };
     for (const auto& [call, kind] : calls) call->footer(kExitCodesHelp);
     // What --select, --ignore and a baseline name findings by, where a reader of run's help looks.
@@ -338,14 +398,24 @@ void TakeProjectFile(const ProjectFile& file, RunOptions& run, RunRequest& reque
     if (file.baseline && run.call->get_name() == "run" && unset("--baseline")) request.baseline = *file.baseline;
     if (file.baseline && run.call->get_name() == "baseline" && unset("FILE")) request.recordBaseline = *file.baseline;
     if (file.formats && unset("--format") && !run.json) run.formats = *file.formats;
+    run.fileCache = file.cache;
+    run.fileFolder = FolderOf(file.path);
+}
+
+// The folder that `cache clean` cleans when none is named: the one that a check takes.
+std::string CleanedFolder(const ProjectFile* file) {
+    if (file != nullptr && file->cache && !file->cache->folder.empty()) return file->cache->folder;
+    return InFolder(file != nullptr ? FolderOf(file->path) : fs::current_path().u8string(), kCacheFolderName);
 }
 
 // Reads the project file that the call uses, if any, into its options; false, with `exitCode`
 // set, when the file cannot be read or is wrong.
 bool ReadProjectFile(Invocation& invocation, RunOptions& run, RunOptions& baseline, InputOptions& doctor, bool noConfig,
                      int& exitCode) {
-    if (invocation.call != Call::kRun && invocation.call != Call::kBaseline && invocation.call != Call::kDoctor)
+    if (invocation.call != Call::kRun && invocation.call != Call::kBaseline && invocation.call != Call::kDoctor &&
+        invocation.call != Call::kCacheClean)
         return true;
+    if (invocation.call == Call::kCacheClean && !invocation.cacheFolder.empty()) return true;
     const std::optional<std::string> named =
         invocation.projectFile.empty() ? std::nullopt : std::optional<std::string>(invocation.projectFile);
     const LoadedProjectFile loaded = LoadProjectFile(named, !noConfig);
@@ -355,6 +425,10 @@ bool ReadProjectFile(Invocation& invocation, RunOptions& run, RunOptions& baseli
         return false;
     }
     invocation.projectFile = loaded.file ? loaded.file->path : std::string();
+    if (invocation.call == Call::kCacheClean) {
+        invocation.cacheFolder = CleanedFolder(loaded.file ? &*loaded.file : nullptr);
+        return true;
+    }
     if (!loaded.file) return true;
     if (invocation.call == Call::kRun) TakeProjectFile(*loaded.file, run, invocation.run);
     if (invocation.call == Call::kBaseline) TakeProjectFile(*loaded.file, baseline, invocation.run);
@@ -414,8 +488,13 @@ std::optional<Invocation> ParseInvocation(std::vector<std::string> arguments, in
         for (const auto& [call, kind] : calls)
             if (call->parsed()) invocation.call = kind;
         if (invocation.call == Call::kDoctor) invocation.doctorProject = PathsOf(doctor);
+        if (invocation.call == Call::kCacheClean && !invocation.cacheFolder.empty())
+            invocation.cacheFolder = fs::absolute(fs::u8path(invocation.cacheFolder)).u8string();
         if (!ReadProjectFile(invocation, run, baseline, doctor, noConfig, exitCode)) return std::nullopt;
-        if (invocation.call == Call::kRun) CompleteRun(run, invocation.run);
+        if (invocation.call == Call::kRun) {
+            CompleteRun(run, invocation.run);
+            CompleteCache(run, invocation.libraryPath, invocation.run);
+        }
         if (onlyFiles) TakeFiles(run, files, invocation);
         if (invocation.call == Call::kBaseline) CompleteBaseline(baseline, invocation.run);
     } catch (const CLI::ParseError& error) {

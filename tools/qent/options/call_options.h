@@ -12,7 +12,18 @@
 namespace qent::cli {
 
 // kBaseline is a check whose findings go to a baseline file (Invocation::run) instead of reports.
-enum class Call { kRun, kBaseline, kSetDefaults, kProjectPath, kOnlineMode, kDoctor, kRules, kRule, kVersion };
+enum class Call {
+    kRun,
+    kBaseline,
+    kSetDefaults,
+    kProjectPath,
+    kOnlineMode,
+    kDoctor,
+    kRules,
+    kRule,
+    kVersion,
+    kCacheClean
+};
 
 struct Invocation {
     Call call = Call::kRun;
@@ -25,6 +36,7 @@ struct Invocation {
     std::string rulesFormat = "text";       // rules: text or json
     std::optional<RunPaths> doctorProject;  // doctor: the project inputs to check, when given
     std::string projectFile;                // the qent.toml that the call took its settings from; empty: none
+    std::string cacheFolder;                // cache clean: the folder (UTF-8)
 };
 
 // Reads the arguments (UTF-8, the program's name first). Nothing when the call ends here, with

@@ -19,7 +19,8 @@ namespace {
 
 const std::vector<std::string>& KnownKeys() {
     static const std::vector<std::string> keys{"ini",    "nodes",   "project", "argument-string", "lang",   "select",
-                                               "ignore", "fail-on", "root",    "baseline",        "format", "jobs"};
+                                               "ignore", "fail-on", "root",    "baseline",        "format", "jobs",
+                                               "cache"};
     return keys;
 }
 
@@ -78,6 +79,7 @@ public:
             file.baseline = FromFolder(folder_, Text(*node, "baseline"));
         if (const toml::node* node = table_.get("format")) file.formats = Formats(*node);
         if (const toml::node* node = table_.get("jobs")) file.jobs = Jobs(*node);
+        if (const toml::node* node = table_.get("cache")) file.cache = Cache(*node);
         return file;
     }
 
@@ -125,6 +127,15 @@ private:
         paths.whole = false;
         paths.argumentString.clear();
         file.inputs = paths;
+    }
+
+    // true: the checks keep a cache in the default folder; false: none; a folder: there.
+    CacheSetting Cache(const toml::node& node) const {
+        if (const std::optional<bool> on = node.value<bool>(); node.is_boolean() && on) return {*on, {}};
+        if (!node.is_string()) Fail(node, "cache", "takes true, false or a folder");
+        const std::string folder = Text(node, "cache");
+        if (folder.empty()) Fail(node, "cache", "names no folder; give true, false or a folder");
+        return {true, FromFolder(folder_, folder)};
     }
 
     std::string Language(const toml::node& node) const {

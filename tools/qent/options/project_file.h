@@ -15,6 +15,15 @@ namespace qent::cli {
 
 constexpr const char* kProjectFileName = "qent.toml";
 
+// The checks' default cache folder, beside the project file or in the root folder.
+constexpr const char* kCacheFolderName = ".qent_cache";
+
+// Whether the checks keep a cache, and where: a real run never takes one.
+struct CacheSetting {
+    bool on = false;
+    std::string folder;  // empty: the default folder
+};
+
 // What a project file sets, UTF-8, every path in it already taken from the file's folder. A key
 // the file leaves out is nothing here, and the command line's default then stands.
 struct ProjectFile {
@@ -26,6 +35,7 @@ struct ProjectFile {
     std::optional<std::string> baseline;
     std::optional<size_t> jobs;                       // the threads of a run, 1 to 64
     std::optional<std::vector<std::string>> formats;  // each F or F=FILE
+    std::optional<CacheSetting> cache;
 };
 
 // Where a project file is wrong, for a message that names the file, the line and the key.

@@ -31,6 +31,7 @@ struct RunRequest {
     std::vector<std::string> files;
     std::string projectFile;  // UTF-8, absolute: the qent.toml that the call read; empty: none
     size_t jobs = 0;          // --jobs: the threads that run the units; 0: not given
+    std::string cacheFolder;  // UTF-8: where a check keeps its cache; empty: it keeps none
 };
 
 struct SetDefaultsRequest {
