@@ -266,11 +266,6 @@ struct UnitOfWork {
     std::vector<std::string> mayWrite;    // of them, those it may change (or, in a dry run, plan to)
 };
 
-// A path as the same-file rule of the host's file system compares it (ASCII case folded, the
-// trailing dots and blanks of each component dropped), in the run's ANSI code page: two paths
-// of units name one file when their keys are equal.
-std::string SameFileKey(std::string_view path);
-
 // The processor-type list of the INI file, as a run reads it; nothing when it gives none.
 std::optional<std::vector<std::string>> ProcessorTypes(const std::string& iniFile);
 
