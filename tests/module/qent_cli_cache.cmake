@@ -355,7 +355,12 @@ elseif(SCENARIO STREQUAL "run-cache-states")
                             "--format=json=${native_json}.2" ${project_args}
                     RESULTS_VARIABLE codes OUTPUT_QUIET ERROR_VARIABLE err WORKING_DIRECTORY "${SCRATCH}")
     expect_equal("two checks at once: their exit codes" "${codes}" "5;5")
-    expect_equal("two checks at once: standard error" "${err}" "")
+    # Where the file system lets no file be renamed over one that another program has open (Windows),
+    # the check that comes second may find the cache taken and keep its own entries to itself: it
+    # says so in one line, and the cache that the other wrote stays whole.
+    if(NOT err MATCHES "^(qent: cannot write the cache [^\n]*; the next check runs uncached\r?\n)?$")
+      message(FATAL_ERROR "two checks at once: standard error '${err}'")
+    endif()
     file(READ "${cache_file}" after)
     if(NOT after MATCHES "\nend\n$")
       message(FATAL_ERROR "two checks at once left a cache that is not whole")
