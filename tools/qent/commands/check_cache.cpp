@@ -449,7 +449,9 @@ std::unique_ptr<CheckCache> OpenCheckCache(const std::string& folder, const engi
     if (IsLink(path)) return uncached("is a link");
     const fs::file_status status = fs::status(path, failed);
     if (fs::exists(status) && !fs::is_directory(status)) return uncached("is not a folder");
-    if (!fs::exists(status) && !fs::create_directories(path, failed)) return uncached("cannot be made");
+    // Another check may make the folder in the same instant: a folder there afterwards will do.
+    if (!fs::exists(status) && !fs::create_directories(path, failed) && !fs::is_directory(path, failed))
+        return uncached("cannot be made");
     const fs::path file = path / kCacheFileName;
     const fs::file_status fileStatus = fs::symlink_status(file, failed);
     if (fs::exists(fileStatus) && !fs::is_regular_file(fileStatus)) return uncached("holds a cache that is no file");
