@@ -362,6 +362,15 @@ void HandOver(Pass pass, const WalkedLine& line, RunContext& context, engine::Un
                      [detached](engine::FindingSink& sink) { return detached->Run(sink); });
 }
 
+// The resource pass counts the node list's resource and task lines for the outcome.
+void CountLine(Pass pass, const WalkedLine& line, engine::RunOutcome& outcome) {
+    if (pass != Pass::kResources) return;
+    if (line.node.kind == NodeKind::kTask) ++outcome.tasks;
+    if (line.node.kind != NodeKind::kResource) return;
+    ++outcome.resources;
+    if (line.listedTimes > 0) ++outcome.selectedResources;
+}
+
 // One pass over the node list from its start, each line's unit handed over to `executor`, which
 // runs them beside one another and tells the sink of each in order. What the pass itself reports
 // waits until the sink has heard every unit before it.
@@ -375,11 +384,7 @@ void RunPassThrough(NodeWalk& walk, Pass pass, RunContext& context, engine::Find
         RunStep(sink, nodeListPlace, [&] {
             walk.Enter();
             const WalkedLine& line = walk.Line();
-            if (pass == Pass::kResources && line.node.kind == NodeKind::kTask) ++outcome.tasks;
-            if (pass == Pass::kResources && line.node.kind == NodeKind::kResource) {
-                ++outcome.resources;
-                if (line.listedTimes > 0) ++outcome.selectedResources;
-            }
+            CountLine(pass, line, outcome);
             HandOver(pass, line, context, executor);
         });
     }
@@ -399,11 +404,7 @@ void RunPass(NodeWalk& walk, Pass pass, RunContext& context, engine::FindingSink
         RunStep(sink, nodeListPlace, [&] {
             walk.Enter();
             const WalkedLine& line = walk.Line();
-            if (pass == Pass::kResources && line.node.kind == NodeKind::kTask) ++outcome.tasks;
-            if (pass == Pass::kResources && line.node.kind == NodeKind::kResource) {
-                ++outcome.resources;
-                if (line.listedTimes > 0) ++outcome.selectedResources;
-            }
+            CountLine(pass, line, outcome);
             const RunUnit unit(pass, line, context);
             // The unit's platform calls count for it, so that a test can fail call k of unit u.
             const platform::UnitScope scope(unit.Index());
